@@ -1,0 +1,20 @@
+#pragma once
+// Where a host's key codes come from, in the PC's terms: an extended key is a 0 followed by its
+// scan code, and while the scan code is pending a key counts as waiting.
+
+#include <cstdint>
+
+namespace relief {
+
+inline constexpr uint8_t kEnterKey = 13;
+
+class KeySource {
+public:
+    virtual ~KeySource() = default;
+    // True when a key code can be read at once; consumes nothing.
+    virtual bool waiting() = 0;
+    // The next key code, waiting for one when needed.
+    virtual uint8_t read() = 0;
+};
+
+}  // namespace relief

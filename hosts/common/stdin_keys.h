@@ -1,0 +1,34 @@
+#pragma once
+// Keys from standard input: a terminal in raw mode, or a pipe or file read byte by byte.
+// At the end of input a key is always waiting and reads give 13, so a run never hangs.
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+
+#include "hosts/common/key_source.h"
+#include "hosts/common/terminal_key_decoder.h"
+
+namespace relief {
+
+class StdinKeys final : public KeySource {
+public:
+    // check_exit is called whenever a wait is interrupted by a signal; it may end the process.
+    StdinKeys(int fd, std::function<void()> check_exit);
+    bool waiting() override;
+    uint8_t read() override;
+
+private:
+    // Reads what is there, waiting up to timeout_ms (-1: without limit) for the first byte.
+    void fill(int timeout_ms);
+
+    int fd_;
+    std::function<void()> check_exit_;
+    TerminalKeyDecoder decoder_;
+    std::deque<uint8_t> keys_;
+    std::chrono::steady_clock::time_point pending_since_{};
+    bool at_end_ = false;
+};
+
+}  // namespace relief

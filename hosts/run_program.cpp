@@ -1,0 +1,49 @@
+#include "hosts/run_program.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "hosts/headless/headless_host.h"
+#include "hosts/host_options.h"
+
+namespace relief {
+
+namespace {
+
+[[noreturn]] void refuse(const std::string& reason) {
+    std::fprintf(stderr, "relief: %s\n", reason.c_str());
+    std::exit(2);
+}
+
+}  // namespace
+
+int run_program(Program program) {
+    std::string error;
+    const std::optional<HostOptions> options = read_host_options(std::getenv, error);
+    if (!options) refuse(error);
+
+    FrameCapture capture;
+    if (options->capture_folder && !capture.open(*options->capture_folder, error)) {
+        refuse("RELIEF_CAPTURE: " + error);
+    }
+
+    std::unique_ptr<HostBase> host;
+    switch (options->display) {
+        case DisplayChoice::Window:
+            refuse("RELIEF_DISPLAY=window: this build has no window host");
+        case DisplayChoice::Terminal:
+            refuse("RELIEF_DISPLAY=terminal: this build has no terminal host");
+        case DisplayChoice::Best:
+        case DisplayChoice::None:
+            host = std::make_unique<HeadlessHost>(*options, std::move(capture));
+            break;
+    }
+    const int status = program(*host);
+    host->restore();
+    std::fflush(stdout);
+    return status;
+}
+
+}  // namespace relief

@@ -1,0 +1,14 @@
+#pragma once
+// What each program's main does: read the settings, pick the host, run the program on it.
+
+#include "core/platform.h"
+
+namespace relief {
+
+using Program = int (*)(Platform&);
+
+// Runs program on the host RELIEF_DISPLAY asks for (the best available when unset). Bad
+// settings are reported on standard error with exit status 2 before anything else happens.
+int run_program(Program program);
+
+}  // namespace relief

@@ -1,0 +1,4 @@
+#include "hosts/run_program.h"
+#include "relief_one/relief_one.h"
+
+int main() { return relief::run_program(relief::relief_one); }

@@ -1,0 +1,35 @@
+#include "relief_one/render_analytic.h"
+
+#include <cstdlib>
+
+#include "core/surface.h"
+
+namespace relief {
+
+namespace {
+
+// 128 - |slope - offset|, floored at 0: each unit of mismatch costs one unit of light.
+inline int axis_factor(int slope, int offset) {
+    const int f = 128 - std::abs(slope - offset);
+    return f > 0 ? f : 0;
+}
+
+}  // namespace
+
+void render_analytic(const uint8_t* bump, LightPos light, uint8_t* frame) {
+    for (int row = 0; row < kSurfaceHeight; ++row) {
+        const int ey = row + 1 - light.y;
+        const int first = row * kSurfaceWidth;
+        for (int column = 0; column < 318; ++column) {
+            const int p = first + column;
+            const int dx = int{bump[p + 1]} - int{bump[p - 1]};
+            const int dy = int{bump[p + kSurfaceWidth]} - int{bump[p - kSurfaceWidth]};
+            const int ex = column + 2 - light.x;
+            const unsigned value =
+                static_cast<unsigned>(axis_factor(dx, ex) * axis_factor(dy, ey)) >> 6;
+            frame[p] = static_cast<uint8_t>(value > 255 ? 255 : value);
+        }
+    }
+}
+
+}  // namespace relief
