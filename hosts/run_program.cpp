@@ -7,6 +7,12 @@
 
 #include "hosts/headless/headless_host.h"
 #include "hosts/host_options.h"
+#if RELIEF_HAVE_WINDOW_HOST
+#include "hosts/window/window_host.h"
+#endif
+#if RELIEF_HAVE_TERMINAL_HOST
+#include "hosts/terminal/terminal_host.h"
+#endif
 
 namespace relief {
 

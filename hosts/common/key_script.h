@@ -14,10 +14,11 @@
 #include <vector>
 
 #include "hosts/common/key_source.h"
+#include "hosts/common/pc_keys.h"
 
 namespace relief {
 
-inline constexpr uint8_t kScriptedScanCode = 0x48;  // cursor up
+inline constexpr uint8_t kScriptedScanCode = pc_key::kUp;
 
 struct ScriptedKey {
     uint32_t polls = 0;
