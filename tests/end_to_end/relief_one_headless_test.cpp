@@ -1,0 +1,182 @@
+// relief-one as a user runs it without a display: real files, scripted keys, captured frames.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+#include "core/light_path.h"
+#include "core/palette.h"
+#include "core/surface.h"
+#include "core/trig_tables.h"
+#include "hosts/common/vga_colour.h"
+#include "relief_one/render_analytic.h"
+#include "tests/end_to_end/run_binary.h"
+#include "tests/support/test_reliefs.h"
+
+namespace relief::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kBanner =
+    "ReliefOne - A First Attemp At Bump Mapping\n"
+    "a port for today's machines of three real-time bump-mapping demos\n"
+    "\n"
+    "initializing please wait";
+
+RunResult run_relief_one(const fs::path& folder,
+                         std::vector<std::pair<std::string, std::string>> environment) {
+    RunRequest request;
+    request.binary = RELIEF_ONE_BINARY;
+    request.folder = folder;
+    request.environment = std::move(environment);
+    request.environment.emplace_back("RELIEF_DISPLAY", "none");
+    return run_binary(request);
+}
+
+TEST(ReliefOneHeadless, RunsScriptedFramesAndCapturesEachOne) {
+    TempFolder folder;
+    fs::copy_file(RELIEF_DEFAULT_RELIEF, folder.path() / "bumpmap.dat");
+    const RunResult run = run_relief_one(
+        folder.path(), {{"RELIEF_KEYS", "9"}, {"RELIEF_CAPTURE", (folder.path() / "cap").string()}});
+
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.standard_error, "");
+    const std::string expected_start = kBanner + "...average frames per second: ";
+    ASSERT_EQ(run.standard_output.substr(0, expected_start.size()), expected_start);
+    EXPECT_EQ(run.standard_output.back(), '\n');
+
+    // The key becomes waiting after 9 polls, so the tenth frame is the last.
+    int captured = 0;
+    for (const auto& entry : fs::directory_iterator(folder.path() / "cap")) {
+        (void)entry;
+        ++captured;
+    }
+    EXPECT_EQ(captured, 10);
+    EXPECT_TRUE(fs::exists(folder.path() / "cap" / "frame-00009.png"));
+
+    // Frame 3 is the relief lit from path A's fourth position, shown in rows 5..194 only.
+    TestSurface bump;
+    const auto relief = read_file_bytes(RELIEF_DEFAULT_RELIEF);
+    ASSERT_EQ(relief.size(), kSurfaceBytes);
+    std::copy(relief.begin(), relief.end(), bump.data());
+    TrigTables tables;
+    build_trig_tables(tables);
+    LightPath path = LightPath::start(LightPathVariant::A);
+    LightPos light;
+    for (int f = 0; f <= 3; ++f) light = next_light_pos(path, tables);
+    TestSurface frame;
+    render_analytic(bump.data(), light, frame.data());
+
+    IndexedImage image;
+    ASSERT_TRUE(read_png(folder.path() / "cap" / "frame-00003.png", image));
+    ASSERT_TRUE(image.indexed);
+    ASSERT_EQ(image.bit_depth, 8);
+    ASSERT_EQ(image.width, 320u);
+    ASSERT_EQ(image.height, 200u);
+    int mismatches = 0;
+    for (int row = 0; row < kSurfaceHeight; ++row) {
+        for (int column = 0; column < kSurfaceWidth; ++column) {
+            const bool shown = row >= 5 && row < 195 && column < 318;
+            const uint8_t expected = shown ? frame.at(row, column) : 0;
+            mismatches += image.pixels[surface_offset(row, column)] != expected;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+
+    Palette palette{};
+    build_palette(kReliefOnePalette, palette);
+    const auto colours = expand_palette(palette);
+    ASSERT_EQ(image.palette_rgb.size(), 768u);
+    for (int i = 0; i < 256; ++i) {
+        ASSERT_EQ(image.palette_rgb[3 * i], colours[i].r) << i;
+        ASSERT_EQ(image.palette_rgb[3 * i + 1], colours[i].g) << i;
+        ASSERT_EQ(image.palette_rgb[3 * i + 2], colours[i].b) << i;
+    }
+    // Palette entry 0 of ReliefOne, (19, 9, 8) in DAC units.
+    EXPECT_EQ(image.palette_rgb[0], 77);
+    EXPECT_EQ(image.palette_rgb[1], 36);
+    EXPECT_EQ(image.palette_rgb[2], 32);
+}
+
+TEST(ReliefOneHeadless, ReliefThatCannotBeOpenedFailsStartUp) {
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path& where);
+    };
+    const Case cases[] = {
+        {"missing", [](const fs::path&) {}},
+        {"a folder", [](const fs::path& where) { fs::create_directory(where); }},
+        {"a fifo", [](const fs::path& where) { ASSERT_EQ(::mkfifo(where.c_str(), 0600), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        c.make(folder.path() / "bumpmap.dat");
+        const RunResult run = run_relief_one(folder.path(), {{"RELIEF_KEYS", "0"}});
+        ASSERT_FALSE(run.timed_out);
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(run.standard_output,
+                  kBanner +
+                      "..\n   *** error, cannot open texture map resource file\n"
+                      "initialization failed. press a key to quit...");
+    }
+}
+
+TEST(ReliefOneHeadless, ShortAndLongReliefFilesAreAccepted) {
+    for (const std::size_t size : {std::size_t{100}, std::size_t{70000}}) {
+        SCOPED_TRACE(size);
+        TempFolder folder;
+        std::ofstream(folder.path() / "bumpmap.dat", std::ios::binary)
+            << std::string(size, '\x40');
+        const RunResult run = run_relief_one(folder.path(), {{"RELIEF_KEYS", "0"}});
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_NE(run.standard_output.find("...average frames per second: "), std::string::npos);
+    }
+}
+
+TEST(ReliefOneHeadless, BadSettingsAreRefusedBeforeAnythingRuns) {
+    struct Case {
+        const char* name;
+        const char* value;
+        const char* message_part;
+    };
+    const Case cases[] = {
+        {"RELIEF_KEYS", "12,x", "RELIEF_KEYS"},
+        {"RELIEF_KEYS", "", "RELIEF_KEYS"},
+        {"RELIEF_KEYS", "-3", "RELIEF_KEYS"},
+        {"RELIEF_DISPLAY", "vga", "RELIEF_DISPLAY"},
+        {"RELIEF_CAPTURE", "/proc/no-such-folder/cap", "RELIEF_CAPTURE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "=" + c.value);
+        TempFolder folder;
+        fs::copy_file(RELIEF_DEFAULT_RELIEF, folder.path() / "bumpmap.dat");
+        const RunResult run = run_relief_one(folder.path(), {{c.name, c.value}});
+        EXPECT_EQ(run.exit_status, 2);
+        EXPECT_EQ(run.standard_output, "");
+        EXPECT_NE(run.standard_error.find(c.message_part), std::string::npos);
+    }
+}
+
+TEST(ReliefOneHeadless, TerminationSignalEndsTheRunWithItsStatus) {
+    TempFolder folder;
+    fs::copy_file(RELIEF_DEFAULT_RELIEF, folder.path() / "bumpmap.dat");
+    RunRequest request;
+    request.binary = RELIEF_ONE_BINARY;
+    request.folder = folder.path();
+    request.environment = {{"RELIEF_DISPLAY", "none"}, {"RELIEF_KEYS", "4000000000"}};
+    request.send_signal = SIGTERM;
+    request.signal_after = std::chrono::milliseconds(1500);
+    const RunResult run = run_binary(request);
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_status, 128 + SIGTERM);
+    EXPECT_EQ(run.standard_output.substr(0, kBanner.size()), kBanner);
+}
+
+}  // namespace
+}  // namespace relief::testing
