@@ -1,0 +1,49 @@
+#include "core/trig_tables.h"
+
+#include <gtest/gtest.h>
+
+namespace relief {
+namespace {
+
+class TrigTablesTest : public ::testing::Test {
+protected:
+    void SetUp() override { build_trig_tables(tables); }
+    TrigTables tables;
+};
+
+TEST_F(TrigTablesTest, TellingEntries) {
+    struct Case {
+        int index;
+        int cos_value;
+    };
+    for (const Case c : {Case{0, 256}, {1, 255}, {2, 255}, {32, 181}, {63, 6}, {64, 0},
+                         {65, -6}, {127, -255}, {128, -256}, {192, 0}}) {
+        EXPECT_EQ(tables.cos_table[c.index], c.cos_value) << "cos " << c.index;
+    }
+    for (const Case c : {Case{0, 0}, {1, 6}, {4, 25}, {63, 255}, {64, 256}, {128, 0}, {129, -6},
+                         {191, -255}, {192, -256}}) {
+        EXPECT_EQ(tables.sin_table[c.index], c.cos_value) << "sin " << c.index;
+    }
+}
+
+TEST_F(TrigTablesTest, ExactlyFourEntriesReachTheFullScale) {
+    int full = 0;
+    for (int i = 0; i < 256; ++i) {
+        full += std::abs(tables.cos_table[i]) == 256;
+        full += std::abs(tables.sin_table[i]) == 256;
+        EXPECT_LE(std::abs(tables.cos_table[i]), 256);
+        EXPECT_LE(std::abs(tables.sin_table[i]), 256);
+    }
+    EXPECT_EQ(full, 4);
+}
+
+TEST_F(TrigTablesTest, Symmetries) {
+    for (int i = 0; i < 256; ++i) {
+        EXPECT_EQ(tables.sin_table[i], tables.cos_table[(i - 64 + 256) % 256]) << i;
+        EXPECT_EQ(tables.sin_table[(i + 128) % 256], -tables.sin_table[i]) << i;
+        EXPECT_EQ(tables.cos_table[i], tables.cos_table[(256 - i) % 256]) << i;
+    }
+}
+
+}  // namespace
+}  // namespace relief

@@ -1,0 +1,60 @@
+#include "hosts/host_options.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace relief {
+namespace {
+
+std::optional<HostOptions> read(const std::map<std::string, std::string>& env,
+                                std::string& error) {
+    return read_host_options(
+        [&env](const char* name) -> const char* {
+            const auto it = env.find(name);
+            return it == env.end() ? nullptr : it->second.c_str();
+        },
+        error);
+}
+
+TEST(HostOptions, DefaultsWhenNothingIsSet) {
+    std::string error;
+    const auto options = read({}, error);
+    ASSERT_TRUE(options.has_value());
+    EXPECT_EQ(options->display, DisplayChoice::Best);
+    EXPECT_FALSE(options->key_script.has_value());
+    EXPECT_FALSE(options->capture_folder.has_value());
+}
+
+TEST(HostOptions, ReadsEachSetting) {
+    struct Case {
+        const char* value;
+        DisplayChoice display;
+    };
+    for (const Case c : {Case{"window", DisplayChoice::Window},
+                         {"terminal", DisplayChoice::Terminal},
+                         {"none", DisplayChoice::None},
+                         {"", DisplayChoice::Best}}) {
+        std::string error;
+        const auto options =
+            read({{"RELIEF_DISPLAY", c.value}, {"RELIEF_KEYS", "5,7x"}, {"RELIEF_CAPTURE", "out"}},
+                 error);
+        ASSERT_TRUE(options.has_value()) << error;
+        EXPECT_EQ(options->display, c.display);
+        ASSERT_TRUE(options->key_script.has_value());
+        EXPECT_EQ(options->key_script->size(), 2u);
+        EXPECT_EQ(options->capture_folder, std::filesystem::path("out"));
+    }
+}
+
+TEST(HostOptions, RefusesBadValuesNamingTheSetting) {
+    for (const auto& [name, value] : std::map<std::string, std::string>{
+             {"RELIEF_DISPLAY", "vga"}, {"RELIEF_KEYS", "1,,2"}, {"RELIEF_CAPTURE", ""}}) {
+        std::string error;
+        EXPECT_FALSE(read({{name, value}}, error).has_value()) << name;
+        EXPECT_NE(error.find(name), std::string::npos) << error;
+    }
+}
+
+}  // namespace
+}  // namespace relief

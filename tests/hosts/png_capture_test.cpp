@@ -1,0 +1,72 @@
+#include "hosts/common/png_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "hosts/common/vga_colour.h"
+#include "tests/end_to_end/run_binary.h"
+
+namespace relief::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(VgaColour, ExpandsSixBitsToEight) {
+    EXPECT_EQ(expand_dac(0), 0);
+    EXPECT_EQ(expand_dac(1), 4);
+    EXPECT_EQ(expand_dac(19), 77);
+    EXPECT_EQ(expand_dac(32), 130);
+    EXPECT_EQ(expand_dac(63), 255);
+    for (int v = 1; v < 64; ++v) {
+        EXPECT_GT(expand_dac(static_cast<uint8_t>(v)), expand_dac(static_cast<uint8_t>(v - 1)));
+    }
+}
+
+TEST(FrameCapture, WritesNumberedIndexedFramesThatReadBack) {
+    TempFolder folder;
+    FrameCapture capture;
+    std::string error;
+    ASSERT_TRUE(capture.open(folder.path() / "new" / "cap", error)) << error;
+    std::vector<uint8_t> screen(64000);
+    for (std::size_t i = 0; i < screen.size(); ++i) screen[i] = static_cast<uint8_t>(i * 7);
+    Palette palette{};
+    for (int i = 0; i < 768; ++i) palette[i] = static_cast<uint8_t>(i % 64);
+    capture.capture(screen.data(), palette);
+    capture.capture(screen.data(), palette);
+    EXPECT_EQ(capture.frames_written(), 2u);
+
+    IndexedImage image;
+    ASSERT_TRUE(read_png(folder.path() / "new" / "cap" / "frame-00001.png", image));
+    EXPECT_TRUE(image.indexed);
+    EXPECT_EQ(image.bit_depth, 8);
+    EXPECT_EQ(image.width, 320u);
+    EXPECT_EQ(image.height, 200u);
+    EXPECT_EQ(image.pixels, screen);
+    ASSERT_EQ(image.palette_rgb.size(), 768u);
+    for (int i = 0; i < 768; ++i) EXPECT_EQ(image.palette_rgb[i], expand_dac(palette[i])) << i;
+    // Nothing else is left in the folder (the writability probe is removed).
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(folder.path() / "new" / "cap")) files += !!e.exists();
+    EXPECT_EQ(files, 2);
+}
+
+TEST(FrameCapture, RefusesAFolderThatCannotBeMade) {
+    TempFolder folder;
+    std::ofstream(folder.path() / "file") << "x";
+    FrameCapture capture;
+    std::string error;
+    EXPECT_FALSE(capture.open(folder.path() / "file" / "cap", error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(capture.active());
+}
+
+TEST(UnusedNumberedPath, NeverNamesAnExistingFile) {
+    TempFolder folder;
+    std::ofstream(folder.path() / "shot-00000.png") << "x";
+    std::ofstream(folder.path() / "shot-00001.png") << "x";
+    EXPECT_EQ(unused_numbered_path(folder.path(), "shot"), folder.path() / "shot-00002.png");
+}
+
+}  // namespace
+}  // namespace relief::testing

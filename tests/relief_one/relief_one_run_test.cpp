@@ -1,0 +1,137 @@
+// Whole runs of ReliefOne against a scripted platform.
+
+#include "relief_one/relief_one.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/light_path.h"
+#include "core/surface.h"
+#include "relief_one/render_analytic.h"
+#include "tests/support/scripted_platform.h"
+#include "tests/support/test_reliefs.h"
+
+namespace relief::testing {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+const std::string kStart =
+    "ReliefOne - A First Attemp At Bump Mapping\n"
+    "a port for today's machines of three real-time bump-mapping demos\n"
+    "\n"
+    "initializing please wait...";
+
+std::vector<uint8_t> test_relief() {
+    TestSurface surface;
+    fill_random(surface, 99);
+    return {surface.data(), surface.data() + kSurfaceBytes};
+}
+
+TEST(ReliefOneRun, FullTranscript) {
+    ScriptedPlatform platform;
+    platform.relief_file = test_relief();
+    platform.presses = {{2, {13}}, {0, {27}}};
+    platform.ticks = {1000, 1091};
+    EXPECT_EQ(relief_one(platform), 0);
+
+    EXPECT_EQ(platform.console, kStart + "average frames per second: 0.600000\n");
+    const Calls expected_start{"console_print ReliefOne - A First Attemp At Bump Mapping\n",
+                               "console_print a port for today's machines of three real-time "
+                               "bump-mapping demos\n",
+                               "console_print \n",
+                               "console_print initializing please wait",
+                               "pause_ms 500",
+                               "has_386",
+                               "console_put_char .",
+                               "alloc_block 4000",
+                               "alloc_block 4000",
+                               "console_put_char .",
+                               "open_read_only bumpmap.dat",
+                               "read_bytes 7 64000",
+                               "close_file 7",
+                               "console_put_char .",
+                               "set_video_mode 13h",
+                               "upload_palette",
+                               "read_ticks 1000"};
+    ASSERT_GE(platform.calls.size(), expected_start.size());
+    EXPECT_EQ(Calls(platform.calls.begin(), platform.calls.begin() + expected_start.size()),
+              expected_start);
+    const Calls frame{"wait_vertical_retrace", "key_waiting no"};
+    const Calls last_frame{"wait_vertical_retrace", "key_waiting yes"};
+    Calls expected_rest;
+    for (int f = 0; f < 2; ++f) expected_rest.insert(expected_rest.end(), frame.begin(), frame.end());
+    expected_rest.insert(expected_rest.end(), last_frame.begin(), last_frame.end());
+    // End tick before the key is consumed; then text mode, blocks, pause, report, last key.
+    const Calls end{"read_ticks 1091",    "read_key 13",  "set_video_mode 03h",
+                    "free_block",         "free_block",   "pause_ms 500",
+                    "console_print average frames per second: 0.600000\n", "read_key 27"};
+    expected_rest.insert(expected_rest.end(), end.begin(), end.end());
+    EXPECT_EQ(Calls(platform.calls.begin() + expected_start.size(), platform.calls.end()),
+              expected_rest);
+    EXPECT_TRUE(platform.presses.empty());
+}
+
+TEST(ReliefOneRun, KeyPressedDuringStartUpGivesExactlyOneFrame) {
+    ScriptedPlatform platform;
+    platform.relief_file = test_relief();
+    platform.presses = {{0, {13}}, {0, {13}}};
+    platform.ticks = {0, 91};
+    relief_one(platform);
+    EXPECT_EQ(platform.graphics_polls, 1u);
+    EXPECT_EQ(platform.calls_starting("wait_vertical_retrace").size(), 1u);
+    EXPECT_NE(platform.console.find("average frames per second: 0.200000\n"), std::string::npos);
+}
+
+TEST(ReliefOneRun, ExtendedKeyEndingTheLoopAlsoSatisfiesTheLastRead) {
+    ScriptedPlatform platform;
+    platform.relief_file = test_relief();
+    platform.presses = {{3, {0, 0x48}}};  // nothing after it: a further read would hang
+    EXPECT_EQ(relief_one(platform), 0);
+    EXPECT_EQ(platform.graphics_polls, 4u);
+    EXPECT_EQ(platform.calls.back(), "read_key 72");
+}
+
+TEST(ReliefOneRun, ScreenShowsTheBandOfEachFrame) {
+    ScriptedPlatform platform;
+    const auto relief = test_relief();
+    platform.relief_file = relief;
+    platform.presses = {{1, {13}}, {0, {13}}};
+    platform.keep_frames = true;
+    relief_one(platform);
+    ASSERT_EQ(platform.frames.size(), 2u);
+
+    TestSurface bump;
+    std::copy(relief.begin(), relief.end(), bump.data());
+    TrigTables tables;
+    build_trig_tables(tables);
+    LightPath path = LightPath::start(LightPathVariant::A);
+    for (const auto& screen : platform.frames) {
+        TestSurface frame(0);
+        render_analytic(bump.data(), next_light_pos(path, tables), frame.data());
+        for (int row = 0; row < kSurfaceHeight; ++row) {
+            for (int column = 0; column < kSurfaceWidth; ++column) {
+                const bool shown = row >= 5 && row <= 194;
+                const int p = surface_offset(row, column);
+                ASSERT_EQ(screen[p], shown ? frame.data()[p] : 0) << row << "," << column;
+            }
+        }
+    }
+}
+
+TEST(ReliefOneRun, StartUpFailureNeverReachesTheDisplay) {
+    ScriptedPlatform platform;  // no relief file
+    platform.presses = {{0, {13}}};
+    EXPECT_THROW(relief_one(platform), ProgramExit);
+    EXPECT_EQ(platform.console,
+              "ReliefOne - A First Attemp At Bump Mapping\n"
+              "a port for today's machines of three real-time bump-mapping demos\n\n"
+              "initializing please wait..\n   *** error, cannot open texture map resource file\n"
+              "initialization failed. press a key to quit...");
+    EXPECT_TRUE(platform.calls_starting("set_video_mode").empty());
+    EXPECT_TRUE(platform.calls_starting("free_block").empty());
+}
+
+}  // namespace
+}  // namespace relief::testing
