@@ -1,0 +1,33 @@
+# The two everyday commands: `make run` shows a demo, `make test` builds and runs every test.
+# Both install missing Debian packages first (tools/setup.sh).
+
+PROGRAM ?= relief-one
+BUILD := build/release
+
+.PHONY: setup build run test sanitize bench clean
+
+setup:
+	@tools/setup.sh
+
+build: setup
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release
+
+# Runs the program in the folder that holds the generated default relief.
+run: build
+	@cd $(BUILD)/relief && ../$(subst relief-,relief_,$(PROGRAM))/$(PROGRAM)
+
+test: build
+	@ctest --preset release -j4
+	@$(MAKE) --no-print-directory sanitize
+
+sanitize: setup
+	@cmake --preset sanitize >/dev/null
+	@cmake --build --preset sanitize
+	@ctest --preset sanitize -j4
+
+bench: build
+	@$(BUILD)/bench/relief-bench
+
+clean:
+	@rm -rf build
