@@ -19,7 +19,8 @@ void BlockHeap::AlignedDelete::operator()(uint8_t* storage) const {
 uint8_t* BlockHeap::allocate(std::size_t bytes) {
     const std::size_t total = bytes + 2 * kBlockMargin;
     auto* storage = static_cast<uint8_t*>(::operator new[](total, kAlignment, std::nothrow));
-    if (storage == nullptr) return nullptr;
+    if (storage == nullptr)
+        return nullptr;
     std::memset(storage, 0, total);
     Entry entry;
     entry.storage.reset(storage);
@@ -35,7 +36,8 @@ uint8_t* BlockHeap::allocate(std::size_t bytes) {
 void BlockHeap::release(uint8_t* block) {
     auto it = std::find_if(blocks_.begin(), blocks_.end(),
                            [block](const Entry& e) { return e.contents == block; });
-    if (it != blocks_.end()) blocks_.erase(it);
+    if (it != blocks_.end())
+        blocks_.erase(it);
 }
 
 }  // namespace relief

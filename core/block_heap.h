@@ -9,7 +9,7 @@
 namespace relief {
 
 class BlockHeap {
-public:
+  public:
     // A zeroed block of bytes with kBlockMargin zero bytes on each side and 64-byte aligned
     // contents, or nullptr when the heap has no room for it.
     uint8_t* allocate(std::size_t bytes);
@@ -18,7 +18,7 @@ public:
 
     std::size_t live_blocks() const { return blocks_.size(); }
 
-private:
+  private:
     struct AlignedDelete {
         void operator()(uint8_t* storage) const;
     };

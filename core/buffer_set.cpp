@@ -6,7 +6,8 @@ namespace relief {
 
 BufferSet::BufferSet(std::initializer_list<uint16_t> paragraphs) {
     assert(paragraphs.size() <= kMaxBlocks);
-    for (uint16_t p : paragraphs) paragraphs_[count_++] = p;
+    for (uint16_t p : paragraphs)
+        paragraphs_[count_++] = p;
 }
 
 }  // namespace relief

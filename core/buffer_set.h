@@ -12,7 +12,7 @@ inline constexpr uint16_t kSurfaceParagraphs = 4000;   // 64000 bytes
 inline constexpr uint16_t kLightMapParagraphs = 4096;  // 65536 bytes
 
 class BufferSet {
-public:
+  public:
     static constexpr std::size_t kMaxBlocks = 4;
 
     // The sizes of blocks #1, #2, ... in paragraphs, in allocation order.
@@ -24,7 +24,7 @@ public:
     uint8_t* block(std::size_t number) const { return blocks_[number - 1]; }
     void set_block(std::size_t number, uint8_t* block) { blocks_[number - 1] = block; }
 
-private:
+  private:
     std::array<uint16_t, kMaxBlocks> paragraphs_{};
     std::array<uint8_t*, kMaxBlocks> blocks_{};
     std::size_t count_ = 0;

@@ -11,9 +11,12 @@ namespace relief {
 
 namespace {
 
-constexpr std::string_view kCredit = "a port for today's machines of three real-time bump-mapping demos\n";
+constexpr std::string_view kCredit =
+    "a port for today's machines of three real-time bump-mapping demos\n";
 
-void put_dot(Platform& platform) { platform.console_put_char('.'); }
+void put_dot(Platform& platform) {
+    platform.console_put_char('.');
+}
 
 }  // namespace
 
@@ -44,7 +47,8 @@ void start_up(Platform& platform, BufferSet& buffers, TrigTables& tables,
     put_dot(platform);
     for (std::size_t i = 0; i < stages.size(); ++i) {
         stages[i]();
-        if (i + 1 < stages.size()) put_dot(platform);
+        if (i + 1 < stages.size())
+            put_dot(platform);
     }
 }
 
@@ -58,7 +62,8 @@ void load_bump_map(Platform& platform, uint8_t* bump_map) {
 }
 
 void start_display(Platform& platform, uint8_t* frame_buffer, const Palette& palette) {
-    if (frame_buffer != nullptr) std::memset(frame_buffer, 0, kSurfaceBytes);
+    if (frame_buffer != nullptr)
+        std::memset(frame_buffer, 0, kSurfaceBytes);
     platform.set_video_mode(VideoMode::Graphics);
     platform.upload_palette(palette);
 }
@@ -83,12 +88,13 @@ std::string format_rate(std::string_view format, FrameCounter frames, TickCount 
     }
     std::string text(format);
     const std::size_t at = text.find("%f");
-    if (at != std::string::npos) text.replace(at, 2, number);
+    if (at != std::string::npos)
+        text.replace(at, 2, number);
     return text;
 }
 
-void report_rate(Platform& platform, std::string_view format, FrameCounter frames,
-                 TickCount start, TickCount end) {
+void report_rate(Platform& platform, std::string_view format, FrameCounter frames, TickCount start,
+                 TickCount end) {
     platform.console_print(format_rate(format, frames, start, end));
 }
 

@@ -37,8 +37,8 @@ void present_band(const uint8_t* frame_buffer, uint8_t* video_memory);
 // 2^32; a series shorter than one tick has no measurable rate and says so instead of a number.
 std::string format_rate(std::string_view format, FrameCounter frames, TickCount start,
                         TickCount end);
-void report_rate(Platform& platform, std::string_view format, FrameCounter frames,
-                 TickCount start, TickCount end);
+void report_rate(Platform& platform, std::string_view format, FrameCounter frames, TickCount start,
+                 TickCount end);
 
 // Text mode, every block freed in allocation order, a pause of 500 ms.
 void shut_down(Platform& platform, BufferSet& buffers);

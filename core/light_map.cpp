@@ -11,7 +11,8 @@ void build_light_map(uint8_t* map) {
             const double u = x / 127.5 - 1;
             const double v = y / 127.5 - 1;
             const float q = static_cast<float>((1 - u * u) - v * v);
-            if (q < 0) continue;
+            if (q < 0)
+                continue;
             const double cube = static_cast<double>(q) * q * q;
             map[(x << 8) | y] = static_cast<uint8_t>(cube * 255);
         }

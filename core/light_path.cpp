@@ -5,7 +5,9 @@ namespace relief {
 namespace {
 
 // floor(n / d) for d > 0.
-constexpr int floor_div(int n, int d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
+constexpr int floor_div(int n, int d) {
+    return n >= 0 ? n / d : -((-n + d - 1) / d);
+}
 
 }  // namespace
 

@@ -18,7 +18,8 @@ void build_palette(const PaletteParams& params, Palette& palette) {
                 params.specular_weight * s +
                 (params.diffuse[channel] * static_cast<long double>(w) + params.base[channel]);
             int v = static_cast<int16_t>(std::trunc(lit));
-            if (v > 63) v = 63;
+            if (v > 63)
+                v = 63;
             palette[3 * i + channel] = static_cast<uint8_t>(v);
         }
     }

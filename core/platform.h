@@ -24,7 +24,7 @@ enum class VideoMode : uint8_t {
 };
 
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
 
     // Writes text to standard output, after everything written before it.

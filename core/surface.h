@@ -21,6 +21,8 @@ inline constexpr std::size_t kSurfaceBytes = 64000;
 inline constexpr std::size_t kBlockMargin = 1024;
 
 // Offset of a pixel in a surface.
-constexpr int surface_offset(int row, int column) { return row * kSurfaceWidth + column; }
+constexpr int surface_offset(int row, int column) {
+    return row * kSurfaceWidth + column;
+}
 
 }  // namespace relief

@@ -8,18 +8,22 @@ std::optional<HostOptions> read_host_options(EnvironmentLookup get, std::string&
     HostOptions options;
     if (const char* display = get("RELIEF_DISPLAY"); display != nullptr && *display != '\0') {
         const std::string_view value = display;
-        if (value == "window") options.display = DisplayChoice::Window;
-        else if (value == "terminal") options.display = DisplayChoice::Terminal;
-        else if (value == "none") options.display = DisplayChoice::None;
+        if (value == "window")
+            options.display = DisplayChoice::Window;
+        else if (value == "terminal")
+            options.display = DisplayChoice::Terminal;
+        else if (value == "none")
+            options.display = DisplayChoice::None;
         else {
-            error = "RELIEF_DISPLAY: '" + std::string(value) +
-                    "' is not one of window, terminal, none";
+            error =
+                "RELIEF_DISPLAY: '" + std::string(value) + "' is not one of window, terminal, none";
             return std::nullopt;
         }
     }
     if (const char* keys = get("RELIEF_KEYS"); keys != nullptr) {
         options.key_script = parse_key_script(keys, error);
-        if (!options.key_script) return std::nullopt;
+        if (!options.key_script)
+            return std::nullopt;
     }
     if (const char* folder = get("RELIEF_CAPTURE"); folder != nullptr) {
         if (*folder == '\0') {

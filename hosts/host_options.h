@@ -14,9 +14,9 @@ namespace relief {
 enum class DisplayChoice { Best, Window, Terminal, None };
 
 struct HostOptions {
-    DisplayChoice display = DisplayChoice::Best;            // RELIEF_DISPLAY
-    std::optional<std::vector<ScriptedKey>> key_script;     // RELIEF_KEYS
-    std::optional<std::filesystem::path> capture_folder;    // RELIEF_CAPTURE
+    DisplayChoice display = DisplayChoice::Best;          // RELIEF_DISPLAY
+    std::optional<std::vector<ScriptedKey>> key_script;   // RELIEF_KEYS
+    std::optional<std::filesystem::path> capture_folder;  // RELIEF_CAPTURE
 };
 
 // Reads the settings through get (getenv in the programs); nullopt with a reason in error when a

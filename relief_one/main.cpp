@@ -1,4 +1,6 @@
 #include "hosts/run_program.h"
 #include "relief_one/relief_one.h"
 
-int main() { return relief::run_program(relief::relief_one); }
+int main() {
+    return relief::run_program(relief::relief_one);
+}

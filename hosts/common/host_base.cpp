@@ -1,11 +1,12 @@
 #include "hosts/common/host_base.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
 
 #include "hosts/common/exit_signals.h"
 #include "hosts/common/terminal_mode.h"
@@ -17,13 +18,15 @@ HostBase::HostBase() {
     install_exit_signal_handlers();
     stdout_is_terminal_ = ::isatty(STDOUT_FILENO) != 0;
     // On a terminal the text and the dots must appear in the order they are produced.
-    if (stdout_is_terminal_) std::setvbuf(stdout, nullptr, _IONBF, 0);
+    if (stdout_is_terminal_)
+        std::setvbuf(stdout, nullptr, _IONBF, 0);
     dots_fd_ = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
 }
 
 HostBase::~HostBase() {
     restore();
-    if (dots_fd_ >= 0) ::close(dots_fd_);
+    if (dots_fd_ >= 0)
+        ::close(dots_fd_);
 }
 
 void HostBase::console_print(std::string_view text) {
@@ -33,7 +36,8 @@ void HostBase::console_print(std::string_view text) {
 void HostBase::console_put_char(char c) {
     if (dots_fd_ >= 0) {
         std::fflush(stdout);
-        if (::write(dots_fd_, &c, 1) == 1) return;
+        if (::write(dots_fd_, &c, 1) == 1)
+            return;
     }
     std::fputc(c, stdout);
 }
@@ -42,7 +46,8 @@ void HostBase::pause_ms(unsigned milliseconds) {
     struct timespec left {
         static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000
     };
-    while (::nanosleep(&left, &left) != 0 && errno == EINTR) exit_if_signalled();
+    while (::nanosleep(&left, &left) != 0 && errno == EINTR)
+        exit_if_signalled();
     exit_if_signalled();
 }
 
@@ -56,12 +61,15 @@ uint8_t* HostBase::alloc_block(uint16_t paragraphs) {
     return heap_.allocate(std::size_t{paragraphs} * 16);
 }
 
-void HostBase::free_block(uint8_t* block) { heap_.release(block); }
+void HostBase::free_block(uint8_t* block) {
+    heap_.release(block);
+}
 
 FileHandle HostBase::open_read_only(const char* name) {
     // Non-blocking, so that a FIFO cannot hang the open; anything but a regular file is refused.
     const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return kNoFile;
+    if (fd < 0)
+        return kNoFile;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
@@ -74,25 +82,33 @@ void HostBase::read_bytes(FileHandle file, uint8_t* destination, std::size_t cou
     std::size_t done = 0;
     while (done < count) {
         const ssize_t got = ::read(file, destination + done, count - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
         done += static_cast<std::size_t>(got);
     }
 }
 
-void HostBase::close_file(FileHandle file) { ::close(file); }
+void HostBase::close_file(FileHandle file) {
+    ::close(file);
+}
 
-TickCount HostBase::read_ticks() { return process_ticks(); }
+TickCount HostBase::read_ticks() {
+    return process_ticks();
+}
 
 void HostBase::restore() {
-    if (restored_) return;
+    if (restored_)
+        return;
     restored_ = true;
     restore_terminal_now();
 }
 
 void HostBase::exit_if_signalled() {
     const int signal_number = pending_exit_signal();
-    if (signal_number != 0) exit_program(128 + signal_number);
+    if (signal_number != 0)
+        exit_program(128 + signal_number);
 }
 
 }  // namespace relief

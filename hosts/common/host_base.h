@@ -11,7 +11,7 @@
 namespace relief {
 
 class HostBase : public Platform {
-public:
+  public:
     HostBase();
     ~HostBase() override;
 
@@ -34,10 +34,10 @@ public:
     // Ends the run when an exit signal came in: everything restored, status 128 + signal.
     void exit_if_signalled();
 
-protected:
+  protected:
     bool stdout_is_terminal() const { return stdout_is_terminal_; }
 
-private:
+  private:
     BlockHeap heap_;
     int dots_fd_ = -1;  // the controlling terminal, when there is one
     bool stdout_is_terminal_ = false;

@@ -10,9 +10,8 @@ std::optional<std::vector<ScriptedKey>> parse_key_script(std::string_view text,
     std::size_t position = 0;
     while (true) {
         const std::size_t comma = text.find(',', position);
-        const std::string_view entry =
-            text.substr(position, comma == std::string_view::npos ? std::string_view::npos
-                                                                  : comma - position);
+        const std::string_view entry = text.substr(
+            position, comma == std::string_view::npos ? std::string_view::npos : comma - position);
         ScriptedKey key;
         std::string_view digits = entry;
         if (!digits.empty() && digits.back() == 'x') {
@@ -27,16 +26,19 @@ std::optional<std::vector<ScriptedKey>> parse_key_script(std::string_view text,
             return std::nullopt;
         }
         keys.push_back(key);
-        if (comma == std::string_view::npos) break;
+        if (comma == std::string_view::npos)
+            break;
         position = comma + 1;
     }
     return keys;
 }
 
 bool KeyScript::waiting() {
-    if (scan_pending_ || next_ >= keys_.size()) return true;
+    if (scan_pending_ || next_ >= keys_.size())
+        return true;
     const bool due = polls_ >= keys_[next_].polls;
-    if (!due) ++polls_;
+    if (!due)
+        ++polls_;
     return due;
 }
 
@@ -47,7 +49,8 @@ uint8_t KeyScript::read() {
         polls_ = 0;
         return kScriptedScanCode;
     }
-    if (next_ >= keys_.size()) return kEnterKey;
+    if (next_ >= keys_.size())
+        return kEnterKey;
     if (keys_[next_].extended) {
         scan_pending_ = true;
         return 0;

@@ -26,16 +26,15 @@ struct ScriptedKey {
 };
 
 // The entries of a RELIEF_KEYS value, or nullopt (with the reason in error) when malformed.
-std::optional<std::vector<ScriptedKey>> parse_key_script(std::string_view text,
-                                                         std::string& error);
+std::optional<std::vector<ScriptedKey>> parse_key_script(std::string_view text, std::string& error);
 
 class KeyScript final : public KeySource {
-public:
+  public:
     explicit KeyScript(std::vector<ScriptedKey> keys) : keys_(std::move(keys)) {}
     bool waiting() override;
     uint8_t read() override;
 
-private:
+  private:
     std::vector<ScriptedKey> keys_;
     std::size_t next_ = 0;       // the entry whose key comes next
     uint32_t polls_ = 0;         // waiting() calls since the previous key was fully read

@@ -9,7 +9,7 @@ namespace relief {
 inline constexpr uint8_t kEnterKey = 13;
 
 class KeySource {
-public:
+  public:
     virtual ~KeySource() = default;
     // True when a key code can be read at once; consumes nothing.
     virtual bool waiting() = 0;

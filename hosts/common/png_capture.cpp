@@ -1,13 +1,13 @@
 #include "hosts/common/png_capture.h"
 
 #include <png.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
-#include <unistd.h>
 
 #include "core/surface.h"
 #include "hosts/common/vga_colour.h"
@@ -25,7 +25,8 @@ std::string numbered_name(const std::string& prefix, unsigned number) {
 // libpng reports errors by longjmp; nothing with a destructor lives across it.
 bool encode(std::FILE* file, const uint8_t* screen, const Palette& palette) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (png == nullptr) return false;
+    if (png == nullptr)
+        return false;
     png_infop info = png_create_info_struct(png);
     if (info == nullptr) {
         png_destroy_write_struct(&png, nullptr);
@@ -40,7 +41,8 @@ bool encode(std::FILE* file, const uint8_t* screen, const Palette& palette) {
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color colours[256];
     const auto expanded = expand_palette(palette);
-    for (int i = 0; i < 256; ++i) colours[i] = {expanded[i].r, expanded[i].g, expanded[i].b};
+    for (int i = 0; i < 256; ++i)
+        colours[i] = {expanded[i].r, expanded[i].g, expanded[i].b};
     png_set_PLTE(png, info, colours, 256);
     // Captures are written every frame: fast compression keeps the run's pace.
     png_set_compression_level(png, 1);
@@ -76,7 +78,8 @@ std::filesystem::path unused_numbered_path(const std::filesystem::path& director
     for (unsigned n = start;; ++n) {
         std::filesystem::path candidate = directory / numbered_name(prefix, n);
         std::error_code ec;
-        if (!std::filesystem::exists(candidate, ec) && !ec) return candidate;
+        if (!std::filesystem::exists(candidate, ec) && !ec)
+            return candidate;
     }
 }
 
@@ -89,8 +92,7 @@ bool FrameCapture::open(const std::filesystem::path& directory, std::string& err
         return false;
     }
     // Root passes every permission test, so try a real file.
-    const std::filesystem::path probe =
-        directory / (".relief-probe-" + std::to_string(::getpid()));
+    const std::filesystem::path probe = directory / (".relief-probe-" + std::to_string(::getpid()));
     std::FILE* file = std::fopen(probe.c_str(), "wb");
     if (file == nullptr) {
         error = "cannot write into the capture folder " + directory.string() + ": " +
@@ -106,7 +108,8 @@ bool FrameCapture::open(const std::filesystem::path& directory, std::string& err
 }
 
 void FrameCapture::capture(const uint8_t* screen, const Palette& palette) {
-    if (!active_) return;
+    if (!active_)
+        return;
     std::string error;
     if (!write_indexed_png(directory_ / numbered_name("frame", next_), screen, palette, error)) {
         std::fprintf(stderr, "relief: capture stopped: %s\n", error.c_str());

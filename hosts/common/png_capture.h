@@ -20,7 +20,7 @@ std::filesystem::path unused_numbered_path(const std::filesystem::path& director
 
 // Every frame of a run into DIR/frame-NNNNN.png, numbered from 00000 across the whole run.
 class FrameCapture {
-public:
+  public:
     // Creates the directory when missing; false (with a reason) when it cannot be written.
     bool open(const std::filesystem::path& directory, std::string& error);
     bool active() const { return active_; }
@@ -29,7 +29,7 @@ public:
     void capture(const uint8_t* screen, const Palette& palette);
     unsigned frames_written() const { return next_; }
 
-private:
+  private:
     std::filesystem::path directory_;
     unsigned next_ = 0;
     bool active_ = false;

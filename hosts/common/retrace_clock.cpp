@@ -11,14 +11,16 @@ constexpr int64_t kClocksPerRefresh = 800LL * 449;
 // integers so the cadence never drifts however long the run.
 int64_t RetraceClock::refresh_at(Clock::time_point t) const {
     const int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(t - origin_).count();
-    if (ns < 0) return -1;
+    if (ns < 0)
+        return -1;
     // n = floor(ns * 25175000 / (359200 * 1e9)); split to stay within 64 bits.
     const int64_t seconds = ns / 1'000'000'000;
     const int64_t rest = ns % 1'000'000'000;
     const int64_t clocks = seconds * kPixelClockHz + rest * kPixelClockHz / 1'000'000'000;
     int64_t n = clocks / kClocksPerRefresh;
     // The truncated clock count can land one refresh early at an exact boundary.
-    while (refresh_start(n + 1) <= t) ++n;
+    while (refresh_start(n + 1) <= t)
+        ++n;
     return n;
 }
 
@@ -27,7 +29,8 @@ RetraceClock::Clock::time_point RetraceClock::refresh_start(int64_t n) const {
     const int64_t clocks = n * kClocksPerRefresh;
     const int64_t seconds = clocks / kPixelClockHz;
     const int64_t rest = clocks % kPixelClockHz;
-    const int64_t ns = seconds * 1'000'000'000 + (rest * 1'000'000'000 + kPixelClockHz - 1) / kPixelClockHz;
+    const int64_t ns =
+        seconds * 1'000'000'000 + (rest * 1'000'000'000 + kPixelClockHz - 1) / kPixelClockHz;
     return origin_ + std::chrono::nanoseconds(ns);
 }
 

@@ -10,7 +10,7 @@
 namespace relief {
 
 class RetraceClock {
-public:
+  public:
     using Clock = std::chrono::steady_clock;
     // One refresh lasts 800 * 449 / 25.175 MHz = 14.268 ms.
     static constexpr double kRefreshHz = 25'175'000.0 / (800.0 * 449.0);
@@ -27,7 +27,7 @@ public:
         return refresh_start(refresh_at(t) + 1);
     }
 
-private:
+  private:
     Clock::time_point origin_;
 };
 

@@ -1,8 +1,9 @@
 #include "hosts/common/stdin_keys.h"
 
-#include <cerrno>
 #include <poll.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace relief {
 
@@ -15,22 +16,28 @@ StdinKeys::StdinKeys(int fd, std::function<void()> check_exit)
     : fd_(fd), check_exit_(std::move(check_exit)) {}
 
 void StdinKeys::fill(int timeout_ms) {
-    if (at_end_) return;
+    if (at_end_)
+        return;
     struct pollfd poller {
         fd_, POLLIN, 0
     };
     const int ready = ::poll(&poller, 1, timeout_ms);
     if (ready < 0) {
-        if (errno == EINTR) check_exit_();
-        else at_end_ = true;
+        if (errno == EINTR)
+            check_exit_();
+        else
+            at_end_ = true;
         return;
     }
-    if (ready == 0) return;
+    if (ready == 0)
+        return;
     uint8_t bytes[64];
     const ssize_t count = ::read(fd_, bytes, sizeof bytes);
     if (count < 0) {
-        if (errno == EINTR) check_exit_();
-        else if (errno != EAGAIN) at_end_ = true;
+        if (errno == EINTR)
+            check_exit_();
+        else if (errno != EAGAIN)
+            at_end_ = true;
         return;
     }
     if (count == 0) {
@@ -40,11 +47,13 @@ void StdinKeys::fill(int timeout_ms) {
     }
     const bool was_pending = decoder_.has_pending();
     decoder_.feed(bytes, static_cast<std::size_t>(count), keys_);
-    if (decoder_.has_pending() && !was_pending) pending_since_ = std::chrono::steady_clock::now();
+    if (decoder_.has_pending() && !was_pending)
+        pending_since_ = std::chrono::steady_clock::now();
 }
 
 bool StdinKeys::waiting() {
-    if (keys_.empty()) fill(0);
+    if (keys_.empty())
+        fill(0);
     if (keys_.empty() && decoder_.has_pending() &&
         std::chrono::steady_clock::now() - pending_since_ >= kEscapeWait) {
         decoder_.flush_pending(keys_);
@@ -54,7 +63,8 @@ bool StdinKeys::waiting() {
 
 uint8_t StdinKeys::read() {
     while (keys_.empty()) {
-        if (at_end_) return kEnterKey;
+        if (at_end_)
+            return kEnterKey;
         if (decoder_.has_pending()) {
             const auto waited = std::chrono::steady_clock::now() - pending_since_;
             if (waited >= kEscapeWait) {

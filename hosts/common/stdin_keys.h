@@ -13,13 +13,13 @@
 namespace relief {
 
 class StdinKeys final : public KeySource {
-public:
+  public:
     // check_exit is called whenever a wait is interrupted by a signal; it may end the process.
     StdinKeys(int fd, std::function<void()> check_exit);
     bool waiting() override;
     uint8_t read() override;
 
-private:
+  private:
     // Reads what is there, waiting up to timeout_ms (-1: without limit) for the first byte.
     void fill(int timeout_ms);
 

@@ -8,7 +8,8 @@ const std::chrono::steady_clock::time_point process_start = std::chrono::steady_
 }  // namespace
 
 uint32_t ticks_in(std::chrono::nanoseconds elapsed) {
-    if (elapsed.count() <= 0) return 0;
+    if (elapsed.count() <= 0)
+        return 0;
     // floor(ns * 1193182 / 1e9) split at whole seconds so that nothing overflows 64 bits;
     // flooring before the division by 65536 does not change the result.
     const auto ns = static_cast<uint64_t>(elapsed.count());
@@ -18,6 +19,8 @@ uint32_t ticks_in(std::chrono::nanoseconds elapsed) {
     return static_cast<uint32_t>(timer_counts / kTimerDivisor);
 }
 
-uint32_t process_ticks() { return ticks_in(std::chrono::steady_clock::now() - process_start); }
+uint32_t process_ticks() {
+    return ticks_in(std::chrono::steady_clock::now() - process_start);
+}
 
 }  // namespace relief

@@ -1,7 +1,8 @@
 #include "hosts/headless/headless_host.h"
 
-#include <cstdio>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include "hosts/common/key_script.h"
 #include "hosts/common/stdin_keys.h"
@@ -19,12 +20,15 @@ HeadlessHost::HeadlessHost(const HostOptions& options, FrameCapture capture)
     }
 }
 
-HeadlessHost::~HeadlessHost() { restore(); }
+HeadlessHost::~HeadlessHost() {
+    restore();
+}
 
 bool HeadlessHost::key_waiting() {
     exit_if_signalled();
     // Each poll follows a finished frame: that is the frame a capture keeps.
-    if (graphics_) capture_.capture(screen_.data(), palette_);
+    if (graphics_)
+        capture_.capture(screen_.data(), palette_);
     return keys_->waiting();
 }
 
@@ -44,10 +48,16 @@ void HeadlessHost::set_video_mode(VideoMode mode) {
     }
 }
 
-void HeadlessHost::upload_palette(const Palette& palette) { palette_ = palette; }
+void HeadlessHost::upload_palette(const Palette& palette) {
+    palette_ = palette;
+}
 
-void HeadlessHost::wait_vertical_retrace() { exit_if_signalled(); }
+void HeadlessHost::wait_vertical_retrace() {
+    exit_if_signalled();
+}
 
-void HeadlessHost::restore() { HostBase::restore(); }
+void HeadlessHost::restore() {
+    HostBase::restore();
+}
 
 }  // namespace relief

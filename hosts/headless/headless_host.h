@@ -14,7 +14,7 @@
 namespace relief {
 
 class HeadlessHost final : public HostBase {
-public:
+  public:
     // The options are checked already; the capture folder is opened by the caller.
     HeadlessHost(const HostOptions& options, FrameCapture capture);
     ~HeadlessHost() override;
@@ -27,7 +27,7 @@ public:
     uint8_t* video_memory() override { return screen_.data(); }
     void restore() override;
 
-private:
+  private:
     std::unique_ptr<KeySource> keys_;
     FrameCapture capture_;
     std::array<uint8_t, 64000> screen_{};

@@ -34,10 +34,10 @@ TEST(StartUp, RunsEveryStepInOrderWithADotBetweenStages) {
     start_three_blocks(platform, buffers);
     EXPECT_EQ(platform.calls, (Calls{"console_print initializing please wait", "pause_ms 500",
                                      "has_386", "console_put_char .", "alloc_block 4000",
-                                     "alloc_block 4000", "alloc_block 4096",
-                                     "console_put_char .", "stage 1", "console_put_char .",
-                                     "stage 2"}));
-    for (std::size_t n = 1; n <= 3; ++n) EXPECT_NE(buffers.block(n), nullptr);
+                                     "alloc_block 4000", "alloc_block 4096", "console_put_char .",
+                                     "stage 1", "console_put_char .", "stage 2"}));
+    for (std::size_t n = 1; n <= 3; ++n)
+        EXPECT_NE(buffers.block(n), nullptr);
 }
 
 TEST(StartUp, BlocksHaveZeroMarginsAndZeroContents) {
@@ -91,27 +91,26 @@ TEST_P(StartUpFailure, ShowsItsDotsAndMessageWaitsForAKeyAndExitsWithZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Conditions, StartUpFailure,
-    ::testing::Values(
-        FailureCase{"no386", false, 0,
-                    "\n   *** sorry, you need at least a 386 processor\n"
-                    "initialization failed. press a key to quit...",
-                    0},
-        FailureCase{"allocation1", true, 1,
-                    ".\n   *** sorry, out of memory (allocation #1)\n"
-                    "initialization failed. press a key to quit...",
-                    1},
-        FailureCase{"allocation2", true, 2,
-                    ".\n   *** sorry, out of memory (allocation #2)\n"
-                    "initialization failed. press a key to quit...",
-                    2},
-        FailureCase{"allocation3", true, 3,
-                    ".\n   *** sorry, out of memory (allocation #3)\n"
-                    "initialization failed. press a key to quit...",
-                    3},
-        FailureCase{"allocation4", true, 4,
-                    ".\n   *** sorry, out of memory (allocation #4)\n"
-                    "initialization failed. press a key to quit...",
-                    4}),
+    ::testing::Values(FailureCase{"no386", false, 0,
+                                  "\n   *** sorry, you need at least a 386 processor\n"
+                                  "initialization failed. press a key to quit...",
+                                  0},
+                      FailureCase{"allocation1", true, 1,
+                                  ".\n   *** sorry, out of memory (allocation #1)\n"
+                                  "initialization failed. press a key to quit...",
+                                  1},
+                      FailureCase{"allocation2", true, 2,
+                                  ".\n   *** sorry, out of memory (allocation #2)\n"
+                                  "initialization failed. press a key to quit...",
+                                  2},
+                      FailureCase{"allocation3", true, 3,
+                                  ".\n   *** sorry, out of memory (allocation #3)\n"
+                                  "initialization failed. press a key to quit...",
+                                  3},
+                      FailureCase{"allocation4", true, 4,
+                                  ".\n   *** sorry, out of memory (allocation #4)\n"
+                                  "initialization failed. press a key to quit...",
+                                  4}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(LoadBumpMap, MissingFileIsAStartUpFailure) {
@@ -134,12 +133,13 @@ TEST(LoadBumpMap, ReadsAtMost64000BytesAndLeavesTheRestOfAShortFile) {
         SCOPED_TRACE(c.size);
         ScriptedPlatform platform;
         std::vector<uint8_t> file(c.size);
-        for (std::size_t i = 0; i < c.size; ++i) file[i] = static_cast<uint8_t>(1 + i % 251);
+        for (std::size_t i = 0; i < c.size; ++i)
+            file[i] = static_cast<uint8_t>(1 + i % 251);
         platform.relief_file = file;
         TestSurface bump(0);
         load_bump_map(platform, bump.data());
-        EXPECT_EQ(platform.calls, (Calls{"open_read_only bumpmap.dat", "read_bytes 7 64000",
-                                         "close_file 7"}));
+        EXPECT_EQ(platform.calls,
+                  (Calls{"open_read_only bumpmap.dat", "read_bytes 7 64000", "close_file 7"}));
         for (std::size_t i = 0; i < kSurfaceBytes; ++i) {
             ASSERT_EQ(bump.data()[i], i < c.filled ? file[i] : 0) << i;
         }
@@ -154,7 +154,8 @@ TEST(StartDisplay, ClearsTheFrameBufferThenSwitchesAndUploads) {
     palette[5] = 42;
     start_display(platform, frame.data(), palette);
     EXPECT_EQ(platform.calls, (Calls{"set_video_mode 13h", "upload_palette"}));
-    for (std::size_t i = 0; i < kSurfaceBytes; ++i) ASSERT_EQ(frame.data()[i], 0) << i;
+    for (std::size_t i = 0; i < kSurfaceBytes; ++i)
+        ASSERT_EQ(frame.data()[i], 0) << i;
     ASSERT_TRUE(platform.uploaded_palette.has_value());
     EXPECT_EQ((*platform.uploaded_palette)[5], 42);
 }
@@ -204,8 +205,8 @@ TEST(ShutDown, TextModeThenBlocksFreedInAllocationOrderThenPause) {
     const std::vector<uint8_t*> allocated{buffers.block(1), buffers.block(2), buffers.block(3)};
     platform.calls.clear();
     shut_down(platform, buffers);
-    EXPECT_EQ(platform.calls, (Calls{"set_video_mode 03h", "free_block", "free_block",
-                                     "free_block", "pause_ms 500"}));
+    EXPECT_EQ(platform.calls, (Calls{"set_video_mode 03h", "free_block", "free_block", "free_block",
+                                     "pause_ms 500"}));
     EXPECT_EQ(platform.blocks_freed, allocated);
 }
 

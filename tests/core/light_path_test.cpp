@@ -13,7 +13,8 @@ std::vector<LightPos> first_frames(LightPathVariant variant, int count) {
     build_trig_tables(tables);
     LightPath path = LightPath::start(variant);
     std::vector<LightPos> frames;
-    for (int f = 0; f < count; ++f) frames.push_back(next_light_pos(path, tables));
+    for (int f = 0; f < count; ++f)
+        frames.push_back(next_light_pos(path, tables));
     return frames;
 }
 
@@ -25,8 +26,14 @@ struct FramePos {
 
 TEST(LightPathA, ListedFrames) {
     const auto frames = first_frames(LightPathVariant::A, 300);
-    for (const FramePos c : {FramePos{0, 288, 101}, {1, 287, 104}, {2, 287, 107}, {3, 286, 110},
-                             {4, 285, 114}, {5, 284, 117}, {64, 32, 98}, {128, 288, 101}}) {
+    for (const FramePos c : {FramePos{0, 288, 101},
+                             {1, 287, 104},
+                             {2, 287, 107},
+                             {3, 286, 110},
+                             {4, 285, 114},
+                             {5, 284, 117},
+                             {64, 32, 98},
+                             {128, 288, 101}}) {
         EXPECT_EQ(frames[c.frame].x, c.x) << "frame " << c.frame;
         EXPECT_EQ(frames[c.frame].y, c.y) << "frame " << c.frame;
     }
@@ -55,16 +62,20 @@ TEST(LightPathA, RangeAndExtremes) {
 
 TEST(LightPathB, ListedFrames) {
     const auto frames = first_frames(LightPathVariant::B, 300);
-    for (const FramePos c : {FramePos{0, 262, 136}, {1, 261, 137}, {2, 261, 137}, {3, 260, 138},
-                             {4, 259, 139}, {5, 257, 140}}) {
+    for (const FramePos c : {FramePos{0, 262, 136},
+                             {1, 261, 137},
+                             {2, 261, 137},
+                             {3, 260, 138},
+                             {4, 259, 139},
+                             {5, 257, 140}}) {
         EXPECT_EQ(frames[c.frame].x, c.x) << "frame " << c.frame;
         EXPECT_EQ(frames[c.frame].y, c.y) << "frame " << c.frame;
     }
-    EXPECT_EQ(frames[33].x, 149);   // Cx = -25
-    EXPECT_EQ(frames[100].y, 94);   // Sy = -25
-    EXPECT_EQ(frames[157].y, 48);   // Sy = -255
-    EXPECT_EQ(frames[62].x, 57);    // Cx = -255
-    EXPECT_EQ(frames[63].x, 57);    // Cx = -256
+    EXPECT_EQ(frames[33].x, 149);  // Cx = -25
+    EXPECT_EQ(frames[100].y, 94);  // Sy = -25
+    EXPECT_EQ(frames[157].y, 48);  // Sy = -255
+    EXPECT_EQ(frames[62].x, 57);   // Cx = -255
+    EXPECT_EQ(frames[63].x, 57);   // Cx = -256
     EXPECT_EQ(frames[64].x, 57);
 }
 

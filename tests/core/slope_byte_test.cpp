@@ -9,8 +9,14 @@ TEST(SlopeByte, ListedPairs) {
     struct Case {
         uint8_t a, b, expected;
     };
-    for (const Case c : {Case{200, 200, 127}, {5, 4, 127}, {4, 5, 126}, {3, 0, 128},
-                         {10, 30, 117}, {255, 0, 254}, {255, 1, 254}, {1, 255, 0},
+    for (const Case c : {Case{200, 200, 127},
+                         {5, 4, 127},
+                         {4, 5, 126},
+                         {3, 0, 128},
+                         {10, 30, 117},
+                         {255, 0, 254},
+                         {255, 1, 254},
+                         {1, 255, 0},
                          {0, 255, 255}}) {
         EXPECT_EQ(slope_byte(c.a, c.b), c.expected) << int{c.a} << "," << int{c.b};
     }

@@ -6,7 +6,7 @@ namespace relief {
 namespace {
 
 class TrigTablesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { build_trig_tables(tables); }
     TrigTables tables;
 };
@@ -16,12 +16,27 @@ TEST_F(TrigTablesTest, TellingEntries) {
         int index;
         int cos_value;
     };
-    for (const Case c : {Case{0, 256}, {1, 255}, {2, 255}, {32, 181}, {63, 6}, {64, 0},
-                         {65, -6}, {127, -255}, {128, -256}, {192, 0}}) {
+    for (const Case c : {Case{0, 256},
+                         {1, 255},
+                         {2, 255},
+                         {32, 181},
+                         {63, 6},
+                         {64, 0},
+                         {65, -6},
+                         {127, -255},
+                         {128, -256},
+                         {192, 0}}) {
         EXPECT_EQ(tables.cos_table[c.index], c.cos_value) << "cos " << c.index;
     }
-    for (const Case c : {Case{0, 0}, {1, 6}, {4, 25}, {63, 255}, {64, 256}, {128, 0}, {129, -6},
-                         {191, -255}, {192, -256}}) {
+    for (const Case c : {Case{0, 0},
+                         {1, 6},
+                         {4, 25},
+                         {63, 255},
+                         {64, 256},
+                         {128, 0},
+                         {129, -6},
+                         {191, -255},
+                         {192, -256}}) {
         EXPECT_EQ(tables.sin_table[c.index], c.cos_value) << "sin " << c.index;
     }
 }

@@ -1,11 +1,11 @@
 // relief-one as a user runs it without a display: real files, scripted keys, captured frames.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
 
 #include "core/light_path.h"
 #include "core/palette.h"
@@ -41,7 +41,8 @@ TEST(ReliefOneHeadless, RunsScriptedFramesAndCapturesEachOne) {
     TempFolder folder;
     fs::copy_file(RELIEF_DEFAULT_RELIEF, folder.path() / "bumpmap.dat");
     const RunResult run = run_relief_one(
-        folder.path(), {{"RELIEF_KEYS", "9"}, {"RELIEF_CAPTURE", (folder.path() / "cap").string()}});
+        folder.path(),
+        {{"RELIEF_KEYS", "9"}, {"RELIEF_CAPTURE", (folder.path() / "cap").string()}});
 
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_status, 0);
@@ -68,7 +69,8 @@ TEST(ReliefOneHeadless, RunsScriptedFramesAndCapturesEachOne) {
     build_trig_tables(tables);
     LightPath path = LightPath::start(LightPathVariant::A);
     LightPos light;
-    for (int f = 0; f <= 3; ++f) light = next_light_pos(path, tables);
+    for (int f = 0; f <= 3; ++f)
+        light = next_light_pos(path, tables);
     TestSurface frame;
     render_analytic(bump.data(), light, frame.data());
 
@@ -131,8 +133,7 @@ TEST(ReliefOneHeadless, ShortAndLongReliefFilesAreAccepted) {
     for (const std::size_t size : {std::size_t{100}, std::size_t{70000}}) {
         SCOPED_TRACE(size);
         TempFolder folder;
-        std::ofstream(folder.path() / "bumpmap.dat", std::ios::binary)
-            << std::string(size, '\x40');
+        std::ofstream(folder.path() / "bumpmap.dat", std::ios::binary) << std::string(size, '\x40');
         const RunResult run = run_relief_one(folder.path(), {{"RELIEF_KEYS", "0"}});
         EXPECT_EQ(run.exit_status, 0);
         EXPECT_NE(run.standard_output.find("...average frames per second: "), std::string::npos);

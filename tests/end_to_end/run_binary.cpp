@@ -22,7 +22,8 @@ namespace relief::testing {
 
 TempFolder::TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "relief-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    if (::mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
 }
 
@@ -41,9 +42,11 @@ namespace {
 std::vector<std::string> child_environment(const RunRequest& request) {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
-        if (std::strncmp(*e, "RELIEF_", 7) != 0) env.emplace_back(*e);
+        if (std::strncmp(*e, "RELIEF_", 7) != 0)
+            env.emplace_back(*e);
     }
-    for (const auto& [name, value] : request.environment) env.push_back(name + "=" + value);
+    for (const auto& [name, value] : request.environment)
+        env.push_back(name + "=" + value);
     return env;
 }
 
@@ -65,18 +68,21 @@ RunResult run_binary(const RunRequest& request) {
     }
     std::vector<std::string> env = child_environment(request);
     std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
+    for (auto& e : env)
+        envp.push_back(e.data());
     envp.push_back(nullptr);
 
     const pid_t child = ::fork();
-    if (child < 0) throw std::runtime_error("fork failed");
+    if (child < 0)
+        throw std::runtime_error("fork failed");
     if (child == 0) {
         // No controlling terminal: the program's dots then go to standard output.
         ::setsid();
         const int in = ::open(in_path.c_str(), O_RDONLY);
         const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (in < 0 || out < 0 || err < 0 || ::chdir(request.folder.c_str()) != 0) ::_exit(126);
+        if (in < 0 || out < 0 || err < 0 || ::chdir(request.folder.c_str()) != 0)
+            ::_exit(126);
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(err, 2);
@@ -91,7 +97,8 @@ RunResult run_binary(const RunRequest& request) {
     int status = 0;
     while (true) {
         const pid_t done = ::waitpid(child, &status, WNOHANG);
-        if (done == child) break;
+        if (done == child)
+            break;
         if (request.send_signal != 0 && !signalled &&
             std::chrono::steady_clock::now() - started >= request.signal_after) {
             ::kill(child, request.send_signal);
@@ -105,8 +112,10 @@ RunResult run_binary(const RunRequest& request) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    if (WIFEXITED(status))
+        result.exit_status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        result.signal = WTERMSIG(status);
     result.standard_output = read_all(out_path);
     result.standard_error = read_all(err_path);
     return result;
@@ -114,7 +123,8 @@ RunResult run_binary(const RunRequest& request) {
 
 bool read_png(const std::filesystem::path& path, IndexedImage& image) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
+    if (file == nullptr)
+        return false;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     if (info == nullptr || setjmp(png_jmpbuf(png))) {

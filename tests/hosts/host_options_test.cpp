@@ -7,8 +7,7 @@
 namespace relief {
 namespace {
 
-std::optional<HostOptions> read(const std::map<std::string, std::string>& env,
-                                std::string& error) {
+std::optional<HostOptions> read(const std::map<std::string, std::string>& env, std::string& error) {
     return read_host_options(
         [&env](const char* name) -> const char* {
             const auto it = env.find(name);

@@ -23,8 +23,8 @@ TEST(KeyScriptParse, AcceptsCountsAndExtendedKeys) {
 }
 
 TEST(KeyScriptParse, RefusesMalformedLists) {
-    for (const char* text : {"", ",", "1,", ",1", "x", "1xx", "-1", "+1", "1 ", " 1", "1;2",
-                             "12a", "99999999999"}) {
+    for (const char* text :
+         {"", ",", "1,", ",1", "x", "1xx", "-1", "+1", "1 ", " 1", "1;2", "12a", "99999999999"}) {
         std::string error;
         EXPECT_FALSE(parse_key_script(text, error).has_value()) << "'" << text << "'";
         EXPECT_NE(error.find("RELIEF_KEYS"), std::string::npos);

@@ -29,9 +29,11 @@ TEST(FrameCapture, WritesNumberedIndexedFramesThatReadBack) {
     std::string error;
     ASSERT_TRUE(capture.open(folder.path() / "new" / "cap", error)) << error;
     std::vector<uint8_t> screen(64000);
-    for (std::size_t i = 0; i < screen.size(); ++i) screen[i] = static_cast<uint8_t>(i * 7);
+    for (std::size_t i = 0; i < screen.size(); ++i)
+        screen[i] = static_cast<uint8_t>(i * 7);
     Palette palette{};
-    for (int i = 0; i < 768; ++i) palette[i] = static_cast<uint8_t>(i % 64);
+    for (int i = 0; i < 768; ++i)
+        palette[i] = static_cast<uint8_t>(i % 64);
     capture.capture(screen.data(), palette);
     capture.capture(screen.data(), palette);
     EXPECT_EQ(capture.frames_written(), 2u);
@@ -44,10 +46,12 @@ TEST(FrameCapture, WritesNumberedIndexedFramesThatReadBack) {
     EXPECT_EQ(image.height, 200u);
     EXPECT_EQ(image.pixels, screen);
     ASSERT_EQ(image.palette_rgb.size(), 768u);
-    for (int i = 0; i < 768; ++i) EXPECT_EQ(image.palette_rgb[i], expand_dac(palette[i])) << i;
+    for (int i = 0; i < 768; ++i)
+        EXPECT_EQ(image.palette_rgb[i], expand_dac(palette[i])) << i;
     // Nothing else is left in the folder (the writability probe is removed).
     int files = 0;
-    for (const auto& e : fs::directory_iterator(folder.path() / "new" / "cap")) files += !!e.exists();
+    for (const auto& e : fs::directory_iterator(folder.path() / "new" / "cap"))
+        files += !!e.exists();
     EXPECT_EQ(files, 2);
 }
 

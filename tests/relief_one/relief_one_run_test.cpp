@@ -1,13 +1,12 @@
 // Whole runs of ReliefOne against a scripted platform.
 
-#include "relief_one/relief_one.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "core/light_path.h"
 #include "core/surface.h"
+#include "relief_one/relief_one.h"
 #include "relief_one/render_analytic.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/support/test_reliefs.h"
@@ -61,12 +60,18 @@ TEST(ReliefOneRun, FullTranscript) {
     const Calls frame{"wait_vertical_retrace", "key_waiting no"};
     const Calls last_frame{"wait_vertical_retrace", "key_waiting yes"};
     Calls expected_rest;
-    for (int f = 0; f < 2; ++f) expected_rest.insert(expected_rest.end(), frame.begin(), frame.end());
+    for (int f = 0; f < 2; ++f)
+        expected_rest.insert(expected_rest.end(), frame.begin(), frame.end());
     expected_rest.insert(expected_rest.end(), last_frame.begin(), last_frame.end());
     // End tick before the key is consumed; then text mode, blocks, pause, report, last key.
-    const Calls end{"read_ticks 1091",    "read_key 13",  "set_video_mode 03h",
-                    "free_block",         "free_block",   "pause_ms 500",
-                    "console_print average frames per second: 0.600000\n", "read_key 27"};
+    const Calls end{"read_ticks 1091",
+                    "read_key 13",
+                    "set_video_mode 03h",
+                    "free_block",
+                    "free_block",
+                    "pause_ms 500",
+                    "console_print average frames per second: 0.600000\n",
+                    "read_key 27"};
     expected_rest.insert(expected_rest.end(), end.begin(), end.end());
     EXPECT_EQ(Calls(platform.calls.begin() + expected_start.size(), platform.calls.end()),
               expected_rest);

@@ -8,7 +8,8 @@ namespace relief::testing {
 std::vector<std::string> ScriptedPlatform::calls_starting(const std::string& prefix) const {
     std::vector<std::string> found;
     for (const auto& call : calls) {
-        if (call.rfind(prefix, 0) == 0) found.push_back(call);
+        if (call.rfind(prefix, 0) == 0)
+            found.push_back(call);
     }
     return found;
 }
@@ -27,12 +28,15 @@ bool ScriptedPlatform::key_waiting() {
     ++key_polls;
     if (mode == VideoMode::Graphics) {
         ++graphics_polls;
-        if (keep_frames) frames.push_back(screen);
+        if (keep_frames)
+            frames.push_back(screen);
     }
     bool waiting = !pending_codes_.empty();
     if (!waiting && !presses.empty()) {
-        if (polls_since_press_ >= presses.front().after_polls) waiting = true;
-        else ++polls_since_press_;
+        if (polls_since_press_ >= presses.front().after_polls)
+            waiting = true;
+        else
+            ++polls_since_press_;
     }
     calls.push_back(waiting ? "key_waiting yes" : "key_waiting no");
     return waiting;
@@ -40,14 +44,16 @@ bool ScriptedPlatform::key_waiting() {
 
 uint8_t ScriptedPlatform::read_key() {
     if (pending_codes_.empty()) {
-        if (presses.empty()) throw KeyNeverComes();
+        if (presses.empty())
+            throw KeyNeverComes();
         const auto& codes = presses.front().codes;
         pending_codes_.assign(codes.begin(), codes.end());
         presses.pop_front();
     }
     const uint8_t code = pending_codes_.front();
     pending_codes_.pop_front();
-    if (pending_codes_.empty()) polls_since_press_ = 0;
+    if (pending_codes_.empty())
+        polls_since_press_ = 0;
     calls.push_back("read_key " + std::to_string(code));
     return code;
 }
@@ -64,7 +70,8 @@ void ScriptedPlatform::exit_program(int status) {
 uint8_t* ScriptedPlatform::alloc_block(uint16_t paragraphs) {
     ++allocations_;
     calls.push_back("alloc_block " + std::to_string(paragraphs));
-    if (allocations_ == failing_allocation) return nullptr;
+    if (allocations_ == failing_allocation)
+        return nullptr;
     return heap_.allocate(std::size_t{paragraphs} * 16);
 }
 
@@ -100,7 +107,9 @@ void ScriptedPlatform::upload_palette(const Palette& palette) {
     uploaded_palette = palette;
 }
 
-void ScriptedPlatform::wait_vertical_retrace() { calls.push_back("wait_vertical_retrace"); }
+void ScriptedPlatform::wait_vertical_retrace() {
+    calls.push_back("wait_vertical_retrace");
+}
 
 TickCount ScriptedPlatform::read_ticks() {
     TickCount t = next_tick_++;

@@ -33,10 +33,10 @@ struct ScriptedPress {
 };
 
 class ScriptedPlatform final : public Platform {
-public:
+  public:
     // Machine set-up.
     bool processor_is_386 = true;
-    int failing_allocation = 0;                      // the block number that fails, 0 for none
+    int failing_allocation = 0;                       // the block number that fails, 0 for none
     std::optional<std::vector<uint8_t>> relief_file;  // "bumpmap.dat", missing when empty
     std::deque<ScriptedPress> presses;
     std::deque<TickCount> ticks;  // answers of read_ticks; counts up from 0 when used up
@@ -75,7 +75,7 @@ public:
     TickCount read_ticks() override;
     bool has_386() override;
 
-private:
+  private:
     BlockHeap heap_;
     int allocations_ = 0;
     uint32_t polls_since_press_ = 0;

@@ -9,7 +9,9 @@ TestSurface::TestSurface(uint8_t fill_value) {
     fill(fill_value);
 }
 
-void TestSurface::fill(uint8_t value) { std::memset(bytes_, value, kSurfaceBytes); }
+void TestSurface::fill(uint8_t value) {
+    std::memset(bytes_, value, kSurfaceBytes);
+}
 
 void fill_random(TestSurface& surface, uint32_t seed) {
     uint32_t x = seed != 0 ? seed : 1;

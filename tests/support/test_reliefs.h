@@ -11,7 +11,7 @@ namespace relief::testing {
 
 // A 64000-byte surface inside a block with zero margins, as the programs have them.
 class TestSurface {
-public:
+  public:
     explicit TestSurface(uint8_t fill = 0);
     uint8_t* data() { return bytes_; }
     const uint8_t* data() const { return bytes_; }
@@ -19,7 +19,7 @@ public:
     uint8_t at(int row, int column) const { return bytes_[surface_offset(row, column)]; }
     void fill(uint8_t value);
 
-private:
+  private:
     BlockHeap heap_;
     uint8_t* bytes_ = nullptr;
 };
