@@ -9,6 +9,8 @@
 #include "hosts/host_options.h"
 #if RELIEF_HAVE_WINDOW_HOST
 #include "hosts/window/window_host.h"
+#include "hosts/window/window_options.h"
+#include "hosts/window/window_video.h"
 #endif
 #if RELIEF_HAVE_TERMINAL_HOST
 #include "hosts/terminal/terminal_host.h"
@@ -29,6 +31,10 @@ int run_program(Program program) {
     std::string error;
     const std::optional<HostOptions> options = read_host_options(std::getenv, error);
     if (!options) refuse(error);
+#if RELIEF_HAVE_WINDOW_HOST
+    const std::optional<WindowOptions> window_options = read_window_options(std::getenv, error);
+    if (!window_options) refuse(error);
+#endif
 
     FrameCapture capture;
     if (options->capture_folder && !capture.open(*options->capture_folder, error)) {
@@ -38,10 +44,24 @@ int run_program(Program program) {
     std::unique_ptr<HostBase> host;
     switch (options->display) {
         case DisplayChoice::Window:
+#if RELIEF_HAVE_WINDOW_HOST
+            if (!start_window_video(false, error)) refuse("RELIEF_DISPLAY=window: " + error);
+            host = std::make_unique<WindowHost>(*options, *window_options, std::move(capture));
+            break;
+#else
             refuse("RELIEF_DISPLAY=window: this build has no window host");
+#endif
         case DisplayChoice::Terminal:
             refuse("RELIEF_DISPLAY=terminal: this build has no terminal host");
         case DisplayChoice::Best:
+#if RELIEF_HAVE_WINDOW_HOST
+            // A window when a desktop is there; otherwise the next choice.
+            if (start_window_video(true, error)) {
+                host = std::make_unique<WindowHost>(*options, *window_options, std::move(capture));
+                break;
+            }
+#endif
+            [[fallthrough]];
         case DisplayChoice::None:
             host = std::make_unique<HeadlessHost>(*options, std::move(capture));
             break;

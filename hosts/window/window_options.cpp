@@ -1,0 +1,37 @@
+#include "hosts/window/window_options.h"
+
+#include <string_view>
+
+namespace relief {
+
+std::optional<WindowOptions> read_window_options(const EnvironmentLookup& get, std::string& error) {
+    WindowOptions options;
+    if (const char* aspect = get("RELIEF_ASPECT"); aspect != nullptr && *aspect != '\0') {
+        const std::string_view value = aspect;
+        if (value == "4:3")
+            options.aspect = Aspect::FourByThree;
+        else if (value == "square")
+            options.aspect = Aspect::Square;
+        else {
+            error = "RELIEF_ASPECT: '" + std::string(value) + "' is not one of 4:3, square";
+            return std::nullopt;
+        }
+    }
+    if (const char* scaling = get("RELIEF_SCALING"); scaling != nullptr && *scaling != '\0') {
+        const std::string_view value = scaling;
+        if (value == "sharp")
+            options.scaling = Scaling::Sharp;
+        else if (value == "nearest")
+            options.scaling = Scaling::Nearest;
+        else if (value == "linear")
+            options.scaling = Scaling::Linear;
+        else {
+            error =
+                "RELIEF_SCALING: '" + std::string(value) + "' is not one of sharp, nearest, linear";
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+}  // namespace relief
