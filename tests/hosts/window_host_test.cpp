@@ -1,0 +1,176 @@
+// The window host driven as a program drives it, on SDL's dummy video driver: events are put
+// into SDL's queue as the window system would, so keys, the window's own keys, closing and the
+// pacing can be checked without a desktop.
+
+#include "hosts/window/window_host.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "core/surface.h"
+#include "hosts/common/retrace_clock.h"
+#include "hosts/common/vga_colour.h"
+#include "hosts/window/window_video.h"
+#include "tests/end_to_end/run_binary.h"
+
+namespace relief {
+namespace {
+
+using testing::IndexedImage;
+using testing::TempFolder;
+
+class WindowHostTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        std::string error;
+        ASSERT_TRUE(start_window_video(false, error)) << error;
+        std::string capture_error;
+        ASSERT_TRUE(capture.open(folder.path(), capture_error)) << capture_error;
+        HostOptions options;
+        options.capture_folder = folder.path();
+        host = std::make_unique<WindowHost>(options, WindowOptions{}, std::move(capture));
+        host->set_video_mode(VideoMode::Graphics);
+        for (int i = 0; i < 256; ++i) {
+            palette[3 * i] = static_cast<uint8_t>(i % 64);
+            palette[3 * i + 1] = static_cast<uint8_t>(63 - i % 64);
+            palette[3 * i + 2] = static_cast<uint8_t>(i / 4);
+        }
+        host->upload_palette(palette);
+    }
+
+    void TearDown() override {
+        if (host)
+            host->restore();
+        host.reset();
+    }
+
+    // Polls as a frame loop does, until a key is waiting or a generous time has passed.
+    bool poll_until_key() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (host->key_waiting())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+
+    static void push_key(SDL_Keycode key, uint16_t modifiers) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = key;
+        event.key.keysym.mod = modifiers;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+
+    static void push_text(const char* text) {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        std::snprintf(event.text.text, sizeof event.text.text, "%s", text);
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+
+    TempFolder folder;
+    FrameCapture capture;
+    std::unique_ptr<WindowHost> host;
+    Palette palette{};
+};
+
+TEST_F(WindowHostTest, PassesKeysInOrderAndKeepsItsOwnKeys) {
+    push_key(SDLK_LSHIFT, KMOD_LSHIFT);
+    push_key(SDLK_RETURN, KMOD_LALT);  // fullscreen on
+    push_key(SDLK_UP, KMOD_NONE);
+    push_key(SDLK_a, KMOD_LSHIFT);  // its character comes as text
+    push_text("A");
+    push_key(SDLK_RETURN, KMOD_LALT);  // fullscreen off
+    push_key(SDLK_ESCAPE, KMOD_NONE);
+    ASSERT_TRUE(poll_until_key());
+    EXPECT_EQ(host->read_key(), 0);
+    EXPECT_TRUE(host->key_waiting());  // the scan code is still to come
+    EXPECT_EQ(host->read_key(), 0x48);
+    EXPECT_EQ(host->read_key(), 'A');
+    EXPECT_EQ(host->read_key(), 27);
+    EXPECT_FALSE(host->key_waiting());
+}
+
+TEST_F(WindowHostTest, ScreenshotIsTheLastCompleteFrameAndNeverOverwrites) {
+    uint8_t* screen = host->video_memory();
+    for (std::size_t i = 0; i < kSurfaceBytes; ++i)
+        screen[i] = static_cast<uint8_t>(i * 7 % 251);
+    ASSERT_FALSE(host->key_waiting());  // the frame is complete here
+    // The next frame is half drawn when the program waits for a key; that is not the screen.
+    screen[0] = 200;
+    std::FILE* taken = std::fopen((folder.path() / "screenshot-00000.png").c_str(), "wb");
+    ASSERT_NE(taken, nullptr);
+    std::fclose(taken);
+    push_key(SDLK_F5, KMOD_LCTRL);
+    push_key(SDLK_TAB, KMOD_NONE);
+    EXPECT_EQ(host->read_key(), 9);  // Ctrl+F5 itself gave nothing
+
+    EXPECT_EQ(std::filesystem::file_size(folder.path() / "screenshot-00000.png"), 0u);
+    IndexedImage image;
+    ASSERT_TRUE(testing::read_png(folder.path() / "screenshot-00001.png", image));
+    EXPECT_TRUE(image.indexed);
+    ASSERT_EQ(image.pixels.size(), kSurfaceBytes);
+    int mismatches = 0;
+    for (std::size_t i = 0; i < kSurfaceBytes; ++i) {
+        mismatches += image.pixels[i] != static_cast<uint8_t>(i * 7 % 251);
+    }
+    EXPECT_EQ(mismatches, 0);
+    const auto colours = expand_palette(palette);
+    ASSERT_EQ(image.palette_rgb.size(), 768u);
+    EXPECT_EQ(image.palette_rgb[3 * 77 + 0], colours[77].r);
+    EXPECT_EQ(image.palette_rgb[3 * 77 + 1], colours[77].g);
+    EXPECT_EQ(image.palette_rgb[3 * 77 + 2], colours[77].b);
+}
+
+TEST_F(WindowHostTest, ClosingTheWindowMakesEveryReadReturnAtOnce) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    ASSERT_TRUE(poll_until_key());
+    EXPECT_EQ(host->read_key(), 13);
+    host->set_video_mode(VideoMode::Text);
+    // In text mode too: the run is to end, not to wait at the terminal.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(host->key_waiting());
+        EXPECT_EQ(host->read_key(), 13);
+    }
+}
+
+TEST_F(WindowHostTest, ShowsAtMostOneFramePerRefreshHoweverFastThePollsCome) {
+    const RetraceClock clock;
+    const auto start = RetraceClock::Clock::now();
+    const uint64_t shown_before = host->frames_shown();
+    int polls = 0;
+    while (RetraceClock::Clock::now() - start < std::chrono::milliseconds(200)) {
+        host->key_waiting();
+        ++polls;
+    }
+    const int64_t refreshes = clock.refresh_at(RetraceClock::Clock::now()) + 1;
+    const uint64_t shown = host->frames_shown() - shown_before;
+    EXPECT_GT(polls, 1000);
+    EXPECT_LE(shown, static_cast<uint64_t>(refreshes) + 1);
+    EXPECT_GE(shown, 3u);
+}
+
+TEST_F(WindowHostTest, RetraceWaitsReturnAtTheRefreshRate) {
+    host->wait_vertical_retrace();
+    const auto start = RetraceClock::Clock::now();
+    for (int i = 0; i < 14; ++i)
+        host->wait_vertical_retrace();
+    const auto elapsed = RetraceClock::Clock::now() - start;
+    // 14 refreshes of 14.268 ms; a loaded machine may oversleep, never undersleep.
+    EXPECT_GE(elapsed, std::chrono::microseconds(14 * 14268 - 100));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(400));
+}
+
+}  // namespace
+}  // namespace relief
