@@ -52,12 +52,29 @@ int run_program(Program program) {
             refuse("RELIEF_DISPLAY=window: this build has no window host");
 #endif
         case DisplayChoice::Terminal:
+#if RELIEF_HAVE_TERMINAL_HOST
+            if (!terminal_host_possible()) {
+                refuse("RELIEF_DISPLAY=terminal: standard input and output must be a terminal");
+            }
+            host = std::make_unique<TerminalHost>(*options, std::move(capture),
+                                                  colour_depth_from(std::getenv("COLORTERM")));
+            break;
+#else
             refuse("RELIEF_DISPLAY=terminal: this build has no terminal host");
+#endif
         case DisplayChoice::Best:
 #if RELIEF_HAVE_WINDOW_HOST
             // A window when a desktop is there; otherwise the next choice.
             if (start_window_video(true, error)) {
                 host = std::make_unique<WindowHost>(*options, *window_options, std::move(capture));
+                break;
+            }
+#endif
+#if RELIEF_HAVE_TERMINAL_HOST
+            // No window: the terminal, when the program was started from one.
+            if (terminal_host_possible()) {
+                host = std::make_unique<TerminalHost>(*options, std::move(capture),
+                                                      colour_depth_from(std::getenv("COLORTERM")));
                 break;
             }
 #endif

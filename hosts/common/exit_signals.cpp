@@ -1,8 +1,11 @@
 #include "hosts/common/exit_signals.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <initializer_list>
-#include <unistd.h>
+#include <iterator>
 
 #include "hosts/common/terminal_mode.h"
 
@@ -14,6 +17,9 @@ namespace {
 volatile std::sig_atomic_t pending_signal = 0;
 bool installed = false;
 
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS};
+struct sigaction earlier_crash_actions[3] = {};
+
 extern "C" void note_exit_signal(int signal_number) {
     if (pending_signal != 0) {
         restore_terminal_now();
@@ -22,18 +28,71 @@ extern "C" void note_exit_signal(int signal_number) {
     pending_signal = signal_number;
 }
 
+extern "C" void stop_with_terminal_given_back(int signal_number) {
+    const int saved_errno = errno;
+    suspend_terminal_now();
+    // Stop for real with the default action, then carry on from here when continued.
+    struct sigaction stop {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    struct sigaction ours {};
+    ::sigaction(signal_number, &stop, &ours);
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, signal_number);
+    ::sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+    ::raise(signal_number);
+    // Continued (SIGCONT).
+    ::sigaction(signal_number, &ours, nullptr);
+    resume_terminal_now();
+    errno = saved_errno;
+}
+
+extern "C" void restore_then_crash(int signal_number) {
+    restore_terminal_now();
+    // Hand the signal to what was there before us. It is blocked until this handler returns,
+    // so it is delivered then; a fault also recurs when its instruction runs again.
+    for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
+        if (kCrashSignals[i] == signal_number) {
+            ::sigaction(signal_number, &earlier_crash_actions[i], nullptr);
+        }
+    }
+    ::raise(signal_number);
+}
+
 }  // namespace
 
 void install_exit_signal_handlers() {
-    if (installed) return;
+    if (installed)
+        return;
     installed = true;
     struct sigaction action {};
     action.sa_handler = note_exit_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;  // no SA_RESTART: blocking waits return and look at the flag
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaction(s, &action, nullptr);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+        sigaction(s, &action, nullptr);
+
+    struct sigaction current {};
+    if (sigaction(SIGTSTP, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) {
+        struct sigaction stop {};
+        stop.sa_handler = stop_with_terminal_given_back;
+        sigemptyset(&stop.sa_mask);
+        stop.sa_flags = SA_RESTART;
+        sigaction(SIGTSTP, &stop, nullptr);
+    }
+
+    struct sigaction crash {};
+    crash.sa_handler = restore_then_crash;
+    sigemptyset(&crash.sa_mask);
+    crash.sa_flags = SA_ONSTACK;
+    for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
+        sigaction(kCrashSignals[i], &crash, &earlier_crash_actions[i]);
+    }
 }
 
-int pending_exit_signal() { return pending_signal; }
+int pending_exit_signal() {
+    return pending_signal;
+}
 
 }  // namespace relief

@@ -1,14 +1,19 @@
 #pragma once
-// Ending a run from outside (Ctrl+C, SIGTERM, SIGHUP, a closed pipe) without leaving the
-// terminal or display in a bad state.
+// Ending, pausing or crashing a run without leaving the terminal or display in a bad state.
 //
-// The handlers only note the signal; the host notices it at its next operation (every frame
-// asks for keys) and ends the run there, restoring everything, with status 128 + the signal.
-// A second signal before that restores the terminal at once and ends the process.
+// Exit signals (Ctrl+C, SIGTERM, SIGHUP, a closed pipe): the handlers only note the signal; the
+// host notices it at its next operation (every frame asks for keys) and ends the run there,
+// restoring everything, with status 128 + the signal. A second signal before that restores the
+// terminal at once and ends the process.
+//
+// Ctrl+Z (SIGTSTP): the terminal is given back while the process is stopped and taken again
+// when it continues. Crashes (SIGSEGV, SIGABRT, SIGBUS): the terminal is given back, then the
+// signal takes its earlier course (a core dump, or a sanitizer's report).
 
 namespace relief {
 
-// Installs the handlers for SIGINT, SIGTERM, SIGHUP and SIGPIPE. Idempotent.
+// Installs the handlers for all of the above. Idempotent. A stop signal that was ignored when
+// the process started (no job control) stays ignored.
 void install_exit_signal_handlers();
 
 // The signal that asked the run to end, or 0.

@@ -1,8 +1,11 @@
 #include "hosts/common/terminal_mode.h"
 
-#include <cstring>
 #include <termios.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
 
 namespace relief {
 
@@ -10,16 +13,49 @@ namespace {
 
 // Static because crash and signal handlers restore from here.
 struct termios saved_settings {};
+struct termios raw_settings {};
 int saved_fd = -1;
-char restore_text[257] = {};
-volatile bool raw_active = false;
+
+struct Text {
+    char bytes[257] = {};
+    std::size_t length = 0;
+};
+Text leave_text;
+Text resume_text;
+volatile int text_fd = -1;
+
+volatile std::sig_atomic_t raw_active = 0;
+volatile std::sig_atomic_t suspended = 0;
+volatile std::sig_atomic_t finished = 0;
+volatile std::sig_atomic_t resumes = 0;
+
+void keep(Text& text, const char* source) {
+    const std::size_t length = std::min(std::strlen(source), sizeof text.bytes - 1);
+    std::memcpy(text.bytes, source, length);
+    text.bytes[length] = '\0';
+    text.length = length;
+}
+
+void write_text(const Text& text) {
+    if (text.length == 0 || text_fd < 0)
+        return;
+    std::size_t done = 0;
+    while (done < text.length) {
+        const ssize_t n = ::write(text_fd, text.bytes + done, text.length - done);
+        if (n <= 0)
+            return;  // a closed terminal takes nothing; never wait for it
+        done += static_cast<std::size_t>(n);
+    }
+}
 
 }  // namespace
 
 bool enter_raw_input(int fd) {
-    if (!::isatty(fd)) return false;
+    if (!::isatty(fd))
+        return false;
     struct termios current {};
-    if (::tcgetattr(fd, &current) != 0) return false;
+    if (::tcgetattr(fd, &current) != 0)
+        return false;
     if (saved_fd < 0) {
         saved_settings = current;
         saved_fd = fd;
@@ -29,25 +65,57 @@ bool enter_raw_input(int fd) {
     raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INLCR));
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    if (::tcsetattr(fd, TCSANOW, &raw) != 0) return false;
-    raw_active = true;
+    if (::tcsetattr(fd, TCSANOW, &raw) != 0)
+        return false;
+    raw_settings = raw;
+    raw_active = 1;
+    finished = 0;
     return true;
 }
 
 void restore_terminal_now() {
-    if (restore_text[0] != '\0' && saved_fd >= 0) {
-        const std::size_t length = std::strlen(restore_text);
-        [[maybe_unused]] ssize_t written = ::write(saved_fd, restore_text, length);
-        restore_text[0] = '\0';
-    }
+    if (finished)
+        return;
+    finished = 1;
+    if (!suspended)
+        write_text(leave_text);
+    leave_text.length = 0;
+    resume_text.length = 0;
     if (raw_active && saved_fd >= 0) {
         ::tcsetattr(saved_fd, TCSANOW, &saved_settings);
-        raw_active = false;
+        raw_active = 0;
     }
 }
 
-void set_terminal_restore_text(const char* text) {
-    std::strncpy(restore_text, text, sizeof restore_text - 1);
+void set_terminal_restore_text(int fd, const char* leave, const char* resume) {
+    text_fd = fd;
+    keep(leave_text, leave);
+    keep(resume_text, resume);
+    if (leave_text.length != 0 || raw_active)
+        finished = 0;
+}
+
+void suspend_terminal_now() {
+    if (finished || suspended)
+        return;
+    suspended = 1;
+    write_text(leave_text);
+    if (raw_active && saved_fd >= 0)
+        ::tcsetattr(saved_fd, TCSANOW, &saved_settings);
+}
+
+void resume_terminal_now() {
+    if (finished || !suspended)
+        return;
+    suspended = 0;
+    if (raw_active && saved_fd >= 0)
+        ::tcsetattr(saved_fd, TCSANOW, &raw_settings);
+    write_text(resume_text);
+    resumes = resumes + 1;
+}
+
+unsigned terminal_resume_count() {
+    return static_cast<unsigned>(resumes);
 }
 
 }  // namespace relief

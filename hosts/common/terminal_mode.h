@@ -1,18 +1,28 @@
 #pragma once
 // The terminal's settings, taken over for raw key input and always given back: at a normal end,
-// on the exit signals and from crash handlers (the restore is async-signal-safe).
+// on the exit signals, while the process is suspended and from crash handlers. Everything that
+// gives the terminal back is async-signal-safe: plain write() and tcsetattr() on static state.
 
 namespace relief {
 
-// Switches the terminal on fd to unbuffered input without echo, keeping Ctrl+C as a signal.
-// Saves the settings the first time; false when fd is not a terminal.
+// Switches the terminal on fd to unbuffered input without echo, keeping Ctrl+C and Ctrl+Z as
+// signals. Saves the settings the first time; false when fd is not a terminal.
 bool enter_raw_input(int fd);
 
-// Gives the saved settings back; safe to call more than once and from a signal handler.
+// Gives the saved settings back, after writing the leave text (below); safe to call more than
+// once and from a signal handler. Afterwards suspend and resume do nothing.
 void restore_terminal_now();
 
-// Writes text to the terminal with plain write() calls, for restore sequences from a handler.
-// The text is kept (up to 256 bytes) and written by restore_terminal_now() before the settings.
-void set_terminal_restore_text(const char* text);
+// Text written to fd before the settings are given back, and text written after they are taken
+// again on resume: the escape sequences that leave and re-enter a full-screen picture. Each is
+// kept up to 256 bytes; an empty text writes nothing.
+void set_terminal_restore_text(int fd, const char* leave_text, const char* resume_text);
+
+// For Ctrl+Z: the terminal as it was before the run, while the process is stopped.
+void suspend_terminal_now();
+// After the stop: raw input and the resume text again. Counts the resumes, so the host can
+// redraw a screen the shell has been using meanwhile.
+void resume_terminal_now();
+unsigned terminal_resume_count();
 
 }  // namespace relief

@@ -1,0 +1,37 @@
+#pragma once
+// Where the 320 x 200 picture goes in a terminal of a given size, and which screen pixels each
+// terminal pixel is made from.
+//
+// A character cell shows two pixels, one above the other (the upper-half block with separate
+// foreground and background). Cells are about twice as tall as wide, so these half-cell pixels
+// are square, and the picture keeps the 4:3 shape the PC's monitor gave it: W cells wide and
+// H cells tall with W : 2H = 4 : 3, as large as fits, centred.
+
+#include <cstdint>
+#include <vector>
+
+namespace relief {
+
+struct PictureFit {
+    int columns = 1;  // cells across
+    int rows = 1;     // cells down; twice as many pixels
+    int left = 0;     // first column, counted from 0
+    int top = 0;      // first row, counted from 0
+    bool operator==(const PictureFit&) const = default;
+};
+
+// The largest 4:3 picture that fits in a terminal of the given size (at least one cell).
+PictureFit fit_picture(int terminal_columns, int terminal_rows);
+
+// The source pixels a target pixel covers along one axis: first and how many (at least one).
+// Shrinking, the spans tile the source; growing, a source pixel repeats.
+struct SourceSpan {
+    uint16_t first = 0;
+    uint16_t count = 1;
+    bool operator==(const SourceSpan&) const = default;
+};
+
+// One span per target pixel, for source_length pixels shown as target_length.
+std::vector<SourceSpan> source_spans(int source_length, int target_length);
+
+}  // namespace relief

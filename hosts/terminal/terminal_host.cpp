@@ -1,0 +1,172 @@
+#include "hosts/terminal/terminal_host.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+
+#include "hosts/common/key_script.h"
+#include "hosts/common/stdin_keys.h"
+#include "hosts/common/terminal_mode.h"
+#include "hosts/terminal/frame_diff_encoder.h"
+#include "hosts/terminal/window_size_signal.h"
+
+namespace relief {
+
+namespace {
+
+// The alternate screen with the cursor hidden, and back to the normal screen with the cursor
+// shown. Leaving starts with an Esc, which also ends any sequence a frame left half-sent, and
+// ends synchronized output in case a frame was cut short inside it.
+constexpr char kEnterPicture[] = "\x1b[?1049h\x1b[?25l\x1b[0m\x1b[2J";
+constexpr char kResumePicture[] = "\x1b[?1049h\x1b[?25l";
+constexpr char kLeavePicture[] = "\x1b[?2026l\x1b[0m\x1b[?25h\x1b[?1049l";
+
+// Writes all of the text to a blocking descriptor; a closed terminal takes nothing.
+void write_all(int fd, const char* text, std::size_t count) {
+    while (count != 0) {
+        const ssize_t n = ::write(fd, text, count);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        text += n;
+        count -= static_cast<std::size_t>(n);
+    }
+}
+
+}  // namespace
+
+bool terminal_host_possible() {
+    return ::isatty(STDIN_FILENO) != 0 && ::isatty(STDOUT_FILENO) != 0;
+}
+
+TerminalHost::TerminalHost(const HostOptions& options, FrameCapture capture, ColourDepth depth)
+    : capture_(std::move(capture)), depth_(depth), output_(STDOUT_FILENO) {
+    // Raw input even with scripted keys: what is typed must not be echoed over the picture.
+    enter_raw_input(STDIN_FILENO);
+    if (options.key_script) {
+        keys_ = std::make_unique<KeyScript>(*options.key_script);
+    } else {
+        keys_ = std::make_unique<StdinKeys>(STDIN_FILENO, [this] { exit_if_signalled(); });
+    }
+    watch_window_size();
+    resumes_seen_ = terminal_resume_count();
+}
+
+TerminalHost::~TerminalHost() {
+    restore();
+}
+
+bool TerminalHost::key_waiting() {
+    exit_if_signalled();
+    if (graphics_) {
+        // Each poll follows a finished frame: that is the frame a capture keeps and shows.
+        capture_.capture(screen_.data(), palette_);
+        present_if_due();
+    }
+    return keys_->waiting();
+}
+
+uint8_t TerminalHost::read_key() {
+    exit_if_signalled();
+    return keys_->read();
+}
+
+void TerminalHost::set_video_mode(VideoMode mode) {
+    screen_.fill(0);
+    if (mode == VideoMode::Graphics && !graphics_)
+        enter_picture();
+    if (mode == VideoMode::Text && graphics_)
+        leave_picture();
+}
+
+void TerminalHost::upload_palette(const Palette& palette) {
+    palette_ = palette;
+    colours_ = expand_palette(palette);
+}
+
+void TerminalHost::wait_vertical_retrace() {
+    exit_if_signalled();
+    sleep_until(retrace_.next_refresh_after(RetraceClock::Clock::now()),
+                [this] { exit_if_signalled(); });
+}
+
+void TerminalHost::restore() {
+    output_.drop();
+    graphics_ = false;
+    HostBase::restore();
+}
+
+void TerminalHost::enter_picture() {
+    std::fflush(stdout);
+    write_all(STDOUT_FILENO, kEnterPicture, sizeof kEnterPicture - 1);
+    set_terminal_restore_text(STDOUT_FILENO, kLeavePicture, kResumePicture);
+    graphics_ = true;
+    take_window_size_change();
+    lay_out();
+}
+
+void TerminalHost::leave_picture() {
+    graphics_ = false;
+    output_.drop();
+    set_terminal_restore_text(STDOUT_FILENO, "", "");
+    write_all(STDOUT_FILENO, kLeavePicture, sizeof kLeavePicture - 1);
+    // The PC's text mode starts on a blank screen; the normal screen comes back with the
+    // cursor after the progress dots, so the report starts on the next line.
+    write_all(STDOUT_FILENO, "\r\n", 2);
+}
+
+void TerminalHost::lay_out() {
+    const TerminalSize size = terminal_size(STDOUT_FILENO);
+    fit_ = fit_picture(size.columns, size.rows);
+    scaler_.set_fit(fit_);
+    const auto cells = static_cast<std::size_t>(fit_.columns) * static_cast<std::size_t>(fit_.rows);
+    shown_.assign(cells, Cell{});
+    next_.assign(cells, Cell{});
+    update_.resize(frame_diff_capacity(fit_));
+    redraw_whole_ = true;
+    last_refresh_ = -1;
+}
+
+void TerminalHost::present_if_due() {
+    if (take_window_size_change()) {
+        output_.drop();  // half a frame for the old size would only be overdrawn
+        lay_out();
+    }
+    if (const unsigned resumes = terminal_resume_count(); resumes != resumes_seen_) {
+        // The shell had the terminal meanwhile, and it may have changed size too.
+        resumes_seen_ = resumes;
+        output_.drop();
+        lay_out();
+    }
+    const auto progress = output_.flush();
+    if (progress == TerminalOutput::Progress::Closed)
+        terminal_closed();
+    if (progress == TerminalOutput::Progress::Behind)
+        return;
+
+    const int64_t refresh = retrace_.refresh_at(RetraceClock::Clock::now());
+    if (refresh == last_refresh_)
+        return;
+    if (output_.queued() != 0)
+        return;  // the terminal has not taken the last frame yet
+    last_refresh_ = refresh;
+
+    scaler_.scale(screen_.data(), colours_, depth_, next_);
+    const UpdateStart start =
+        redraw_whole_ ? UpdateStart::FromBlankScreen : UpdateStart::FromPrevious;
+    const std::size_t count = encode_frame_diff(shown_, next_, fit_, depth_, start, update_);
+    redraw_whole_ = false;
+    shown_.swap(next_);
+    if (output_.send(update_.data(), count) == TerminalOutput::Progress::Closed) {
+        terminal_closed();
+    }
+}
+
+void TerminalHost::terminal_closed() {
+    // Nobody is left to show the picture or type a key: end as a hang-up would.
+    exit_program(128 + SIGHUP);
+}
+
+}  // namespace relief
