@@ -1,0 +1,247 @@
+// relief-one in a real window, as a user on a desktop sees it: a private X server, the window
+// found and photographed with the desktop's own tools, keys typed into it, the report in the
+// terminal afterwards.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <set>
+#include <thread>
+
+#include "core/palette.h"
+#include "core/surface.h"
+#include "hosts/common/vga_colour.h"
+#include "tests/end_to_end/run_binary.h"
+#include "tests/end_to_end/window_x_session.h"
+
+namespace relief::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kReportStart =
+    "ReliefOne - A First Attemp At Bump Mapping\n"
+    "a port for today's machines of three real-time bump-mapping demos\n"
+    "\n"
+    "initializing please wait...average frames per second: ";
+
+bool near(const uint8_t* actual, const Rgb& expected, int tolerance) {
+    return std::abs(actual[0] - expected.r) <= tolerance &&
+           std::abs(actual[1] - expected.g) <= tolerance &&
+           std::abs(actual[2] - expected.b) <= tolerance;
+}
+
+// A desktop of its own with relief-one running in a window on it.
+class WindowedReliefOne : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string missing;
+        ASSERT_TRUE(tools_available({"Xvfb", "xdotool", "import", "timeout"}, missing))
+            << "the window test needs " << missing << " (Debian: xvfb, xdotool, imagemagick)";
+        std::string error;
+        ASSERT_TRUE(server.start(1280, 1024, error)) << error;
+        fs::copy_file(RELIEF_DEFAULT_RELIEF, folder.path() / "bumpmap.dat");
+        build_palette(kReliefOnePalette, palette);
+        colours = expand_palette(palette);
+    }
+
+    void start(std::vector<std::pair<std::string, std::string>> environment) {
+        environment.emplace_back("DISPLAY", server.display());
+        environment.emplace_back("RELIEF_DISPLAY", "window");
+        program.start(RELIEF_ONE_BINARY, folder.path(), environment);
+        int status = 0;
+        const std::string found =
+            server.run("xdotool search --sync --onlyvisible --name '^relief-one$'", status);
+        ASSERT_EQ(status, 0) << "no window appeared";
+        window = found.substr(0, found.find('\n'));
+        server.run("xdotool windowfocus --sync " + window, status);
+        ASSERT_EQ(status, 0);
+    }
+
+    std::pair<int, int> window_size() {
+        int status = 0;
+        const std::string shell = server.run("xdotool getwindowgeometry --shell " + window, status);
+        const auto value = [&](const std::string& name) {
+            const auto at = shell.find(name + "=");
+            return at == std::string::npos ? -1 : std::atoi(shell.c_str() + at + name.size() + 1);
+        };
+        return {value("WIDTH"), value("HEIGHT")};
+    }
+
+    RgbImage screenshot(const std::string& name) {
+        int status = 0;
+        const fs::path path = folder.path() / name;
+        server.run("import -window " + window + " " + path.string(), status);
+        RgbImage image;
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(read_rgb_png(path, image));
+        return image;
+    }
+
+    void key(const std::string& keys) {
+        int status = 0;
+        server.run("xdotool key " + keys, status);
+        ASSERT_EQ(status, 0);
+    }
+
+    PrivateXServer server;
+    TempFolder folder;
+    BackgroundProgram program;
+    std::string window;
+    Palette palette{};
+    std::array<Rgb, 256> colours{};
+};
+
+TEST_F(WindowedReliefOne, ShowsTheLitReliefAt4To3AndEndsOnAKey) {
+    const fs::path capture = folder.path() / "cap";
+    start({{"RELIEF_CAPTURE", capture.string()}});
+
+    // The first window on a 1280 x 1024 desktop: 960 x 720, the mode at 4:3, filled.
+    EXPECT_EQ(window_size(), std::make_pair(960, 720));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const RgbImage shot = screenshot("shot.png");
+    ASSERT_EQ(shot.width, 960u);
+    ASSERT_EQ(shot.height, 720u);
+
+    // Rows 0..4 and 195..199 (3.6 window rows each) and columns 318, 319 are never drawn:
+    // palette entry 0, red 19, green 9, blue 8 of 63.
+    const Rgb entry0 = colours[0];
+    EXPECT_EQ(entry0.r, 77);
+    for (uint32_t x = 0; x < 960; x += 37) {
+        for (const uint32_t y : {0u, 8u, 16u, 703u, 711u, 719u}) {
+            EXPECT_TRUE(near(shot.at(x, y), entry0, 2)) << x << "," << y;
+        }
+    }
+    for (uint32_t y = 30; y < 690; y += 41)
+        EXPECT_TRUE(near(shot.at(956, y), entry0, 2)) << y;
+
+    // The lit relief: the window shows one of the frames the program completed, in the
+    // palette's colours, each mode pixel 3 window pixels wide and 3.6 tall. Sample the middle
+    // of mode pixels over the drawn band and find the captured frame they belong to.
+    struct Sample {
+        uint32_t x, y;
+        int offset;
+    };
+    std::vector<Sample> samples;
+    for (int row = 6; row < 194; row += 7) {
+        for (int column = 2; column < 316; column += 13) {
+            // Window rows 3.6 * row + 0.1 .. 3.6 * row + 1.3 blend only this mode row.
+            const auto y = static_cast<uint32_t>((36 * row + 1 + 9) / 10);
+            samples.push_back(
+                {static_cast<uint32_t>(3 * column + 1), y, surface_offset(row, column)});
+        }
+    }
+    std::set<uint32_t> distinct;
+    for (const Sample& s : samples) {
+        const uint8_t* p = shot.at(s.x, s.y);
+        distinct.insert(uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]);
+    }
+    EXPECT_GT(distinct.size(), 30u) << "the picture looks flat: no lit relief";
+
+    std::size_t best = 0;
+    for (const auto& entry : fs::directory_iterator(capture)) {
+        IndexedImage frame;
+        if (!read_png(entry.path(), frame) || frame.pixels.size() != kSurfaceBytes)
+            continue;
+        std::size_t matching = 0;
+        for (const Sample& s : samples) {
+            matching += near(shot.at(s.x, s.y), colours[frame.pixels[s.offset]], 3);
+        }
+        best = std::max(best, matching);
+    }
+    EXPECT_GE(best, samples.size() * 98 / 100)
+        << "no captured frame matches the window (best " << best << " of " << samples.size() << ")";
+
+    // A taller window: the picture keeps its 4:3 shape, with black bars above and below.
+    int status = 0;
+    server.run(
+        "xdotool windowmove --sync " + window + " 0 0 windowsize --sync " + window + " 1000 900",
+        status);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const RgbImage tall = screenshot("tall.png");
+    ASSERT_EQ(tall.width, 1000u);
+    ASSERT_EQ(tall.height, 900u);
+    const Rgb black{};
+    for (uint32_t x = 0; x < 1000; x += 99) {
+        for (const uint32_t y : {0u, 40u, 74u, 826u, 860u, 899u}) {
+            EXPECT_TRUE(near(tall.at(x, y), black, 0)) << x << "," << y;
+        }
+        for (const uint32_t y : {76u, 90u, 810u, 824u}) {
+            EXPECT_TRUE(near(tall.at(x, y), entry0, 2)) << x << "," << y;
+        }
+    }
+
+    // Ctrl+F5 saves the screen in the capture format, and is not a key for the program.
+    key("ctrl+F5");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const fs::path saved = capture / "screenshot-00000.png";
+    IndexedImage image;
+    ASSERT_TRUE(read_png(saved, image));
+    EXPECT_TRUE(image.indexed);
+    EXPECT_EQ(image.width, 320u);
+    EXPECT_EQ(image.height, 200u);
+
+    key("Return");
+    const RunResult run = program.wait(std::chrono::seconds(20));
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.standard_error, "relief: screenshot saved as " + saved.string() + "\n");
+    ASSERT_GE(run.standard_output.size(), kReportStart.size());
+    EXPECT_EQ(run.standard_output.substr(0, kReportStart.size()), kReportStart);
+    EXPECT_EQ(run.standard_output.back(), '\n');
+    // The window is gone with the graphics mode.
+    server.run("xdotool search --onlyvisible --name '^relief-one$'", status);
+    EXPECT_NE(status, 0);
+}
+
+TEST_F(WindowedReliefOne, ClosingTheWindowEndsTheRunWithItsReport) {
+    start({});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(server.request_close(window));
+    const RunResult run = program.wait(std::chrono::seconds(20));
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.standard_output.substr(0, kReportStart.size()), kReportStart);
+}
+
+TEST_F(WindowedReliefOne, TerminateSignalEndsTheRunAndTakesTheWindowAway) {
+    start({});
+    program.send_signal(SIGTERM);
+    const RunResult run = program.wait(std::chrono::seconds(20));
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_status, 128 + SIGTERM);
+    EXPECT_EQ(run.standard_output.find("average"), std::string::npos);
+}
+
+// Settings that cannot work are refused before the banner, with status 2.
+TEST(WindowSettings, AreRefusedBeforeAnythingElse) {
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> environment;
+        std::string error_start;
+    };
+    const Case cases[] = {
+        {{{"RELIEF_DISPLAY", "window"}, {"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", ":65000"}},
+         "relief: RELIEF_DISPLAY=window: cannot reach a display: "},
+        {{{"RELIEF_ASPECT", "wide"}}, "relief: RELIEF_ASPECT: 'wide' is not one of 4:3, square\n"},
+        {{{"RELIEF_DISPLAY", "none"}, {"RELIEF_SCALING", "smooth"}},
+         "relief: RELIEF_SCALING: 'smooth' is not one of sharp, nearest, linear\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error_start);
+        TempFolder folder;
+        // Started without the test's own DISPLAY, so that only the case's settings count.
+        BackgroundProgram program;
+        program.start(RELIEF_ONE_BINARY, folder.path(), c.environment);
+        const RunResult run = program.wait(std::chrono::seconds(20));
+        EXPECT_EQ(run.exit_status, 2);
+        EXPECT_EQ(run.standard_output, "");
+        EXPECT_EQ(run.standard_error.substr(0, c.error_start.size()), c.error_start);
+    }
+}
+
+}  // namespace
+}  // namespace relief::testing

@@ -1,0 +1,79 @@
+#pragma once
+// What an end-to-end test of the window host needs around a real program: a private X server
+// of its own, the program running in the background on it, the desktop tools (xdotool,
+// ImageMagick's import) run against that server, and screenshots read back as RGB.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/end_to_end/run_binary.h"
+
+namespace relief::testing {
+
+// Xvfb on a display number it picks itself, so no other session's display is ever touched.
+class PrivateXServer {
+  public:
+    PrivateXServer() = default;
+    ~PrivateXServer();
+    PrivateXServer(const PrivateXServer&) = delete;
+    PrivateXServer& operator=(const PrivateXServer&) = delete;
+
+    // Starts the server with one screen of the given size; false with a reason when it cannot.
+    bool start(int width, int height, std::string& error);
+    // ":N", for DISPLAY.
+    const std::string& display() const { return display_; }
+
+    // Runs a shell command with DISPLAY set to this server and a time limit; its standard
+    // output, and its exit status in status.
+    std::string run(const std::string& command, int& status) const;
+
+    // Asks the window to close as a window manager does when its close button is clicked
+    // (WM_DELETE_WINDOW); false when the server cannot be reached.
+    bool request_close(const std::string& window) const;
+
+  private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// A program started in its folder and left running, its output collected in files.
+class BackgroundProgram {
+  public:
+    BackgroundProgram() = default;
+    ~BackgroundProgram();
+    BackgroundProgram(const BackgroundProgram&) = delete;
+    BackgroundProgram& operator=(const BackgroundProgram&) = delete;
+
+    // The environment is the test's own without RELIEF_*, DISPLAY and WAYLAND_DISPLAY, plus the
+    // given settings. Standard input is empty.
+    void start(const std::string& binary, const std::filesystem::path& folder,
+               const std::vector<std::pair<std::string, std::string>>& environment);
+    void send_signal(int signal_number) const;
+    // Waits for the program to end; result.timed_out when it had to be killed.
+    RunResult wait(std::chrono::seconds timeout);
+
+  private:
+    pid_t pid_ = -1;
+    TempFolder streams_;
+};
+
+// True when every named program is on the PATH.
+bool tools_available(const std::vector<std::string>& names, std::string& missing);
+
+struct RgbImage {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> rgb;  // 3 bytes per pixel, row by row
+    const uint8_t* at(uint32_t x, uint32_t y) const { return &rgb[(y * width + x) * 3]; }
+};
+
+// Reads any PNG as 8-bit RGB; false when it is not a readable PNG.
+bool read_rgb_png(const std::filesystem::path& path, RgbImage& image);
+
+}  // namespace relief::testing
