@@ -1,0 +1,24 @@
+#pragma once
+// ReliefThree's renderer: each pixel's slope plus its offset from the light picks a light-map
+// cell, two pixels per step, written straight into the screen.
+//
+// The pixel in row r, column k looks up X = nx + k + 1 - lx, Y = ny + r - ly (16-bit, wrapping).
+// It is lit when the high bytes of X and Y add up to 0 modulo 256 and black otherwise. That one
+// sum also lets through two wrapped corners (high bytes 1 and 255, and 255 and 1), which show a
+// cell from the far side of the light map; that is how the program has always looked.
+
+#include <cstdint>
+
+#include "relief_three/normal_map.h"
+
+namespace relief {
+
+inline constexpr int kFirstPairedRow = 4;
+inline constexpr int kEndPairedRow = 196;  // one past the last row drawn
+
+// Writes rows 4..195 of screen from rows 4..195 of the normal map and cells of light_map;
+// rows 0..3 and 196..199 of screen are never touched.
+void render_paired(NormalMap normal_map, const uint8_t* light_map, int16_t lx, int16_t ly,
+                   uint8_t* screen);
+
+}  // namespace relief
