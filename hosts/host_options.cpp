@@ -32,6 +32,10 @@ std::optional<HostOptions> read_host_options(EnvironmentLookup get, std::string&
         }
         options.capture_folder = std::filesystem::path(folder);
     }
+    if (const char* simd = get("RELIEF_SIMD"); simd != nullptr && *simd != '\0') {
+        options.simd = parse_simd_target(simd, error);
+        if (!options.simd) return std::nullopt;
+    }
     return options;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/simd_dispatch.h"
 #include "hosts/common/key_script.h"
 
 namespace relief {
@@ -17,6 +18,7 @@ struct HostOptions {
     DisplayChoice display = DisplayChoice::Best;          // RELIEF_DISPLAY
     std::optional<std::vector<ScriptedKey>> key_script;   // RELIEF_KEYS
     std::optional<std::filesystem::path> capture_folder;  // RELIEF_CAPTURE
+    std::optional<SimdTarget> simd;                       // RELIEF_SIMD
 };
 
 // Reads the settings through get (getenv in the programs); nullopt with a reason in error when a

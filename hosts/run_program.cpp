@@ -31,6 +31,7 @@ int run_program(Program program) {
     std::string error;
     const std::optional<HostOptions> options = read_host_options(std::getenv, error);
     if (!options) refuse(error);
+    if (options->simd) use_simd_target(*options->simd);
 #if RELIEF_HAVE_WINDOW_HOST
     const std::optional<WindowOptions> window_options = read_window_options(std::getenv, error);
     if (!window_options) refuse(error);

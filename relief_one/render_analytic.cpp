@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/simd_dispatch.h"
 #include "core/surface.h"
 
 namespace relief {
@@ -16,7 +17,7 @@ inline int axis_factor(int slope, int offset) {
 
 }  // namespace
 
-void render_analytic(const uint8_t* bump, LightPos light, uint8_t* frame) {
+void render_analytic_scalar(const uint8_t* bump, LightPos light, uint8_t* frame) {
     for (int row = 0; row < kSurfaceHeight; ++row) {
         const int ey = row + 1 - light.y;
         const int first = row * kSurfaceWidth;
@@ -29,6 +30,14 @@ void render_analytic(const uint8_t* bump, LightPos light, uint8_t* frame) {
                 static_cast<unsigned>(axis_factor(dx, ex) * axis_factor(dy, ey)) >> 6;
             frame[p] = static_cast<uint8_t>(value > 255 ? 255 : value);
         }
+    }
+}
+
+void render_analytic(const uint8_t* bump, LightPos light, uint8_t* frame) {
+    if (simd_scalar_forced()) {
+        render_analytic_scalar(bump, light, frame);
+    } else {
+        render_analytic_simd(bump, light, frame);
     }
 }
 

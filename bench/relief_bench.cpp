@@ -1,0 +1,95 @@
+// relief-bench: each per-frame kernel on every path this processor has, on the bundled relief and
+// on a random one, at the light positions of the programs' own paths, beside a 64000-byte memcpy.
+// After the usual report it prints each median as a multiple of the memcpy's.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/bench_fixtures.h"
+#include "bench/ratio_reporter.h"
+#include "core/simd_dispatch.h"
+#include "core/surface.h"
+#include "relief_one/render_analytic.h"
+
+namespace relief::bench {
+
+namespace {
+
+constexpr const char* kBaseline = "memcpy_64000";
+
+void copy_relief(ReliefKind kind, const Block& block) {
+    const std::vector<uint8_t> bytes = relief_bytes(kind);
+    std::copy(bytes.begin(), bytes.end(), block.data());
+}
+
+void bench_memcpy(benchmark::State& state) {
+    const Block source(kSurfaceBytes);
+    const Block destination(kSurfaceBytes);
+    copy_relief(ReliefKind::Random, source);
+    for (auto _ : state) {
+        std::memcpy(destination.data(), source.data(), kSurfaceBytes);
+        benchmark::ClobberMemory();
+    }
+}
+
+void bench_render_analytic(benchmark::State& state, ReliefKind kind, SimdTarget target) {
+    use_simd_target(target);
+    const Block bump(kSurfaceBytes);
+    const Block frame(kSurfaceBytes);
+    copy_relief(kind, bump);
+    const std::vector<LightPos> lights = light_cycle(LightPathVariant::A);
+    std::size_t next = 0;
+    for (auto _ : state) {
+        render_analytic(bump.data(), lights[next], frame.data());
+        next = (next + 1) % lights.size();
+        benchmark::ClobberMemory();
+    }
+}
+
+template <class Function>
+void register_per_path(const std::string& kernel, Function function) {
+    for (const ReliefKind kind : {ReliefKind::Bundled, ReliefKind::Random}) {
+        for (const SimdTarget& target : available_simd_targets()) {
+            const std::string name = kernel + "/" + target.name + "/" + relief_kind_name(kind);
+            benchmark::RegisterBenchmark(name.c_str(), function, kind, target)
+                ->Unit(benchmark::kMicrosecond);
+        }
+    }
+}
+
+void register_benchmarks() {
+    benchmark::RegisterBenchmark(kBaseline, bench_memcpy)->Unit(benchmark::kMicrosecond);
+    register_per_path("render_analytic", bench_render_analytic);
+}
+
+}  // namespace
+
+}  // namespace relief::bench
+
+int main(int argc, char** argv) {
+    // Defaults first, so that the same flags given on the command line override them.
+    std::vector<char*> arguments{argv[0]};
+    std::string repetitions = "--benchmark_repetitions=15";
+    std::string aggregates = "--benchmark_report_aggregates_only=true";
+    std::string min_time = "--benchmark_min_time=0.05";
+    arguments.push_back(repetitions.data());
+    arguments.push_back(aggregates.data());
+    arguments.push_back(min_time.data());
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(argv[i]);
+    int count = static_cast<int>(arguments.size());
+
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
+        return 1;
+    relief::bench::register_benchmarks();
+    relief::bench::RatioReporter reporter(relief::bench::kBaseline);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    relief::use_simd_target(relief::available_simd_targets().front());
+    return 0;
+}

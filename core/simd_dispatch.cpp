@@ -1,0 +1,111 @@
+#include "core/simd_dispatch.h"
+
+#include <cctype>
+
+#include "hwy/highway.h"
+#include "hwy/targets.h"
+
+namespace relief {
+
+namespace {
+
+std::string lower_case(std::string_view text) {
+    std::string lowered(text);
+    for (char& c : lowered)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lowered;
+}
+
+// Highway's one-lane scalar target, its fallback for processors without a vector unit it
+// knows, is left out: there the plain forms are the better path, and "scalar" always means them.
+constexpr int64_t kCompiledTargets = HWY_TARGETS & ~int64_t{HWY_SCALAR};
+
+SimdTarget target_from_bit(int64_t bit) {
+    return SimdTarget{bit, lower_case(hwy::TargetName(bit))};
+}
+
+std::string joined_names(const std::vector<SimdTarget>& targets) {
+    std::string names;
+    for (const SimdTarget& target : targets) {
+        if (!names.empty())
+            names += ", ";
+        names += target.name;
+    }
+    return names;
+}
+
+struct DispatchState {
+    SimdTarget active;
+    bool scalar_forced = false;
+};
+
+DispatchState& dispatch_state() {
+    static DispatchState state{available_simd_targets().front(),
+                               available_simd_targets().front().is_scalar()};
+    return state;
+}
+
+}  // namespace
+
+std::vector<SimdTarget> compiled_simd_targets() {
+    std::vector<SimdTarget> targets;
+    // Lower bits are wider targets in Highway's numbering.
+    for (int64_t rest = kCompiledTargets; rest != 0; rest &= rest - 1) {
+        targets.push_back(target_from_bit(rest & -rest));
+    }
+    return targets;
+}
+
+const std::vector<SimdTarget>& available_simd_targets() {
+    // Computed before anything narrows Highway's view of the processor: use_simd_target reaches
+    // this list first.
+    static const std::vector<SimdTarget> targets = [] {
+        const int64_t supported = hwy::SupportedTargets();
+        std::vector<SimdTarget> list;
+        for (const SimdTarget& target : compiled_simd_targets()) {
+            if ((supported & target.bits) != 0)
+                list.push_back(target);
+        }
+        list.push_back(SimdTarget{});
+        return list;
+    }();
+    return targets;
+}
+
+std::optional<SimdTarget> parse_simd_target(std::string_view value, std::string& error) {
+    const std::string name = lower_case(value);
+    for (const SimdTarget& target : available_simd_targets()) {
+        if (target.name == name)
+            return target;
+    }
+    const std::vector<SimdTarget> compiled = compiled_simd_targets();
+    for (const SimdTarget& target : compiled) {
+        if (target.name == name) {
+            error = "RELIEF_SIMD: this processor lacks '" + name + "'; it has " +
+                    joined_names(available_simd_targets());
+            return std::nullopt;
+        }
+    }
+    error =
+        "RELIEF_SIMD: '" + std::string(value) + "' is not one of scalar, " + joined_names(compiled);
+    return std::nullopt;
+}
+
+void use_simd_target(const SimdTarget& target) {
+    DispatchState& state = dispatch_state();
+    state.active = target;
+    state.scalar_forced = target.is_scalar();
+    // Every other target is masked off, so Highway's dispatch can only pick this one; a mask of
+    // nothing gives the plain forms' setting Highway's own best choice back.
+    hwy::DisableTargets(target.is_scalar() ? 0 : ~target.bits);
+}
+
+const SimdTarget& active_simd_target() {
+    return dispatch_state().active;
+}
+
+bool simd_scalar_forced() {
+    return dispatch_state().scalar_forced;
+}
+
+}  // namespace relief

@@ -1,0 +1,36 @@
+#pragma once
+// What the differential tests share: the fast paths to compare, the light positions and the
+// reliefs to compare them on.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/light_path.h"
+#include "core/simd_dispatch.h"
+#include "tests/support/test_reliefs.h"
+
+namespace relief::testing {
+
+// Runs check once for every vector path this processor has, with that path in use; the path
+// in use before is back in use afterwards.
+void for_each_fast_path(const std::function<void(const SimdTarget&)>& check);
+
+// Every position of path A and of path B, the corners of the screen and positions far off it,
+// up to the ends of the 16-bit range.
+std::vector<LightPos> differential_lights();
+
+// A named relief for a differential test.
+struct NamedRelief {
+    std::string name;
+    void (*make)(TestSurface& surface);
+};
+
+// Random heights, heights of only 0 and 255 (steps of the full 255 both ways, in both
+// directions), and flat ground.
+const std::vector<NamedRelief>& differential_reliefs();
+
+// The first offset where two surfaces differ, or -1.
+int first_difference(const TestSurface& expected, const TestSurface& actual);
+
+}  // namespace relief::testing
