@@ -126,9 +126,10 @@ void TerminalKeyDecoder::feed_byte(uint8_t byte, std::deque<uint8_t>& keys) {
     // The Linux console's F1..F5 are ESC [ [ A..E: a second '[' right after the first.
     const bool console_prefix = pending_ == 2 && buffer_[1] == '[' && byte == '[';
     const bool console_function_key = pending_ == 3 && buffer_[1] == '[' && buffer_[2] == '[';
-    if (pending_ == kMaxSequence && !is_final_byte(byte)) {
+    if (pending_ == kMaxSequence) {
+        // No key of ours is this long: drop it, up to and with its final byte.
         pending_ = 0;
-        discarding_ = true;
+        discarding_ = !is_final_byte(byte);
         return;
     }
     buffer_[pending_++] = byte;

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# A program in a real terminal, as a user sees it: a tmux pane of known size on a private tmux
+# server. Usage: terminal_tmux_test.sh PROGRAM RELIEF_FILE
+#
+# Checks that the picture is drawn with coloured half blocks on the alternate screen, that a key
+# ends the run and the report shows on the normal screen, that the terminal's settings are the
+# same afterwards, and that Ctrl+Z gives the terminal back while stopped; then that a run ended
+# by SIGTERM leaves the terminal the same way.
+set -euo pipefail
+
+program=$1
+relief=$2
+work=$(mktemp -d "${TMPDIR:-/tmp}/relief-tmux-XXXXXX")
+socket=$work/tmux.sock
+export TERM=xterm-256color  # tmux wants one to start; the pane gets its own
+unset TMUX
+
+cleanup() {
+    tmux -S "$socket" kill-server 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    echo "--- pane:" >&2
+    tmux -S "$socket" capture-pane -p -t relief 2>/dev/null >&2 || true
+    exit 1
+}
+
+pane() { tmux -S "$socket" capture-pane -p -t relief "$@"; }
+pane_flags() { tmux -S "$socket" display-message -p -t relief '#{alternate_on} #{cursor_flag}'; }
+keys() { tmux -S "$socket" send-keys -t relief "$@"; }
+
+# Waits up to 15 s for a command to succeed.
+wait_for() {
+    local what=$1
+    shift
+    for _ in $(seq 150); do
+        if "$@"; then return 0; fi
+        sleep 0.1
+    done
+    fail "timed out waiting for $what"
+}
+
+# tmux gives each colour its own sequence: a 24-bit foreground, a 24-bit background, a block.
+picture_in_colour() {
+    pane -e | grep -Eq $'\e\\[38;2;[0-9]+;[0-9]+;[0-9]+m\e\\[48;2;[0-9]+;[0-9]+;[0-9]+m▀'
+}
+whole_picture() { [[ $(pane | grep -o '▀' | wc -l) -eq 3800 && -z $(pane | sed -n 1p) ]]; }
+shell_ready() { pane | grep -q .; }
+report_shown() { pane | grep -q '^average frames per second: [0-9]*\.[0-9]\{6\}$'; }
+file_there() { [[ -s $1 ]]; }
+stopped_prompt() { pane | grep -q 'Stopped'; }
+
+cp "$relief" "$work/bumpmap.dat"
+tmux -S "$socket" -f /dev/null new-session -d -s relief -x 100 -y 40 \
+    -e COLORTERM=truecolor -c "$work" "bash --norc --noprofile -i"
+wait_for "the shell" shell_ready
+keys "PS1='$ '" Enter
+# A wrapper keeps the status and settings for after the run even when the run is stopped and
+# continued (a shell's own list would move on at the stop), and gives the program's pid.
+cat > "$work/run.sh" <<'SCRIPT'
+sh -c 'echo $$ > pid; RELIEF_DISPLAY=terminal exec "$0"' "$1"
+echo $? > "$2"
+stty -g > "$3"
+SCRIPT
+keys "stty -g > before; sh run.sh '$program' status1 after1" Enter
+
+# The picture: coloured upper-half blocks on the alternate screen, cursor hidden.
+wait_for "the picture" picture_in_colour
+[[ $(pane_flags) == "1 0" ]] || fail "expected the alternate screen with the cursor hidden"
+# The whole 100 x 40 pane holds a 100 x 38 picture from row 1 on.
+wait_for "a 100 x 38 picture" whole_picture
+
+# Ctrl+Z: the shell gets the normal screen and its own settings back; fg takes the picture again.
+keys C-z
+wait_for "the job to stop" stopped_prompt
+[[ $(pane_flags) == "0 1" ]] || fail "a stopped run still holds the alternate screen"
+keys "stty -g > while_stopped; fg" Enter
+wait_for "the settings while stopped" file_there "$work/while_stopped"
+cmp -s "$work/before" "$work/while_stopped" || fail "terminal settings differ while stopped"
+wait_for "the picture after fg" picture_in_colour
+[[ $(pane_flags) == "1 0" ]] || fail "fg did not bring the picture back"
+
+# A key ends the run; the report is on the normal screen, on a line of its own.
+keys x
+wait_for "the report" report_shown
+[[ $(pane_flags) == "0 1" ]] || fail "the normal screen and cursor were not given back"
+keys y
+wait_for "the exit status" file_there "$work/status1"
+[[ $(cat "$work/status1") == 0 ]] || fail "exit status $(cat "$work/status1"), expected 0"
+wait_for "the settings after" file_there "$work/after1"
+cmp -s "$work/before" "$work/after1" || fail "terminal settings changed by the run"
+pane | grep -q '^initializing please wait\.\.\.$' || fail "the progress line is not intact"
+
+# A second run ended by SIGTERM in the middle.
+keys clear Enter
+rm -f "$work/pid"
+keys "sh run.sh '$program' status2 after2" Enter
+wait_for "the pid" file_there "$work/pid"
+wait_for "the second picture" picture_in_colour
+kill -TERM "$(cat "$work/pid")"
+wait_for "the second exit status" file_there "$work/status2"
+[[ $(cat "$work/status2") == 143 ]] || fail "exit status $(cat "$work/status2"), expected 143"
+wait_for "the settings after SIGTERM" file_there "$work/after2"
+cmp -s "$work/before" "$work/after2" || fail "terminal settings changed by the killed run"
+[[ $(pane_flags) == "0 1" ]] || fail "the killed run left the alternate screen or hid the cursor"
+echo "PASS"

@@ -1,0 +1,136 @@
+// Terminal bytes to PC key codes: every case is fed whole, byte by byte, and split in two, and
+// must give the same codes each way.
+
+#include "hosts/common/terminal_key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hosts/common/pc_keys.h"
+
+namespace relief {
+namespace {
+
+using Codes = std::vector<uint8_t>;
+
+Codes ext(uint8_t scan) {
+    return {0, scan};
+}
+
+Codes decode(const std::string& bytes, std::size_t split) {
+    TerminalKeyDecoder decoder;
+    std::deque<uint8_t> keys;
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    decoder.feed(data, split, keys);
+    decoder.feed(data + split, bytes.size() - split, keys);
+    return {keys.begin(), keys.end()};
+}
+
+Codes decode_byte_by_byte(const std::string& bytes) {
+    TerminalKeyDecoder decoder;
+    std::deque<uint8_t> keys;
+    for (const char c : bytes) {
+        const auto byte = static_cast<uint8_t>(c);
+        decoder.feed(&byte, 1, keys);
+    }
+    return {keys.begin(), keys.end()};
+}
+
+struct Case {
+    const char* name;
+    std::string bytes;
+    Codes codes;
+};
+
+TEST(TerminalKeyDecoder, TurnsBytesAndSequencesIntoPcCodes) {
+    using namespace pc_key;
+    const std::vector<Case> cases = {
+        {"letter", "a", {'a'}},
+        {"carriage return is Enter", "\r", {kEnter}},
+        {"line feed is Enter", "\n", {kEnter}},
+        {"DEL is Backspace", "\x7f", {kBackspace}},
+        {"BS is Backspace", "\b", {kBackspace}},
+        {"Tab", "\t", {kTab}},
+        {"up", "\x1b[A", ext(kUp)},
+        {"down", "\x1b[B", ext(kDown)},
+        {"right", "\x1b[C", ext(kRight)},
+        {"left", "\x1b[D", ext(kLeft)},
+        {"up, application mode", "\x1bOA", ext(kUp)},
+        {"left, application mode", "\x1bOD", ext(kLeft)},
+        {"home", "\x1b[H", ext(kHome)},
+        {"end", "\x1b[F", ext(kEnd)},
+        {"home, application mode", "\x1bOH", ext(kHome)},
+        {"end, application mode", "\x1bOF", ext(kEnd)},
+        {"home, VT220", "\x1b[1~", ext(kHome)},
+        {"home, rxvt", "\x1b[7~", ext(kHome)},
+        {"end, VT220", "\x1b[4~", ext(kEnd)},
+        {"end, rxvt", "\x1b[8~", ext(kEnd)},
+        {"insert", "\x1b[2~", ext(kInsert)},
+        {"delete", "\x1b[3~", ext(kDelete)},
+        {"page up", "\x1b[5~", ext(kPageUp)},
+        {"page down", "\x1b[6~", ext(kPageDown)},
+        {"F1", "\x1bOP", ext(0x3B)},
+        {"F2", "\x1bOQ", ext(0x3C)},
+        {"F3", "\x1bOR", ext(0x3D)},
+        {"F4", "\x1bOS", ext(0x3E)},
+        {"F1, VT220", "\x1b[11~", ext(0x3B)},
+        {"F4, VT220", "\x1b[14~", ext(0x3E)},
+        {"F5", "\x1b[15~", ext(0x3F)},
+        {"F6", "\x1b[17~", ext(0x40)},
+        {"F10", "\x1b[21~", ext(0x44)},
+        {"F11", "\x1b[23~", ext(0x85)},
+        {"F12", "\x1b[24~", ext(0x86)},
+        {"F1, Linux console", "\x1b[[A", ext(0x3B)},
+        {"F5, Linux console", "\x1b[[E", ext(0x3F)},
+        {"Ctrl+up", "\x1b[1;5A", ext(kUp)},
+        {"Shift+F1", "\x1b[1;2P", ext(0x3B)},
+        {"Shift+delete", "\x1b[3;2~", ext(kDelete)},
+        {"Ctrl+F5", "\x1b[15;5~", ext(0x3F)},
+        {"Alt+end, application mode", "\x1bO3F", ext(kEnd)},
+        {"keypad Enter, application mode", "\x1bOM", {kEnter}},
+        {"keys around a sequence", "a\x1b[Bb", {'a', 0, kDown, 'b'}},
+        {"two sequences", "\x1b[5~\x1bOB", {0, kPageUp, 0, kDown}},
+        {"Alt+x is Esc and x", "\x1bx", {kEscape, 'x'}},
+        {"Esc twice, then a sequence", "\x1b\x1b[A", {kEscape, 0, kUp}},
+        {"unknown sequence is swallowed", "\x1b[200~z", {'z'}},
+        {"unknown letter is swallowed", "\x1b[Zz", {'z'}},
+        {"over-long sequence is swallowed", "\x1b[1;2;3;4;5;6;7;8;9;10;11;12Az", {'z'}},
+        {"control byte ends a false start", "\x1b[\r", {kEscape, '[', kEnter}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(decode(c.bytes, c.bytes.size()), c.codes) << c.name;
+        EXPECT_EQ(decode_byte_by_byte(c.bytes), c.codes) << c.name << ", byte by byte";
+        EXPECT_EQ(decode(c.bytes, c.bytes.size() / 2), c.codes) << c.name << ", in two reads";
+    }
+}
+
+TEST(TerminalKeyDecoder, LoneEscWaitsUntilFlushed) {
+    TerminalKeyDecoder decoder;
+    std::deque<uint8_t> keys;
+    const uint8_t esc = 0x1B;
+    decoder.feed(&esc, 1, keys);
+    EXPECT_TRUE(keys.empty());
+    EXPECT_TRUE(decoder.has_pending());
+    decoder.flush_pending(keys);
+    EXPECT_EQ(Codes(keys.begin(), keys.end()), Codes{pc_key::kEscape});
+    EXPECT_FALSE(decoder.has_pending());
+
+    // A sequence cut off after its introducer gives back what was typed.
+    keys.clear();
+    const uint8_t start[] = {0x1B, '['};
+    decoder.feed(start, 2, keys);
+    EXPECT_TRUE(keys.empty());
+    decoder.flush_pending(keys);
+    EXPECT_EQ(Codes(keys.begin(), keys.end()), (Codes{pc_key::kEscape, '['}));
+
+    // After a flush the decoder starts afresh.
+    keys.clear();
+    const uint8_t up[] = {0x1B, '[', 'A'};
+    decoder.feed(up, 3, keys);
+    EXPECT_EQ(Codes(keys.begin(), keys.end()), ext(pc_key::kUp));
+}
+
+}  // namespace
+}  // namespace relief

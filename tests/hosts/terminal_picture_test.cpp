@@ -1,0 +1,153 @@
+// Where the picture goes in a terminal, how its colours are named, and how screen pixels are
+// averaged into cells.
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <vector>
+
+#include "core/surface.h"
+#include "hosts/terminal/cell_scaler.h"
+#include "hosts/terminal/picture_fit.h"
+#include "hosts/terminal/terminal_colour.h"
+
+namespace relief {
+namespace {
+
+TEST(PictureFit, LargestFourToThreePictureCentred) {
+    struct Case {
+        int columns, rows;
+        PictureFit fit;
+    };
+    const Case cases[] = {
+        {80, 24, {64, 24, 8, 0}},      // rows run out: 64 x 48 pixels
+        {100, 40, {100, 38, 0, 1}},    // columns run out: 100 x 76 pixels, 37.5 rounded up
+        {160, 60, {160, 60, 0, 0}},    // exactly half of 320 x 240
+        {320, 120, {320, 120, 0, 0}},  // 320 x 240: the screen's rows grow, its columns do not
+        {320, 100, {267, 100, 26, 0}}, {1, 1, {1, 1, 0, 0}},
+        {0, 0, {1, 1, 0, 0}},  // a terminal that reports no size still gets a cell
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fit_picture(c.columns, c.rows), c.fit) << c.columns << " x " << c.rows;
+    }
+}
+
+TEST(SourceSpans, ShrinkingTilesTheSourceAndGrowingRepeatsIt) {
+    for (const auto& [source, target] : {std::pair{320, 64}, {320, 100}, {200, 48}, {200, 199}}) {
+        const auto spans = source_spans(source, target);
+        ASSERT_EQ(spans.size(), static_cast<std::size_t>(target));
+        int next = 0;
+        for (const SourceSpan& s : spans) {
+            EXPECT_EQ(s.first, next) << source << " to " << target;
+            EXPECT_GE(s.count, 1);
+            next = s.first + s.count;
+        }
+        EXPECT_EQ(next, source) << source << " to " << target;
+    }
+    const auto grown = source_spans(200, 300);
+    for (std::size_t t = 0; t < grown.size(); ++t) {
+        EXPECT_EQ(grown[t].count, 1);
+        EXPECT_EQ(grown[t].first, t * 200 / 300);
+    }
+}
+
+TEST(TerminalColour, DepthFromColorterm) {
+    EXPECT_EQ(colour_depth_from("truecolor"), ColourDepth::TrueColour);
+    EXPECT_EQ(colour_depth_from("24bit"), ColourDepth::TrueColour);
+    EXPECT_EQ(colour_depth_from(nullptr), ColourDepth::Palette256);
+    EXPECT_EQ(colour_depth_from(""), ColourDepth::Palette256);
+    EXPECT_EQ(colour_depth_from("yes"), ColourDepth::Palette256);
+}
+
+TEST(TerminalColour, NearestXtermColourFromCubeOrGreyRamp) {
+    struct Case {
+        Rgb colour;
+        uint8_t index;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, 16},
+        {{255, 255, 255}, 231},
+        {{255, 0, 0}, 196},
+        {{0, 0, 255}, 21},
+        {{95, 135, 175}, 67},             // a cube colour exactly: 16 + 36 + 12 + 3
+        {{47, 48, 200}, 16 + 0 + 6 + 4},  // either side of the step between levels 0 and 95
+        {{128, 128, 128}, 244},           // grey ramp 8 + 10 * 12; the cube's nearest grey is 135
+        {{8, 8, 8}, 232},
+        {{238, 238, 238}, 255},
+        {{200, 40, 40}, 16 + 36 * 4},  // 215, 0, 0: nearer than any grey
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(nearest_xterm_colour(c.colour), c.index)
+            << int{c.colour.r} << "," << int{c.colour.g} << "," << int{c.colour.b};
+    }
+    EXPECT_EQ(ink_for({1, 2, 3}, ColourDepth::TrueColour), 0x010203u);
+    EXPECT_EQ(ink_for({255, 0, 0}, ColourDepth::Palette256), 196u);
+}
+
+class CellScalerTest : public ::testing::Test {
+  protected:
+    // Index 1 red, 2 blue, 3 white; every other index black.
+    CellScalerTest() {
+        colours[1] = {255, 0, 0};
+        colours[2] = {0, 0, 255};
+        colours[3] = {255, 255, 255};
+    }
+    std::vector<Cell> scale(const PictureFit& fit, ColourDepth depth = ColourDepth::TrueColour) {
+        CellScaler scaler;
+        scaler.set_fit(fit);
+        std::vector<Cell> cells(static_cast<std::size_t>(fit.columns * fit.rows));
+        scaler.scale(screen.data(), colours, depth, cells);
+        return cells;
+    }
+    void fill_rows(int first, int end, uint8_t index) {
+        std::fill(screen.begin() + surface_offset(first, 0),
+                  screen.begin() + surface_offset(end, 0), index);
+    }
+    std::array<uint8_t, kSurfaceBytes> screen{};
+    std::array<Rgb, 256> colours{};
+};
+
+TEST_F(CellScalerTest, HalvingAveragesEachTwoByTwoBlock) {
+    // A checkerboard of red and blue averages to purple; a white column one pixel wide on black
+    // shows as a grey column rather than vanishing.
+    for (int row = 0; row < 100; ++row) {
+        for (int column = 0; column < kSurfaceWidth; ++column) {
+            screen[surface_offset(row, column)] = (row + column) % 2 == 0 ? 1 : 2;
+        }
+    }
+    for (int row = 100; row < kSurfaceHeight; ++row)
+        screen[surface_offset(row, 41)] = 3;
+    const PictureFit fit{160, 50, 0, 0};
+    const auto cells = scale(fit);
+    EXPECT_EQ(cells[0], (Cell{0x800080, 0x800080}));
+    EXPECT_EQ(cells[24 * 160 + 159], (Cell{0x800080, 0x800080}));
+    // Cell row 25 starts at screen row 100; column 20 covers screen columns 40 and 41.
+    EXPECT_EQ(cells[25 * 160 + 20], (Cell{0x808080, 0x808080}));
+    EXPECT_EQ(cells[25 * 160 + 21], (Cell{0, 0}));
+    EXPECT_EQ(cells[25 * 160 + 19], (Cell{0, 0}));
+}
+
+TEST_F(CellScalerTest, UpperAndLowerPixelsComeFromTheirOwnRows) {
+    // 240 pixel rows from 200: cell row 59 shows screen rows 98 and 99, the last red ones, and
+    // cell row 60 shows rows 100 and 100, the first blue one twice.
+    fill_rows(0, 100, 1);
+    fill_rows(100, 200, 2);
+    const auto cells = scale({320, 120, 0, 0});
+    EXPECT_EQ(cells[59 * 320 + 7], (Cell{0xFF0000, 0xFF0000}));
+    EXPECT_EQ(cells[60 * 320 + 7], (Cell{0x0000FF, 0x0000FF}));
+    // A cell whose two pixels straddle the edge: rows 98 and 99 of 240 are screen rows 81, 82.
+    fill_rows(82, 83, 3);
+    const auto straddling = scale({320, 120, 0, 0});
+    EXPECT_EQ(straddling[49 * 320], (Cell{0xFF0000, 0xFFFFFF}));
+}
+
+TEST_F(CellScalerTest, PaletteDepthNamesXtermIndices) {
+    fill_rows(0, 100, 1);
+    fill_rows(100, 200, 2);
+    const auto cells = scale({64, 24, 8, 0}, ColourDepth::Palette256);
+    EXPECT_EQ(cells[0], (Cell{196, 196}));
+    EXPECT_EQ(cells[23 * 64 + 63], (Cell{21, 21}));
+}
+
+}  // namespace
+}  // namespace relief
