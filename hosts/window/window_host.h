@@ -40,7 +40,8 @@ class WindowHost final : public HostBase {
     uint8_t* video_memory() override { return screen_.data(); }
     void restore() override;
 
-    // How many refreshes have put a frame on the window so far.
+    // How many times a frame has been drawn into the window so far: once per refresh while
+    // frames run, and whenever the window system asks for it again.
     uint64_t frames_shown() const { return frames_shown_; }
 
   private:

@@ -157,7 +157,9 @@ TEST_F(WindowHostTest, ShowsAtMostOneFramePerRefreshHoweverFastThePollsCome) {
     const int64_t refreshes = clock.refresh_at(RetraceClock::Clock::now()) + 1;
     const uint64_t shown = host->frames_shown() - shown_before;
     EXPECT_GT(polls, 1000);
-    EXPECT_LE(shown, static_cast<uint64_t>(refreshes) + 1);
+    // The host's refreshes are out of phase with this clock's, and the window's first expose
+    // events draw too: a little slack, far from one frame per poll.
+    EXPECT_LE(shown, static_cast<uint64_t>(refreshes) + 3);
     EXPECT_GE(shown, 3u);
 }
 
@@ -167,8 +169,9 @@ TEST_F(WindowHostTest, RetraceWaitsReturnAtTheRefreshRate) {
     for (int i = 0; i < 14; ++i)
         host->wait_vertical_retrace();
     const auto elapsed = RetraceClock::Clock::now() - start;
-    // 14 refreshes of 14.268 ms; a loaded machine may oversleep, never undersleep.
-    EXPECT_GE(elapsed, std::chrono::microseconds(14 * 14268 - 100));
+    // Each wait ends at a refresh start: 14 of them span 14 refreshes of 14.268 ms, less the
+    // first wake-up's lateness. A loaded machine may oversleep, never undersleep.
+    EXPECT_GE(elapsed, std::chrono::microseconds(27 * 14268 / 2));
     EXPECT_LT(elapsed, std::chrono::milliseconds(400));
 }
 

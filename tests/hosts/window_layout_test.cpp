@@ -41,8 +41,8 @@ TEST(WindowViewport, LetterboxesToTheShapeAndStepsByWholeMultiples) {
         {0, 0, Aspect::FourByThree, {0, 0, 0, 0}, {1, 1}},
     };
     for (const ViewCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.window_w << " x " << c.window_h
-                                        << (c.aspect == Aspect::Square ? " square" : " 4:3"));
+        SCOPED_TRACE(::testing::Message() << c.window_w << " x " << c.window_h
+                                          << (c.aspect == Aspect::Square ? " square" : " 4:3"));
         const ViewRect view = letterbox(c.window_w, c.window_h, c.aspect);
         EXPECT_EQ(view, c.view) << view.x << "," << view.y << " " << view.w << " x " << view.h;
         const IntegerStep step = sharp_integer_step(view);
@@ -73,7 +73,7 @@ TEST(WindowFirstSize, IsTheLargestWholeMultipleThatFitsComfortably) {
         {200, 100, Aspect::FourByThree, {320, 240}},
     };
     for (const SizeCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.usable_w << " x " << c.usable_h);
+        SCOPED_TRACE(::testing::Message() << c.usable_w << " x " << c.usable_h);
         const WindowSize size = first_window_size(c.usable_w, c.usable_h, c.aspect);
         EXPECT_EQ(size, c.size) << size.w << " x " << size.h;
     }
