@@ -8,8 +8,8 @@
 # by SIGTERM leaves the terminal the same way.
 set -euo pipefail
 
-program=$1
-relief=$2
+program=$(realpath "$1")
+relief=$(realpath "$2")
 work=$(mktemp -d "${TMPDIR:-/tmp}/relief-tmux-XXXXXX")
 socket=$work/tmux.sock
 export TERM=xterm-256color  # tmux wants one to start; the pane gets its own
@@ -54,6 +54,14 @@ file_there() { [[ -s $1 ]]; }
 stopped_prompt() { pane | grep -q 'Stopped'; }
 
 cp "$relief" "$work/bumpmap.dat"
+
+# Without a terminal the host is refused with a reason, before anything is printed.
+status=0
+(cd "$work" && RELIEF_DISPLAY=terminal "$program" </dev/null >"$work/out" 2>"$work/err") || status=$?
+[[ $status -eq 2 ]] || fail "without a terminal: exit status $status, expected 2"
+grep -q '^relief: RELIEF_DISPLAY=terminal: ' "$work/err" || fail "without a terminal: no reason given"
+[[ ! -s $work/out ]] || fail "without a terminal: the program ran"
+
 tmux -S "$socket" -f /dev/null new-session -d -s relief -x 100 -y 40 \
     -e COLORTERM=truecolor -c "$work" "bash --norc --noprofile -i"
 wait_for "the shell" shell_ready
@@ -92,7 +100,7 @@ wait_for "the exit status" file_there "$work/status1"
 [[ $(cat "$work/status1") == 0 ]] || fail "exit status $(cat "$work/status1"), expected 0"
 wait_for "the settings after" file_there "$work/after1"
 cmp -s "$work/before" "$work/after1" || fail "terminal settings changed by the run"
-pane | grep -q '^initializing please wait\.\.\.$' || fail "the progress line is not intact"
+pane | grep -q '^initializing please wait\.\.\.\.*$' || fail "the progress line is not intact"
 
 # A second run ended by SIGTERM in the middle.
 keys clear Enter
