@@ -84,7 +84,7 @@ TEST(RenderPaired, FlatReliefShowsAFaintPatchInTheFarCorner) {
     TestSurface screen(0);
     render_paired(normals.view(), light_map.data(), 60, 150, screen.data());
     int lit = 0;
-    for (int row = kFirstPairedRow; row < kEndPairedRow; ++row) {
+    for (int row = 4; row <= 195; ++row) {
         for (int column = 188; column < kSurfaceWidth; ++column) {
             const uint8_t value = screen.at(row, column);
             if (value == 0)
@@ -124,7 +124,7 @@ TEST(RenderPaired, WholeFrameMatchesTheClosedFormAndLeavesTheOuterRows) {
         for (int row = 0; row < kSurfaceHeight; ++row) {
             for (int column = 0; column < kSurfaceWidth; ++column) {
                 uint8_t expected = 0xAA;  // rows outside 4..195 are never written
-                if (row >= kFirstPairedRow && row < kEndPairedRow) {
+                if (row >= 4 && row <= 195) {
                     const int x = normals.entry(row, column)[0] + column + 1 - light.lx;
                     const int y = normals.entry(row, column)[1] + row - light.ly;
                     const bool in_range = x >= 0 && x <= 255 && y >= 0 && y <= 255;

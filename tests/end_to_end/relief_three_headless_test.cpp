@@ -1,0 +1,112 @@
+// relief-three as a user runs it without a display: a real relief file, scripted keys, and the
+// screen captured at every key poll, straight from video memory.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "core/light_map.h"
+#include "core/light_path.h"
+#include "core/palette.h"
+#include "core/surface.h"
+#include "core/trig_tables.h"
+#include "hosts/common/vga_colour.h"
+#include "relief_three/normal_map.h"
+#include "relief_three/render_paired.h"
+#include "tests/end_to_end/run_binary.h"
+#include "tests/support/test_reliefs.h"
+
+namespace relief::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ReliefThreeHeadless, RunsScriptedFramesAndCapturesEachOne) {
+    TempFolder folder;
+    fs::copy_file(RELIEF_DEFAULT_RELIEF, folder.path() / "bumpmap.dat");
+    RunRequest request;
+    request.binary = RELIEF_THREE_BINARY;
+    request.folder = folder.path();
+    request.environment = {{"RELIEF_DISPLAY", "none"},
+                           {"RELIEF_KEYS", "5"},
+                           {"RELIEF_CAPTURE", (folder.path() / "cap").string()}};
+    const RunResult run = run_binary(request);
+
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.standard_error, "");
+    const std::string expected_start =
+        "ReliefThree - A Third Attemp At Bump Mapping\n"
+        "a port for today's machines of three real-time bump-mapping demos\n"
+        "\n"
+        "initializing please wait....average frames per second: ";
+    ASSERT_EQ(run.standard_output.substr(0, expected_start.size()), expected_start);
+    EXPECT_GT(run.standard_output.size(), expected_start.size());
+    EXPECT_NE(run.standard_output.back(), '\n');
+
+    // The key becomes waiting after 5 polls, so the sixth frame is the last.
+    int captured = 0;
+    for (const auto& entry : fs::directory_iterator(folder.path() / "cap")) {
+        (void)entry;
+        ++captured;
+    }
+    EXPECT_EQ(captured, 6);
+    EXPECT_TRUE(fs::exists(folder.path() / "cap" / "frame-00005.png"));
+
+    // Frame 2 is the relief lit from path B's third position, in rows 4..195 only.
+    TestSurface bump;
+    const auto relief = read_file_bytes(RELIEF_DEFAULT_RELIEF);
+    ASSERT_EQ(relief.size(), kSurfaceBytes);
+    std::copy(relief.begin(), relief.end(), bump.data());
+    TestSurface upper;
+    TestSurface lower;
+    build_normal_map(bump.data(), 0, upper.data());
+    build_normal_map(bump.data(), kLowerHalfFirstPixel, lower.data());
+    std::vector<uint8_t> light_map(kLightMapBytes);
+    build_light_map(light_map.data());
+    TrigTables tables;
+    build_trig_tables(tables);
+    LightPath path = LightPath::start(LightPathVariant::B);
+    LightPos light;
+    for (int f = 0; f <= 2; ++f)
+        light = next_light_pos(path, tables);
+    TestSurface expected(0);
+    render_paired({upper.data(), lower.data()}, light_map.data(), light.x, light.y,
+                  expected.data());
+
+    IndexedImage image;
+    ASSERT_TRUE(read_png(folder.path() / "cap" / "frame-00002.png", image));
+    ASSERT_TRUE(image.indexed);
+    ASSERT_EQ(image.width, 320u);
+    ASSERT_EQ(image.height, 200u);
+    ASSERT_EQ(image.pixels.size(), kSurfaceBytes);
+    int mismatches = 0;
+    int outer_nonzero = 0;
+    for (int row = 0; row < kSurfaceHeight; ++row) {
+        for (int column = 0; column < kSurfaceWidth; ++column) {
+            const uint8_t pixel = image.pixels[surface_offset(row, column)];
+            mismatches += pixel != expected.at(row, column);
+            outer_nonzero += (row < 4 || row > 195) && pixel != 0;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(outer_nonzero, 0);
+
+    Palette palette{};
+    build_palette(kReliefThreePalette, palette);
+    const auto colours = expand_palette(palette);
+    ASSERT_EQ(image.palette_rgb.size(), 768u);
+    for (int i = 0; i < 256; ++i) {
+        ASSERT_EQ(image.palette_rgb[3 * i], colours[i].r) << i;
+        ASSERT_EQ(image.palette_rgb[3 * i + 1], colours[i].g) << i;
+        ASSERT_EQ(image.palette_rgb[3 * i + 2], colours[i].b) << i;
+    }
+    // Entry 0, the colour of the rows never drawn, is black in this program.
+    EXPECT_EQ(image.palette_rgb[0], 0);
+    EXPECT_EQ(image.palette_rgb[1], 0);
+    EXPECT_EQ(image.palette_rgb[2], 0);
+}
+
+}  // namespace
+}  // namespace relief::testing
