@@ -47,7 +47,14 @@ wait_for() {
 picture_in_colour() {
     pane -e | grep -Eq $'\e\\[38;2;[0-9]+;[0-9]+;[0-9]+m\e\\[48;2;[0-9]+;[0-9]+;[0-9]+m▀'
 }
-whole_picture() { [[ $(pane | grep -o '▀' | wc -l) -eq 3800 && -z $(pane | sed -n 1p) ]]; }
+# The pane holds exactly blocks half blocks, and its last picture row starts after indent blanks.
+picture_of() {
+    local blocks=$1 indent=$2 text
+    text=$(pane)
+    [[ $(grep -o '▀' <<<"$text" | wc -l) -eq $blocks ]] &&
+        grep -Eq "^ {$indent}▀" <<<"$text" && ! grep -Eq "^ {$((indent + 1))}▀" <<<"$text"
+}
+palette_picture() { pane -e | grep -Eq $'\e\\[38;5;[0-9]+m\e\\[48;5;[0-9]+m▀'; }
 shell_ready() { pane | grep -q .; }
 report_shown() { pane | grep -q '^average frames per second: [0-9]*\.[0-9]\{6\}$'; }
 file_there() { [[ -s $1 ]]; }
@@ -79,7 +86,13 @@ keys "stty -g > before; sh run.sh '$program' status1 after1" Enter
 wait_for "the picture" picture_in_colour
 [[ $(pane_flags) == "1 0" ]] || fail "expected the alternate screen with the cursor hidden"
 # The whole 100 x 40 pane holds a 100 x 38 picture from row 1 on.
-wait_for "a 100 x 38 picture" whole_picture
+wait_for "a 100 x 38 picture" picture_of 3800 0
+
+# A smaller terminal: the picture is redrawn to fit, 64 x 24 cells centred in 80 x 24.
+tmux -S "$socket" resize-window -t relief -x 80 -y 24
+wait_for "the picture redrawn at 80 x 24" picture_of 1536 8
+tmux -S "$socket" resize-window -t relief -x 100 -y 40
+wait_for "the picture redrawn at 100 x 40" picture_of 3800 0
 
 # Ctrl+Z: the shell gets the normal screen and its own settings back; fg takes the picture again.
 keys C-z
@@ -102,16 +115,29 @@ wait_for "the settings after" file_there "$work/after1"
 cmp -s "$work/before" "$work/after1" || fail "terminal settings changed by the run"
 pane | grep -q '^initializing please wait\.\.\.\.*$' || fail "the progress line is not intact"
 
-# A second run ended by SIGTERM in the middle.
+# A second run ended by SIGTERM in the middle, then a third by a crash signal.
 keys clear Enter
 rm -f "$work/pid"
-keys "sh run.sh '$program' status2 after2" Enter
+keys "COLORTERM= sh run.sh '$program' status2 after2" Enter
 wait_for "the pid" file_there "$work/pid"
-wait_for "the second picture" picture_in_colour
+# Without COLORTERM announcing 24 bits, the colours come from the 256-colour palette.
+wait_for "the second picture, in 256 colours" palette_picture
 kill -TERM "$(cat "$work/pid")"
 wait_for "the second exit status" file_there "$work/status2"
 [[ $(cat "$work/status2") == 143 ]] || fail "exit status $(cat "$work/status2"), expected 143"
 wait_for "the settings after SIGTERM" file_there "$work/after2"
 cmp -s "$work/before" "$work/after2" || fail "terminal settings changed by the killed run"
 [[ $(pane_flags) == "0 1" ]] || fail "the killed run left the alternate screen or hid the cursor"
+
+keys clear Enter
+rm -f "$work/pid"
+keys "sh run.sh '$program' status3 after3" Enter
+wait_for "the pid" file_there "$work/pid"
+wait_for "the third picture" picture_in_colour
+kill -SEGV "$(cat "$work/pid")"
+wait_for "the third exit status" file_there "$work/status3"
+[[ $(cat "$work/status3") == 139 ]] || fail "exit status $(cat "$work/status3"), expected 139"
+wait_for "the settings after SIGSEGV" file_there "$work/after3"
+cmp -s "$work/before" "$work/after3" || fail "terminal settings changed by the crashed run"
+[[ $(pane_flags) == "0 1" ]] || fail "the crashed run left the alternate screen or hid the cursor"
 echo "PASS"
