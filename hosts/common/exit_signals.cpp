@@ -82,6 +82,12 @@ void install_exit_signal_handlers() {
         sigaction(SIGTSTP, &stop, nullptr);
     }
 
+    // Crash handlers run on a stack of their own, so a stack overflow still restores.
+    static char crash_stack[64 * 1024];
+    stack_t alternate{};
+    alternate.ss_sp = crash_stack;
+    alternate.ss_size = sizeof crash_stack;
+    sigaltstack(&alternate, nullptr);
     struct sigaction crash {};
     crash.sa_handler = restore_then_crash;
     sigemptyset(&crash.sa_mask);

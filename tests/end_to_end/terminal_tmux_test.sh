@@ -14,6 +14,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/relief-tmux-XXXXXX")
 socket=$work/tmux.sock
 export TERM=xterm-256color  # tmux wants one to start; the pane gets its own
 unset TMUX
+ulimit -c 0  # the crash run below must not leave a core dump behind
 
 cleanup() {
     tmux -S "$socket" kill-server 2>/dev/null || true
