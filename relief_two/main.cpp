@@ -1,0 +1,6 @@
+#include "hosts/run_program.h"
+#include "relief_two/relief_two.h"
+
+int main() {
+    return relief::run_program(relief::relief_two);
+}

@@ -1,0 +1,98 @@
+#include "relief_two/relief_two.h"
+
+#include <array>
+
+#include "core/frame.h"
+#include "core/light_map.h"
+#include "core/light_path.h"
+#include "core/palette.h"
+#include "relief_two/blob_positions.h"
+#include "relief_two/copy_surface.h"
+#include "relief_two/render_with_light_map.h"
+#include "relief_two/smooth_heights.h"
+#include "relief_two/stamp_blob.h"
+
+namespace relief {
+
+namespace {
+
+// The height every blob is stamped with; the smoothing never gives more than 254, so a fresh
+// stamp is never rendered as it is.
+constexpr uint8_t kBlobHeight = 255;
+
+// The frame count and the two ticks of one timed part, reported at the end of the run.
+struct TimedPart {
+    FrameCounter frames = 0;
+    TickCount start = 0;
+    TickCount end = 0;
+};
+
+}  // namespace
+
+int relief_two(Platform& platform) {
+    print_banner(platform, "ReliefTwo - A Second Attemp At Bump Mapping\n");
+
+    // #1 the frame buffer, #2 the relief, #3 the light map.
+    BufferSet buffers{kSurfaceParagraphs, kSurfaceParagraphs, kLightMapParagraphs};
+    TrigTables tables;
+    Palette palette{};
+    const std::array<StartUpStage, 3> stages{
+        [&] { build_light_map(buffers.block(3)); },
+        [&] {
+            build_palette(kReliefTwoPalette, palette);
+            load_bump_map(platform, buffers.block(2));
+        },
+        [&] { start_display(platform, buffers.block(1), palette); },
+    };
+    start_up(platform, buffers, tables, stages);
+    uint8_t* const frame_buffer = buffers.block(1);
+    uint8_t* const bump_map = buffers.block(2);
+    const uint8_t* const light_map = buffers.block(3);
+    uint8_t* const screen = platform.video_memory();
+
+    // One light path for both parts: part two goes on from where part one stopped.
+    LightPath path = LightPath::start(LightPathVariant::B);
+
+    // Part one: the relief as loaded, lit from the moving light.
+    TimedPart part_one;
+    part_one.start = platform.read_ticks();
+    do {
+        const LightPos light = next_light_pos(path, tables);
+        render_with_light_map(bump_map, light_map, light.x, light.y, frame_buffer);
+        platform.wait_vertical_retrace();
+        present_band(frame_buffer, screen);
+        ++part_one.frames;
+    } while (!platform.key_waiting());
+    part_one.end = platform.read_ticks();
+    // One key only: a second code already waiting (an extended key's scan code) ends part two
+    // after its first frame.
+    platform.read_key();
+
+    // Part two: blobs follow the light and the whole field is smoothed and decays every frame.
+    // The frame buffer holds the smoothed field until it is copied back, then the picture.
+    TimedPart part_two;
+    part_two.start = platform.read_ticks();
+    do {
+        const LightPos light = next_light_pos(path, tables);
+        for (const BlobPoint& blob : blob_positions(light))
+            stamp_blob(bump_map, blob.column, blob.row, kBlobHeight);
+        smooth_heights(bump_map, frame_buffer);
+        copy_surface(frame_buffer, bump_map);
+        render_with_light_map(bump_map, light_map, light.x, light.y, frame_buffer);
+        platform.wait_vertical_retrace();
+        present_band(frame_buffer, screen);
+        ++part_two.frames;
+    } while (!platform.key_waiting());
+    part_two.end = platform.read_ticks();
+    platform.read_key();
+
+    shut_down(platform, buffers);
+    report_rate(platform, "average frames per second for part one: %f\n", part_one.frames,
+                part_one.start, part_one.end);
+    report_rate(platform, "average frames per second for part two: %f", part_two.frames,
+                part_two.start, part_two.end);
+    platform.read_key();
+    return 0;
+}
+
+}  // namespace relief

@@ -1,0 +1,18 @@
+#include "relief_two/smooth_heights.h"
+
+#include "core/surface.h"
+
+namespace relief {
+
+void smooth_heights(const uint8_t* source, uint8_t* destination) {
+    for (int p = 0; p < static_cast<int>(kSurfaceBytes); ++p) {
+        const unsigned sum = unsigned{source[p - kSurfaceWidth]} + source[p - 1] + source[p + 1] +
+                             source[p + kSurfaceWidth];
+        unsigned v = sum >> 2;
+        if (v != 0)
+            --v;
+        destination[p] = static_cast<uint8_t>(v);
+    }
+}
+
+}  // namespace relief

@@ -1,0 +1,17 @@
+#pragma once
+// The smoothing with decay that makes stamped heights spread out and sink, one pass per frame.
+//
+// Each destination byte is the sum of its source pixel's four neighbours (above, left, right,
+// below, by linear offset; not the pixel itself) shifted right by two, less one unless that is
+// already 0. Level ground of height h becomes h - 1; no result exceeds 254.
+
+#include <cstdint>
+
+namespace relief {
+
+// Writes all 64000 bytes of destination from source, which stays unchanged. source is a block
+// with zero margins: row 0 and row 199 see 0 beyond the surface, so the field's top and bottom
+// edges sink towards 0 faster than its inside.
+void smooth_heights(const uint8_t* source, uint8_t* destination);
+
+}  // namespace relief
