@@ -11,9 +11,12 @@
 
 #include "bench/bench_fixtures.h"
 #include "bench/ratio_reporter.h"
+#include "core/light_map.h"
 #include "core/simd_dispatch.h"
 #include "core/surface.h"
 #include "relief_one/render_analytic.h"
+#include "relief_three/normal_map.h"
+#include "relief_three/render_paired.h"
 
 namespace relief::bench {
 
@@ -50,6 +53,27 @@ void bench_render_analytic(benchmark::State& state, ReliefKind kind, SimdTarget 
     }
 }
 
+void bench_render_paired(benchmark::State& state, ReliefKind kind, SimdTarget target) {
+    use_simd_target(target);
+    const Block bump(kSurfaceBytes);
+    const Block upper(kSurfaceBytes);
+    const Block lower(kSurfaceBytes);
+    const Block light_map(kLightMapBytes);
+    const Block screen(kSurfaceBytes);
+    copy_relief(kind, bump);
+    build_normal_map(bump.data(), 0, upper.data());
+    build_normal_map(bump.data(), kLowerHalfFirstPixel, lower.data());
+    build_light_map(light_map.data());
+    const NormalMap normal_map{upper.data(), lower.data()};
+    const std::vector<LightPos> lights = light_cycle(LightPathVariant::B);
+    std::size_t next = 0;
+    for (auto _ : state) {
+        render_paired(normal_map, light_map.data(), lights[next].x, lights[next].y, screen.data());
+        next = (next + 1) % lights.size();
+        benchmark::ClobberMemory();
+    }
+}
+
 template <class Function>
 void register_per_path(const std::string& kernel, Function function) {
     for (const ReliefKind kind : {ReliefKind::Bundled, ReliefKind::Random}) {
@@ -64,6 +88,7 @@ void register_per_path(const std::string& kernel, Function function) {
 void register_benchmarks() {
     benchmark::RegisterBenchmark(kBaseline, bench_memcpy)->Unit(benchmark::kMicrosecond);
     register_per_path("render_analytic", bench_render_analytic);
+    register_per_path("render_paired", bench_render_paired);
 }
 
 }  // namespace

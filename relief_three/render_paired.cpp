@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "core/simd_dispatch.h"
 #include "core/surface.h"
 
 namespace relief {
@@ -29,8 +30,8 @@ inline uint8_t light_pixel(uint32_t nx, uint32_t ny, uint16_t column_term, uint1
 
 }  // namespace
 
-void render_paired(NormalMap normal_map, const uint8_t* light_map, int16_t lx, int16_t ly,
-                   uint8_t* screen) {
+void render_paired_scalar(NormalMap normal_map, const uint8_t* light_map, int16_t lx, int16_t ly,
+                          uint8_t* screen) {
     auto row_term = static_cast<uint16_t>(kFirstPairedRow - ly);
     const uint8_t* source = normal_map.upper + kFirstPairedRow * kNormalMapRowBytes;
     uint8_t* target = screen + surface_offset(kFirstPairedRow, 0);
@@ -53,6 +54,15 @@ void render_paired(NormalMap normal_map, const uint8_t* light_map, int16_t lx, i
             target += 2;
         }
         ++row_term;
+    }
+}
+
+void render_paired(NormalMap normal_map, const uint8_t* light_map, int16_t lx, int16_t ly,
+                   uint8_t* screen) {
+    if (simd_scalar_forced()) {
+        render_paired_scalar(normal_map, light_map, lx, ly, screen);
+    } else {
+        render_paired_simd(normal_map, light_map, lx, ly, screen);
     }
 }
 

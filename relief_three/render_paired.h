@@ -17,8 +17,16 @@ inline constexpr int kFirstPairedRow = 4;
 inline constexpr int kEndPairedRow = 196;  // one past the last row drawn
 
 // Writes rows 4..195 of screen from rows 4..195 of the normal map and cells of light_map;
-// rows 0..3 and 196..199 of screen are never touched.
+// rows 0..3 and 196..199 of screen are never touched. Runs the path core/simd_dispatch has
+// chosen.
 void render_paired(NormalMap normal_map, const uint8_t* light_map, int16_t lx, int16_t ly,
                    uint8_t* screen);
+
+// The plain form, a pair at a time: the reference for every other path.
+void render_paired_scalar(NormalMap normal_map, const uint8_t* light_map, int16_t lx, int16_t ly,
+                          uint8_t* screen);
+// The vector form for the target Highway's dispatch picks; the same pixels, bit for bit.
+void render_paired_simd(NormalMap normal_map, const uint8_t* light_map, int16_t lx, int16_t ly,
+                        uint8_t* screen);
 
 }  // namespace relief

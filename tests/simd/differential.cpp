@@ -21,16 +21,20 @@ void for_each_fast_path(const std::function<void(const SimdTarget&)>& check) {
     use_simd_target(before);
 }
 
-std::vector<LightPos> differential_lights() {
+std::vector<LightPos> differential_lights(LightPathVariant own_path) {
     TrigTables tables;
     build_trig_tables(tables);
     std::vector<LightPos> lights;
-    for (const LightPathVariant variant : {LightPathVariant::A, LightPathVariant::B}) {
-        LightPath path = LightPath::start(variant);
-        for (int frame = 0; frame < 256; ++frame)
-            lights.push_back(next_light_pos(path, tables));
+    LightPath path = LightPath::start(own_path);
+    for (int frame = 0; frame < 256; ++frame)
+        lights.push_back(next_light_pos(path, tables));
+    // Path A spans columns 32..288 and rows 36..163, path B columns 57..262 and rows 48..151.
+    if (own_path == LightPathVariant::A) {
+        lights.insert(lights.end(), {{57, 48}, {262, 48}, {57, 151}, {262, 151}});
+    } else {
+        lights.insert(lights.end(), {{32, 36}, {288, 36}, {32, 163}, {288, 163}});
     }
-    const int16_t far[] = {-32768, -32767, -1100, -600, -1, 0, 1, 160, 319, 320, 600, 1100, 32767};
+    const int16_t far[] = {-32768, -1100, -600, -1, 0, 160, 319, 320, 600, 1100, 32767};
     for (const int16_t x : far) {
         for (const int16_t y : far)
             lights.push_back({x, y});

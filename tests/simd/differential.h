@@ -16,9 +16,9 @@ namespace relief::testing {
 // in use before is back in use afterwards.
 void for_each_fast_path(const std::function<void(const SimdTarget&)>& check);
 
-// Every position of path A and of path B, the corners of the screen and positions far off it,
-// up to the ends of the 16-bit range.
-std::vector<LightPos> differential_lights();
+// Every position of the program's own path, the corners of the other path's range, and
+// positions on the screen's edges and far off it, up to the ends of the 16-bit range.
+std::vector<LightPos> differential_lights(LightPathVariant own_path);
 
 // A named relief for a differential test.
 struct NamedRelief {

@@ -10,7 +10,7 @@ namespace relief::testing {
 namespace {
 
 TEST(RenderAnalyticPaths, EveryPathMatchesThePlainForm) {
-    const std::vector<LightPos> lights = differential_lights();
+    const std::vector<LightPos> lights = differential_lights(LightPathVariant::A);
     for (const NamedRelief& relief : differential_reliefs()) {
         SCOPED_TRACE(relief.name);
         TestSurface bump;

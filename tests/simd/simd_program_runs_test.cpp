@@ -23,6 +23,7 @@ struct Program {
 const std::vector<Program>& programs() {
     static const std::vector<Program> list{
         {"relief-one", RELIEF_ONE_BINARY},
+        {"relief-three", RELIEF_THREE_BINARY},
     };
     return list;
 }
