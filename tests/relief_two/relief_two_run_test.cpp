@@ -1,0 +1,249 @@
+// Whole runs of ReliefTwo against a scripted platform: the transcript, the keys across the
+// hand-over between the parts, the frames on the screen, and the start-up failures.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/light_map.h"
+#include "core/light_path.h"
+#include "core/palette.h"
+#include "core/surface.h"
+#include "relief_two/blob_positions.h"
+#include "relief_two/copy_surface.h"
+#include "relief_two/relief_two.h"
+#include "relief_two/render_with_light_map.h"
+#include "relief_two/smooth_heights.h"
+#include "relief_two/stamp_blob.h"
+#include "tests/support/scripted_platform.h"
+#include "tests/support/test_reliefs.h"
+
+namespace relief::testing {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+const std::string kBanner =
+    "ReliefTwo - A Second Attemp At Bump Mapping\n"
+    "a port for today's machines of three real-time bump-mapping demos\n"
+    "\n"
+    "initializing please wait";
+
+std::vector<uint8_t> test_relief() {
+    TestSurface surface;
+    fill_random(surface, 23);
+    return {surface.data(), surface.data() + kSurfaceBytes};
+}
+
+// The frames of each part: the retrace waits between the first and second tick reads, and
+// between the third and fourth.
+std::pair<int, int> frames_per_part(const Calls& calls) {
+    int part = -1;
+    std::pair<int, int> frames{0, 0};
+    for (const auto& call : calls) {
+        if (call.rfind("read_ticks", 0) == 0)
+            ++part;
+        if (call == "wait_vertical_retrace")
+            (part == 0 ? frames.first : frames.second) += 1;
+    }
+    return frames;
+}
+
+TEST(ReliefTwoRun, FullTranscript) {
+    ScriptedPlatform platform;
+    platform.relief_file = test_relief();
+    platform.presses = {{2, {13}}, {1, {27}}, {0, {'q'}}};
+    platform.ticks = {1000, 1091, 1100, 1191};
+    EXPECT_EQ(relief_two(platform), 0);
+
+    // Four dots; part one's line ends with a newline, part two's does not.
+    EXPECT_EQ(platform.console, kBanner +
+                                    "....average frames per second for part one: 0.600000\n"
+                                    "average frames per second for part two: 0.400000");
+    const Calls expected{
+        "console_print ReliefTwo - A Second Attemp At Bump Mapping\n",
+        "console_print a port for today's machines of three real-time bump-mapping demos\n",
+        "console_print \n", "console_print initializing please wait", "pause_ms 500", "has_386",
+        "console_put_char .", "alloc_block 4000", "alloc_block 4000", "alloc_block 4096",
+        "console_put_char .",
+        // The light map, a dot, the palette and the relief, a dot, the display.
+        "console_put_char .", "open_read_only bumpmap.dat", "read_bytes 7 64000", "close_file 7",
+        "console_put_char .", "set_video_mode 13h", "upload_palette",
+        // Part one: three frames.
+        "read_ticks 1000", "wait_vertical_retrace", "key_waiting no", "wait_vertical_retrace",
+        "key_waiting no", "wait_vertical_retrace", "key_waiting yes",
+        // The hand-over: end tick, one key, part two's start tick.
+        "read_ticks 1091", "read_key 13", "read_ticks 1100",
+        // Part two: two frames.
+        "wait_vertical_retrace", "key_waiting no", "wait_vertical_retrace", "key_waiting yes",
+        "read_ticks 1191", "read_key 27", "set_video_mode 03h", "free_block", "free_block",
+        "free_block", "pause_ms 500",
+        "console_print average frames per second for part one: 0.600000\n",
+        "console_print average frames per second for part two: 0.400000", "read_key 113"};
+    EXPECT_EQ(platform.calls, expected);
+
+    Palette palette{};
+    build_palette(kReliefTwoPalette, palette);
+    ASSERT_TRUE(platform.uploaded_palette.has_value());
+    EXPECT_EQ(*platform.uploaded_palette, palette);
+}
+
+TEST(ReliefTwoRun, KeysAcrossTheHandOver) {
+    struct Case {
+        const char* what;
+        std::deque<ScriptedPress> presses;
+        int part_one_frames;
+        int part_two_frames;
+        Calls keys;
+    };
+    const Case cases[] = {
+        {"a key pressed during start-up ends part one after one frame",
+         {{0, {'a'}}, {2, {'b'}}, {0, {'c'}}},
+         1,
+         3,
+         {"read_key 97", "read_key 98", "read_key 99"}},
+        {"two quick presses: the second ends part two after one frame",
+         {{1, {'a'}}, {0, {'b'}}, {0, {'c'}}},
+         2,
+         1,
+         {"read_key 97", "read_key 98", "read_key 99"}},
+        {"an extended key ending part one leaves its scan code to end part two",
+         {{3, {0, 0x48}}, {0, {'c'}}},
+         4,
+         1,
+         {"read_key 0", "read_key 72", "read_key 99"}},
+        // Nothing is scripted after it: a further wait for a key would never end.
+        {"an extended key ending part two satisfies the last read",
+         {{1, {13}}, {2, {0, 0x50}}},
+         2,
+         3,
+         {"read_key 13", "read_key 0", "read_key 80"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedPlatform platform;
+        platform.relief_file = test_relief();
+        platform.presses = c.presses;
+        platform.ticks = {0, 91, 200, 291};
+        EXPECT_EQ(relief_two(platform), 0);
+        EXPECT_EQ(frames_per_part(platform.calls),
+                  std::make_pair(c.part_one_frames, c.part_two_frames));
+        EXPECT_EQ(platform.calls_starting("read_key"), c.keys);
+        EXPECT_EQ(platform.calls.back(), c.keys.back());
+        // Each part's rate comes from its own frame count: 91 ticks make 0.2 per frame.
+        const std::string rates =
+            "average frames per second for part one: " + std::to_string(0.2 * c.part_one_frames) +
+            "\naverage frames per second for part two: " + std::to_string(0.2 * c.part_two_frames);
+        EXPECT_EQ(platform.console, kBanner + "...." + rates);
+    }
+}
+
+TEST(ReliefTwoRun, PartEndingWithinItsFirstTickStillEndsTheRun) {
+    ScriptedPlatform platform;
+    platform.relief_file = test_relief();
+    platform.presses = {{1, {0, 0x48}}, {0, {'z'}}};
+    platform.ticks = {0, 91, 300, 300};
+    EXPECT_EQ(relief_two(platform), 0);
+    EXPECT_EQ(platform.console, kBanner +
+                                    "....average frames per second for part one: 0.400000\n"
+                                    "average frames per second for part two: not measurable "
+                                    "(under one timer tick)");
+    EXPECT_EQ(platform.calls.back(), "read_key 122");
+}
+
+// The screen after every frame against the program's road rebuilt from its kernels: part one
+// lights the relief as loaded, part two continues the light path and animates the relief.
+TEST(ReliefTwoRun, ScreenShowsEachFrameOfBothParts) {
+    ScriptedPlatform platform;
+    const auto relief = test_relief();
+    platform.relief_file = relief;
+    platform.presses = {{2, {13}}, {3, {13}}, {0, {13}}};
+    platform.keep_frames = true;
+    relief_two(platform);
+    ASSERT_EQ(platform.frames.size(), 7u);
+
+    TestSurface bump;
+    std::copy(relief.begin(), relief.end(), bump.data());
+    std::vector<uint8_t> light_map(kLightMapBytes);
+    build_light_map(light_map.data());
+    TrigTables tables;
+    build_trig_tables(tables);
+    LightPath path = LightPath::start(LightPathVariant::B);
+    TestSurface frame(0);
+    for (std::size_t f = 0; f < platform.frames.size(); ++f) {
+        SCOPED_TRACE(::testing::Message() << "frame " << f);
+        const LightPos light = next_light_pos(path, tables);
+        if (f == 0) {
+            EXPECT_EQ(light.x, 262);
+            EXPECT_EQ(light.y, 136);
+        }
+        if (f >= 3) {
+            for (const BlobPoint& blob : blob_positions(light))
+                stamp_blob(bump.data(), blob.column, blob.row, 255);
+            smooth_heights(bump.data(), frame.data());
+            copy_surface(frame.data(), bump.data());
+        }
+        render_with_light_map(bump.data(), light_map.data(), light.x, light.y, frame.data());
+        const auto& screen = platform.frames[f];
+        int mismatches = 0;
+        int outer_nonzero = 0;
+        for (int row = 0; row < kSurfaceHeight; ++row) {
+            for (int column = 0; column < kSurfaceWidth; ++column) {
+                const uint8_t pixel = screen[surface_offset(row, column)];
+                if (row >= 5 && row <= 194)
+                    mismatches += pixel != frame.at(row, column);
+                else
+                    outer_nonzero += pixel != 0;
+            }
+        }
+        EXPECT_EQ(mismatches, 0);
+        EXPECT_EQ(outer_nonzero, 0);
+    }
+}
+
+TEST(ReliefTwoRun, StartUpFailuresStopBeforeTheDisplay) {
+    struct Case {
+        const char* what;
+        int failing_allocation;
+        bool has_file;
+        const char* console_tail;
+        std::size_t blocks_requested;
+    };
+    const Case cases[] = {
+        {"no relief file: the light map is built already", 0, false,
+         "...\n   *** error, cannot open texture map resource file\n"
+         "initialization failed. press a key to quit...",
+         3},
+        {"no room for the light map", 3, true,
+         ".\n   *** sorry, out of memory (allocation #3)\n"
+         "initialization failed. press a key to quit...",
+         3},
+        {"no room for the relief", 2, true,
+         ".\n   *** sorry, out of memory (allocation #2)\n"
+         "initialization failed. press a key to quit...",
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedPlatform platform;
+        platform.failing_allocation = c.failing_allocation;
+        if (c.has_file)
+            platform.relief_file = test_relief();
+        platform.presses = {{0, {13}}};
+        try {
+            relief_two(platform);
+            ADD_FAILURE() << "start-up went on";
+        } catch (const ProgramExit& exit) {
+            EXPECT_EQ(exit.status, 0);
+        }
+        EXPECT_EQ(platform.console, kBanner + c.console_tail);
+        EXPECT_EQ(platform.calls_starting("alloc_block").size(), c.blocks_requested);
+        EXPECT_TRUE(platform.calls_starting("set_video_mode").empty());
+        EXPECT_TRUE(platform.calls_starting("free_block").empty());
+    }
+}
+
+}  // namespace
+}  // namespace relief::testing
