@@ -17,6 +17,11 @@
 #include "relief_one/render_analytic.h"
 #include "relief_three/normal_map.h"
 #include "relief_three/render_paired.h"
+#include "relief_two/blob_positions.h"
+#include "relief_two/copy_surface.h"
+#include "relief_two/render_with_light_map.h"
+#include "relief_two/smooth_heights.h"
+#include "relief_two/stamp_blob.h"
 
 namespace relief::bench {
 
@@ -74,6 +79,66 @@ void bench_render_paired(benchmark::State& state, ReliefKind kind, SimdTarget ta
     }
 }
 
+void bench_render_with_light_map(benchmark::State& state, ReliefKind kind, SimdTarget target) {
+    use_simd_target(target);
+    const Block bump(kSurfaceBytes);
+    const Block light_map(kLightMapBytes);
+    const Block frame(kSurfaceBytes);
+    copy_relief(kind, bump);
+    build_light_map(light_map.data());
+    const std::vector<LightPos> lights = light_cycle(LightPathVariant::B);
+    std::size_t next = 0;
+    for (auto _ : state) {
+        render_with_light_map(bump.data(), light_map.data(), lights[next].x, lights[next].y,
+                              frame.data());
+        next = (next + 1) % lights.size();
+        benchmark::ClobberMemory();
+    }
+}
+
+// The field is refreshed from the relief outside the timing now and then, so that it does not
+// decay to all zeros over the run.
+void bench_smooth_and_copy(benchmark::State& state, ReliefKind kind, SimdTarget target) {
+    use_simd_target(target);
+    const Block bump(kSurfaceBytes);
+    const Block frame(kSurfaceBytes);
+    const std::vector<uint8_t> relief = relief_bytes(kind);
+    int frames = 0;
+    for (auto _ : state) {
+        if (frames++ % 64 == 0) {
+            state.PauseTiming();
+            std::copy(relief.begin(), relief.end(), bump.data());
+            state.ResumeTiming();
+        }
+        smooth_heights(bump.data(), frame.data());
+        copy_surface(frame.data(), bump.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+// One whole frame of ReliefTwo's part two: six stamps, smoothing, copy back, render.
+void bench_relief_two_frame(benchmark::State& state, ReliefKind kind, SimdTarget target) {
+    use_simd_target(target);
+    const Block bump(kSurfaceBytes);
+    const Block light_map(kLightMapBytes);
+    const Block frame(kSurfaceBytes);
+    copy_relief(kind, bump);
+    build_light_map(light_map.data());
+    const std::vector<LightPos> lights = light_cycle(LightPathVariant::B);
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const LightPos light = lights[next];
+        for (const BlobPoint& blob : blob_positions(light)) {
+            stamp_blob(bump.data(), blob.column, blob.row, 255);
+        }
+        smooth_heights(bump.data(), frame.data());
+        copy_surface(frame.data(), bump.data());
+        render_with_light_map(bump.data(), light_map.data(), light.x, light.y, frame.data());
+        next = (next + 1) % lights.size();
+        benchmark::ClobberMemory();
+    }
+}
+
 template <class Function>
 void register_per_path(const std::string& kernel, Function function) {
     for (const ReliefKind kind : {ReliefKind::Bundled, ReliefKind::Random}) {
@@ -88,7 +153,10 @@ void register_per_path(const std::string& kernel, Function function) {
 void register_benchmarks() {
     benchmark::RegisterBenchmark(kBaseline, bench_memcpy)->Unit(benchmark::kMicrosecond);
     register_per_path("render_analytic", bench_render_analytic);
+    register_per_path("render_with_light_map", bench_render_with_light_map);
     register_per_path("render_paired", bench_render_paired);
+    register_per_path("smooth_heights+copy_surface", bench_smooth_and_copy);
+    register_per_path("relief_two_part_two_frame", bench_relief_two_frame);
 }
 
 }  // namespace

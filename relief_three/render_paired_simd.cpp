@@ -9,8 +9,7 @@
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "relief_three/render_paired_simd.cpp"
-#include <cstring>
-
+#include "core/light_map_cells.h"
 #include "core/surface.h"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
@@ -52,22 +51,7 @@ HWY_INLINE void render_row(D16 d16, const uint8_t* entries, const uint8_t* light
         hn::Store(hn::DemoteTo(d8_narrow, lit_bytes), d8_narrow, lit + column);
         column_terms = hn::Add(column_terms, step);
     }
-    // Four indices per load and eight cells per store keep the memory operations per pixel low;
-    // the indices sit in memory in little-endian order, as the plain form also requires.
-    const auto cell = [light_map](uint64_t four, int which) {
-        return uint64_t{light_map[(four >> (16 * which)) & 0xFFFF]};
-    };
-    for (int column = 0; column < kSurfaceWidth; column += 8) {
-        uint64_t first = 0;
-        uint64_t second = 0;
-        std::memcpy(&first, indices + column, sizeof first);
-        std::memcpy(&second, indices + column + 4, sizeof second);
-        const uint64_t cells = cell(first, 0) | cell(first, 1) << 8 | cell(first, 2) << 16 |
-                               cell(first, 3) << 24 | cell(second, 0) << 32 |
-                               cell(second, 1) << 40 | cell(second, 2) << 48 |
-                               cell(second, 3) << 56;
-        std::memcpy(target + column, &cells, sizeof cells);
-    }
+    fetch_light_map_cells(indices, light_map, target, kSurfaceWidth);
     for (size_t column = 0; column < static_cast<size_t>(kSurfaceWidth); column += hn::Lanes(d8)) {
         hn::StoreU(hn::And(hn::LoadU(d8, target + column), hn::Load(d8, lit + column)), d8,
                    target + column);

@@ -1,10 +1,11 @@
 #include "relief_two/smooth_heights.h"
 
+#include "core/simd_dispatch.h"
 #include "core/surface.h"
 
 namespace relief {
 
-void smooth_heights(const uint8_t* source, uint8_t* destination) {
+void smooth_heights_scalar(const uint8_t* source, uint8_t* destination) {
     for (int p = 0; p < static_cast<int>(kSurfaceBytes); ++p) {
         const unsigned sum = unsigned{source[p - kSurfaceWidth]} + source[p - 1] + source[p + 1] +
                              source[p + kSurfaceWidth];
@@ -12,6 +13,14 @@ void smooth_heights(const uint8_t* source, uint8_t* destination) {
         if (v != 0)
             --v;
         destination[p] = static_cast<uint8_t>(v);
+    }
+}
+
+void smooth_heights(const uint8_t* source, uint8_t* destination) {
+    if (simd_scalar_forced()) {
+        smooth_heights_scalar(source, destination);
+    } else {
+        smooth_heights_simd(source, destination);
     }
 }
 

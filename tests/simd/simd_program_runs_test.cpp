@@ -18,12 +18,15 @@ namespace fs = std::filesystem;
 struct Program {
     const char* name;
     const char* binary;
+    const char* keys;  // RELIEF_KEYS for 40 frames in all
 };
 
 const std::vector<Program>& programs() {
     static const std::vector<Program> list{
-        {"relief-one", RELIEF_ONE_BINARY},
-        {"relief-three", RELIEF_THREE_BINARY},
+        {"relief-one", RELIEF_ONE_BINARY, "39"},
+        // Part one's 20 frames on the file's relief, then 20 of part two's moving relief.
+        {"relief-two", RELIEF_TWO_BINARY, "19,19"},
+        {"relief-three", RELIEF_THREE_BINARY, "39"},
     };
     return list;
 }
@@ -63,8 +66,8 @@ TEST(SimdProgramRuns, EveryPathCapturesTheSameFrames) {
         for (const SimdTarget& path : available_simd_targets()) {
             SCOPED_TRACE(path.name);
             const fs::path capture = folder.path() / path.name;
-            const RunResult run = run_with_simd(program, folder.path(), path.name,
-                                                std::to_string(kFrames - 1), capture);
+            const RunResult run =
+                run_with_simd(program, folder.path(), path.name, program.keys, capture);
             ASSERT_FALSE(run.timed_out);
             EXPECT_EQ(run.exit_status, 0);
             EXPECT_EQ(run.standard_error, "");
