@@ -24,8 +24,9 @@ trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2
-    echo "--- pane:" >&2
-    tmux -S "$socket" capture-pane -p -t relief 2>/dev/null >&2 || true
+    echo "--- pane (alternate screen, cursor shown: $(pane_flags 2>/dev/null)):" >&2
+    tmux -S "$socket" capture-pane -p -t relief 2>/dev/null | cut -c1-100 >&2 || true
+    [[ -s $work/pid ]] && ps -o pid,stat,wchan:20,cmd -p "$(cat "$work/pid")" >&2
     exit 1
 }
 
@@ -74,14 +75,14 @@ tmux -S "$socket" -f /dev/null new-session -d -s relief -x 100 -y 40 \
     -e COLORTERM=truecolor -c "$work" "bash --norc --noprofile -i"
 wait_for "the shell" shell_ready
 keys "PS1='$ '" Enter
-# A wrapper keeps the status and settings for after the run even when the run is stopped and
-# continued (a shell's own list would move on at the stop), and gives the program's pid.
+# The first run is a job of the shell itself, so that Ctrl+Z stops it alone; its status and the
+# settings after it are taken after fg. The later runs go through a wrapper that gives their pid.
 cat > "$work/run.sh" <<'SCRIPT'
 sh -c 'echo $$ > pid; RELIEF_DISPLAY=terminal exec "$0"' "$1"
 echo $? > "$2"
 stty -g > "$3"
 SCRIPT
-keys "stty -g > before; sh run.sh '$program' status1 after1" Enter
+keys "stty -g > before; RELIEF_DISPLAY=terminal '$program'" Enter
 
 # The picture: coloured upper-half blocks on the alternate screen, cursor hidden.
 wait_for "the picture" picture_in_colour
@@ -99,7 +100,7 @@ wait_for "the picture redrawn at 100 x 40" picture_of 3800 0
 keys C-z
 wait_for "the job to stop" stopped_prompt
 [[ $(pane_flags) == "0 1" ]] || fail "a stopped run still holds the alternate screen"
-keys "stty -g > while_stopped; fg" Enter
+keys "stty -g > while_stopped; fg; echo \$? > status1; stty -g > after1" Enter
 wait_for "the settings while stopped" file_there "$work/while_stopped"
 cmp -s "$work/before" "$work/while_stopped" || fail "terminal settings differ while stopped"
 wait_for "the picture after fg" picture_in_colour
