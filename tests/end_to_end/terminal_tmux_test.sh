@@ -58,7 +58,7 @@ picture_of() {
 }
 palette_picture() { pane -e | grep -Eq $'\e\\[38;5;[0-9]+m\e\\[48;5;[0-9]+m▀'; }
 shell_ready() { pane | grep -q .; }
-report_shown() { pane | grep -q '^average frames per second: [0-9]*\.[0-9]\{6\}$'; }
+report_shown() { pane | grep -q '^average frames per second\( for part two\)\?: [0-9]*\.[0-9]\{6\}$'; }
 file_there() { [[ -s $1 ]]; }
 stopped_prompt() { pane | grep -q 'Stopped'; }
 
@@ -108,6 +108,8 @@ wait_for "the picture after fg" picture_in_colour
 
 # A key ends the run; the report is on the normal screen, on a line of its own.
 keys x
+# relief-two has a second timed part, ended by a second key.
+if [[ $(basename "$program") == relief-two ]]; then sleep 0.5; keys x; fi
 wait_for "the report" report_shown
 [[ $(pane_flags) == "0 1" ]] || fail "the normal screen and cursor were not given back"
 keys y
