@@ -9,19 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "core/light_map.h"
-#include "core/light_path.h"
 #include "core/palette.h"
 #include "core/surface.h"
-#include "core/trig_tables.h"
 #include "hosts/common/vga_colour.h"
-#include "relief_two/blob_positions.h"
-#include "relief_two/copy_surface.h"
-#include "relief_two/render_with_light_map.h"
-#include "relief_two/smooth_heights.h"
-#include "relief_two/stamp_blob.h"
 #include "tests/end_to_end/run_binary.h"
-#include "tests/support/test_reliefs.h"
+#include "tests/relief_two/relief_two_road.h"
 
 namespace relief::testing {
 namespace {
@@ -69,29 +61,15 @@ TEST(ReliefTwoHeadless, RunsBothPartsAndCapturesEveryFrame) {
 
     // Every capture against the program's road rebuilt from its kernels. Were the split between
     // the parts one frame off, the frames around it would show the wrong relief.
-    TestSurface bump;
     const auto relief = read_file_bytes(RELIEF_DEFAULT_RELIEF);
     ASSERT_EQ(relief.size(), kSurfaceBytes);
-    std::copy(relief.begin(), relief.end(), bump.data());
-    std::vector<uint8_t> light_map(kLightMapBytes);
-    build_light_map(light_map.data());
-    TrigTables tables;
-    build_trig_tables(tables);
+    ReliefTwoRoad road(relief);
     Palette palette{};
     build_palette(kReliefTwoPalette, palette);
     const auto colours = expand_palette(palette);
-    LightPath path = LightPath::start(LightPathVariant::B);
-    TestSurface frame(0);
     for (int f = 0; f < kFrames; ++f) {
         SCOPED_TRACE(::testing::Message() << "frame " << f);
-        const LightPos light = next_light_pos(path, tables);
-        if (f >= kPartOneFrames) {
-            for (const BlobPoint& blob : blob_positions(light))
-                stamp_blob(bump.data(), blob.column, blob.row, 255);
-            smooth_heights(bump.data(), frame.data());
-            copy_surface(frame.data(), bump.data());
-        }
-        render_with_light_map(bump.data(), light_map.data(), light.x, light.y, frame.data());
+        const TestSurface& frame = road.next_frame(f >= kPartOneFrames);
 
         char name[32];
         std::snprintf(name, sizeof name, "frame-%05d.png", f);
@@ -101,19 +79,9 @@ TEST(ReliefTwoHeadless, RunsBothPartsAndCapturesEveryFrame) {
         ASSERT_EQ(image.width, 320u);
         ASSERT_EQ(image.height, 200u);
         ASSERT_EQ(image.pixels.size(), kSurfaceBytes);
-        int mismatches = 0;
-        int outer_nonzero = 0;
-        for (int row = 0; row < kSurfaceHeight; ++row) {
-            for (int column = 0; column < kSurfaceWidth; ++column) {
-                const uint8_t pixel = image.pixels[surface_offset(row, column)];
-                if (row >= 5 && row <= 194)
-                    mismatches += pixel != frame.at(row, column);
-                else
-                    outer_nonzero += pixel != 0;
-            }
-        }
-        EXPECT_EQ(mismatches, 0);
-        EXPECT_EQ(outer_nonzero, 0);
+        const ScreenCheck check = check_screen(image.pixels.data(), frame);
+        EXPECT_EQ(check.band_mismatches, 0);
+        EXPECT_EQ(check.outer_nonzero, 0);
         ASSERT_EQ(image.palette_rgb.size(), 768u);
         for (int i = 0; i < 256; ++i) {
             ASSERT_EQ(image.palette_rgb[3 * i], colours[i].r) << i;

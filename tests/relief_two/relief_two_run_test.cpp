@@ -7,16 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/light_map.h"
-#include "core/light_path.h"
 #include "core/palette.h"
 #include "core/surface.h"
-#include "relief_two/blob_positions.h"
-#include "relief_two/copy_surface.h"
 #include "relief_two/relief_two.h"
-#include "relief_two/render_with_light_map.h"
-#include "relief_two/smooth_heights.h"
-#include "relief_two/stamp_blob.h"
+#include "tests/relief_two/relief_two_road.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/support/test_reliefs.h"
 
@@ -164,42 +158,17 @@ TEST(ReliefTwoRun, ScreenShowsEachFrameOfBothParts) {
     relief_two(platform);
     ASSERT_EQ(platform.frames.size(), 7u);
 
-    TestSurface bump;
-    std::copy(relief.begin(), relief.end(), bump.data());
-    std::vector<uint8_t> light_map(kLightMapBytes);
-    build_light_map(light_map.data());
-    TrigTables tables;
-    build_trig_tables(tables);
-    LightPath path = LightPath::start(LightPathVariant::B);
-    TestSurface frame(0);
+    ReliefTwoRoad road(relief);
     for (std::size_t f = 0; f < platform.frames.size(); ++f) {
         SCOPED_TRACE(::testing::Message() << "frame " << f);
-        const LightPos light = next_light_pos(path, tables);
+        const TestSurface& frame = road.next_frame(f >= 3);
         if (f == 0) {
-            EXPECT_EQ(light.x, 262);
-            EXPECT_EQ(light.y, 136);
+            EXPECT_EQ(road.light().x, 262);
+            EXPECT_EQ(road.light().y, 136);
         }
-        if (f >= 3) {
-            for (const BlobPoint& blob : blob_positions(light))
-                stamp_blob(bump.data(), blob.column, blob.row, 255);
-            smooth_heights(bump.data(), frame.data());
-            copy_surface(frame.data(), bump.data());
-        }
-        render_with_light_map(bump.data(), light_map.data(), light.x, light.y, frame.data());
-        const auto& screen = platform.frames[f];
-        int mismatches = 0;
-        int outer_nonzero = 0;
-        for (int row = 0; row < kSurfaceHeight; ++row) {
-            for (int column = 0; column < kSurfaceWidth; ++column) {
-                const uint8_t pixel = screen[surface_offset(row, column)];
-                if (row >= 5 && row <= 194)
-                    mismatches += pixel != frame.at(row, column);
-                else
-                    outer_nonzero += pixel != 0;
-            }
-        }
-        EXPECT_EQ(mismatches, 0);
-        EXPECT_EQ(outer_nonzero, 0);
+        const ScreenCheck check = check_screen(platform.frames[f].data(), frame);
+        EXPECT_EQ(check.band_mismatches, 0);
+        EXPECT_EQ(check.outer_nonzero, 0);
     }
 }
 
