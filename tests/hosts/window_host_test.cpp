@@ -156,7 +156,8 @@ TEST_F(WindowHostTest, ShowsAtMostOneFramePerRefreshHoweverFastThePollsCome) {
     }
     const int64_t refreshes = clock.refresh_at(RetraceClock::Clock::now()) + 1;
     const uint64_t shown = host->frames_shown() - shown_before;
-    EXPECT_GT(polls, 1000);
+    // Far more polls than refreshes (even in a sanitizer build), or the limit is not tested.
+    EXPECT_GT(polls, 5 * refreshes);
     // The host's refreshes are out of phase with this clock's, and the window's first expose
     // events draw too: a little slack, far from one frame per poll.
     EXPECT_LE(shown, static_cast<uint64_t>(refreshes) + 3);
