@@ -11,9 +11,6 @@ namespace relief {
 
 namespace {
 
-constexpr std::string_view kCredit =
-    "a port for today's machines of three real-time bump-mapping demos\n";
-
 void put_dot(Platform& platform) {
     platform.console_put_char('.');
 }
@@ -22,7 +19,7 @@ void put_dot(Platform& platform) {
 
 void print_banner(Platform& platform, std::string_view first_line) {
     platform.console_print(first_line);
-    platform.console_print(kCredit);
+    platform.console_print(kCreditLine);
     platform.console_print("\n");
 }
 

@@ -13,6 +13,10 @@
 
 namespace relief {
 
+// The second banner line, shared by the three programs.
+inline constexpr std::string_view kCreditLine =
+    "a port for today's machines of three real-time bump-mapping demos\n";
+
 // One program stage of start-up; a dot follows every stage but the last (start_display).
 using StartUpStage = std::function<void()>;
 

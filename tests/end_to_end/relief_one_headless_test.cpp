@@ -14,6 +14,7 @@
 #include "hosts/common/vga_colour.h"
 #include "relief_one/render_analytic.h"
 #include "tests/end_to_end/run_binary.h"
+#include "tests/support/program_text.h"
 #include "tests/support/test_reliefs.h"
 
 namespace relief::testing {
@@ -21,11 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kBanner =
-    "ReliefOne - A First Attemp At Bump Mapping\n"
-    "a port for today's machines of three real-time bump-mapping demos\n"
-    "\n"
-    "initializing please wait";
+const std::string kBanner = start_up_text("ReliefOne - A First Attemp At Bump Mapping\n");
 
 RunResult run_relief_one(const fs::path& folder,
                          std::vector<std::pair<std::string, std::string>> environment) {
@@ -52,19 +49,14 @@ TEST(ReliefOneHeadless, RunsScriptedFramesAndCapturesEachOne) {
     EXPECT_EQ(run.standard_output.back(), '\n');
 
     // The key becomes waiting after 9 polls, so the tenth frame is the last.
-    int captured = 0;
-    for (const auto& entry : fs::directory_iterator(folder.path() / "cap")) {
-        (void)entry;
-        ++captured;
-    }
-    EXPECT_EQ(captured, 10);
+    EXPECT_EQ(count_files(folder.path() / "cap"), 10);
     EXPECT_TRUE(fs::exists(folder.path() / "cap" / "frame-00009.png"));
 
     // Frame 3 is the relief lit from path A's fourth position, shown in rows 5..194 only.
     TestSurface bump;
     const auto relief = read_file_bytes(RELIEF_DEFAULT_RELIEF);
     ASSERT_EQ(relief.size(), kSurfaceBytes);
-    std::copy(relief.begin(), relief.end(), bump.data());
+    load_relief(relief, bump);
     TrigTables tables;
     build_trig_tables(tables);
     LightPath path = LightPath::start(LightPathVariant::A);

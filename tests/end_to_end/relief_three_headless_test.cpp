@@ -15,6 +15,7 @@
 #include "relief_three/normal_map.h"
 #include "relief_three/render_paired.h"
 #include "tests/end_to_end/run_binary.h"
+#include "tests/support/program_text.h"
 #include "tests/support/test_reliefs.h"
 
 namespace relief::testing {
@@ -37,28 +38,21 @@ TEST(ReliefThreeHeadless, RunsScriptedFramesAndCapturesEachOne) {
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.standard_error, "");
     const std::string expected_start =
-        "ReliefThree - A Third Attemp At Bump Mapping\n"
-        "a port for today's machines of three real-time bump-mapping demos\n"
-        "\n"
-        "initializing please wait....average frames per second: ";
+        start_up_text("ReliefThree - A Third Attemp At Bump Mapping\n") +
+        "....average frames per second: ";
     ASSERT_EQ(run.standard_output.substr(0, expected_start.size()), expected_start);
     EXPECT_GT(run.standard_output.size(), expected_start.size());
     EXPECT_NE(run.standard_output.back(), '\n');
 
     // The key becomes waiting after 5 polls, so the sixth frame is the last.
-    int captured = 0;
-    for (const auto& entry : fs::directory_iterator(folder.path() / "cap")) {
-        (void)entry;
-        ++captured;
-    }
-    EXPECT_EQ(captured, 6);
+    EXPECT_EQ(count_files(folder.path() / "cap"), 6);
     EXPECT_TRUE(fs::exists(folder.path() / "cap" / "frame-00005.png"));
 
     // Frame 2 is the relief lit from path B's third position, in rows 4..195 only.
     TestSurface bump;
     const auto relief = read_file_bytes(RELIEF_DEFAULT_RELIEF);
     ASSERT_EQ(relief.size(), kSurfaceBytes);
-    std::copy(relief.begin(), relief.end(), bump.data());
+    load_relief(relief, bump);
     TestSurface upper;
     TestSurface lower;
     build_normal_map(bump.data(), 0, upper.data());

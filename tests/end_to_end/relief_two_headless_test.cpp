@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/frame.h"
 #include "core/palette.h"
 #include "core/surface.h"
 #include "hosts/common/vga_colour.h"
@@ -39,8 +40,7 @@ TEST(ReliefTwoHeadless, RunsBothPartsAndCapturesEveryFrame) {
     EXPECT_EQ(run.standard_error, "");
     // Four dots, both rate lines after the display is gone, and no newline after the second.
     const std::regex expected_output(
-        "ReliefTwo - A Second Attemp At Bump Mapping\n"
-        "a port for today's machines of three real-time bump-mapping demos\n"
+        std::string("ReliefTwo - A Second Attemp At Bump Mapping\n") + std::string(kCreditLine) +
         "\n"
         "initializing please wait\\.\\.\\.\\."
         "average frames per second for part one: ([0-9]+\\.[0-9]{6}|not measurable \\(under one "
@@ -52,12 +52,7 @@ TEST(ReliefTwoHeadless, RunsBothPartsAndCapturesEveryFrame) {
     // Part one ends after its fifth frame and part two after its fourth: nine captures.
     constexpr int kPartOneFrames = kPartOnePolls + 1;
     constexpr int kFrames = kPartOneFrames + kPartTwoPolls + 1;
-    int captured = 0;
-    for (const auto& entry : fs::directory_iterator(folder.path() / "cap")) {
-        (void)entry;
-        ++captured;
-    }
-    EXPECT_EQ(captured, kFrames);
+    EXPECT_EQ(count_files(folder.path() / "cap"), kFrames);
 
     // Every capture against the program's road rebuilt from its kernels. Were the split between
     // the parts one frame off, the frames around it would show the wrong relief.

@@ -37,6 +37,16 @@ std::vector<uint8_t> read_file_bytes(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+int count_files(const std::filesystem::path& folder) {
+    std::error_code ec;
+    int count = 0;
+    for (auto it = std::filesystem::directory_iterator(folder, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        ++count;
+    }
+    return count;
+}
+
 namespace {
 
 std::vector<std::string> child_environment(const RunRequest& request) {

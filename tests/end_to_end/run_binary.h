@@ -61,4 +61,7 @@ bool read_png(const std::filesystem::path& path, IndexedImage& image);
 
 std::vector<uint8_t> read_file_bytes(const std::filesystem::path& path);
 
+// How many entries a folder holds (0 when it does not exist).
+int count_files(const std::filesystem::path& folder);
+
 }  // namespace relief::testing

@@ -17,17 +17,15 @@
 #include "hosts/common/vga_colour.h"
 #include "tests/end_to_end/run_binary.h"
 #include "tests/end_to_end/window_x_session.h"
+#include "tests/support/program_text.h"
 
 namespace relief::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kReportStart =
-    "ReliefOne - A First Attemp At Bump Mapping\n"
-    "a port for today's machines of three real-time bump-mapping demos\n"
-    "\n"
-    "initializing please wait...average frames per second: ";
+const std::string kReportStart = start_up_text("ReliefOne - A First Attemp At Bump Mapping\n") +
+                                 "...average frames per second: ";
 
 bool near(const uint8_t* actual, const Rgb& expected, int tolerance) {
     return std::abs(actual[0] - expected.r) <= tolerance &&

@@ -8,6 +8,7 @@
 #include "core/surface.h"
 #include "relief_one/relief_one.h"
 #include "relief_one/render_analytic.h"
+#include "tests/support/program_text.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/support/test_reliefs.h"
 
@@ -16,16 +17,10 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-const std::string kStart =
-    "ReliefOne - A First Attemp At Bump Mapping\n"
-    "a port for today's machines of three real-time bump-mapping demos\n"
-    "\n"
-    "initializing please wait...";
+const std::string kStart = start_up_text("ReliefOne - A First Attemp At Bump Mapping\n") + "...";
 
 std::vector<uint8_t> test_relief() {
-    TestSurface surface;
-    fill_random(surface, 99);
-    return {surface.data(), surface.data() + kSurfaceBytes};
+    return random_relief_file(99);
 }
 
 TEST(ReliefOneRun, FullTranscript) {
@@ -37,8 +32,7 @@ TEST(ReliefOneRun, FullTranscript) {
 
     EXPECT_EQ(platform.console, kStart + "average frames per second: 0.600000\n");
     const Calls expected_start{"console_print ReliefOne - A First Attemp At Bump Mapping\n",
-                               "console_print a port for today's machines of three real-time "
-                               "bump-mapping demos\n",
+                               credit_call(),
                                "console_print \n",
                                "console_print initializing please wait",
                                "pause_ms 500",
@@ -108,7 +102,7 @@ TEST(ReliefOneRun, ScreenShowsTheBandOfEachFrame) {
     ASSERT_EQ(platform.frames.size(), 2u);
 
     TestSurface bump;
-    std::copy(relief.begin(), relief.end(), bump.data());
+    load_relief(relief, bump);
     TrigTables tables;
     build_trig_tables(tables);
     LightPath path = LightPath::start(LightPathVariant::A);
@@ -129,11 +123,9 @@ TEST(ReliefOneRun, StartUpFailureNeverReachesTheDisplay) {
     ScriptedPlatform platform;  // no relief file
     platform.presses = {{0, {13}}};
     EXPECT_THROW(relief_one(platform), ProgramExit);
-    EXPECT_EQ(platform.console,
-              "ReliefOne - A First Attemp At Bump Mapping\n"
-              "a port for today's machines of three real-time bump-mapping demos\n\n"
-              "initializing please wait..\n   *** error, cannot open texture map resource file\n"
-              "initialization failed. press a key to quit...");
+    EXPECT_EQ(platform.console, kStart.substr(0, kStart.size() - 1) +
+                                    "\n   *** error, cannot open texture map resource file\n"
+                                    "initialization failed. press a key to quit...");
     EXPECT_TRUE(platform.calls_starting("set_video_mode").empty());
     EXPECT_TRUE(platform.calls_starting("free_block").empty());
 }

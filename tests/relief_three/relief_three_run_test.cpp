@@ -12,6 +12,7 @@
 #include "relief_three/normal_map.h"
 #include "relief_three/relief_three.h"
 #include "relief_three/render_paired.h"
+#include "tests/support/program_text.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/support/test_reliefs.h"
 
@@ -20,16 +21,10 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-const std::string kBanner =
-    "ReliefThree - A Third Attemp At Bump Mapping\n"
-    "a port for today's machines of three real-time bump-mapping demos\n"
-    "\n"
-    "initializing please wait";
+const std::string kBanner = start_up_text("ReliefThree - A Third Attemp At Bump Mapping\n");
 
 std::vector<uint8_t> test_relief() {
-    TestSurface surface;
-    fill_random(surface, 31);
-    return {surface.data(), surface.data() + kSurfaceBytes};
+    return random_relief_file(31);
 }
 
 TEST(ReliefThreeRun, FullTranscript) {
@@ -41,21 +36,19 @@ TEST(ReliefThreeRun, FullTranscript) {
 
     // Four dots, and nothing after the rate: no newline ends it.
     EXPECT_EQ(platform.console, kBanner + "....average frames per second: 0.600000");
-    const Calls expected{"console_print ReliefThree - A Third Attemp At Bump Mapping\n",
-                         "console_print a port for today's machines of three real-time "
-                         "bump-mapping demos\n",
-                         "console_print \n", "console_print initializing please wait",
-                         "pause_ms 500", "has_386", "console_put_char .", "alloc_block 4000",
-                         "alloc_block 4000", "alloc_block 4000", "alloc_block 4096",
-                         "console_put_char .", "open_read_only bumpmap.dat", "read_bytes 7 64000",
-                         "close_file 7", "console_put_char .", "console_put_char .",
-                         "set_video_mode 13h", "upload_palette", "read_ticks 1000",
-                         // No retrace wait and no copy: a frame is just the key poll.
-                         "key_waiting no", "key_waiting no", "key_waiting yes",
-                         // The key is consumed before the end tick is read.
-                         "read_key 13", "read_ticks 1091", "set_video_mode 03h", "free_block",
-                         "free_block", "free_block", "free_block", "pause_ms 500",
-                         "console_print average frames per second: 0.600000", "read_key 27"};
+    const Calls expected{
+        "console_print ReliefThree - A Third Attemp At Bump Mapping\n", credit_call(),
+        "console_print \n", "console_print initializing please wait", "pause_ms 500", "has_386",
+        "console_put_char .", "alloc_block 4000", "alloc_block 4000", "alloc_block 4000",
+        "alloc_block 4096", "console_put_char .", "open_read_only bumpmap.dat",
+        "read_bytes 7 64000", "close_file 7", "console_put_char .", "console_put_char .",
+        "set_video_mode 13h", "upload_palette", "read_ticks 1000",
+        // No retrace wait and no copy: a frame is just the key poll.
+        "key_waiting no", "key_waiting no", "key_waiting yes",
+        // The key is consumed before the end tick is read.
+        "read_key 13", "read_ticks 1091", "set_video_mode 03h", "free_block", "free_block",
+        "free_block", "free_block", "pause_ms 500",
+        "console_print average frames per second: 0.600000", "read_key 27"};
     EXPECT_EQ(platform.calls, expected);
 
     Palette palette{};
@@ -109,7 +102,7 @@ TEST(ReliefThreeRun, ScreenShowsEachFrameWithTheOuterRowsBlack) {
     ASSERT_EQ(platform.frames.size(), 3u);
 
     TestSurface bump;
-    std::copy(relief.begin(), relief.end(), bump.data());
+    load_relief(relief, bump);
     TestSurface upper;
     TestSurface lower;
     build_normal_map(bump.data(), 0, upper.data());

@@ -22,7 +22,7 @@ namespace relief::testing {
 class ReliefTwoRoad {
   public:
     explicit ReliefTwoRoad(const std::vector<uint8_t>& relief) : light_map_(kLightMapBytes) {
-        std::copy(relief.begin(), relief.end(), bump_.data());
+        load_relief(relief, bump_);
         build_light_map(light_map_.data());
         build_trig_tables(tables_);
     }

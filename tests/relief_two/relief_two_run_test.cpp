@@ -11,6 +11,7 @@
 #include "core/surface.h"
 #include "relief_two/relief_two.h"
 #include "tests/relief_two/relief_two_road.h"
+#include "tests/support/program_text.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/support/test_reliefs.h"
 
@@ -19,16 +20,10 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-const std::string kBanner =
-    "ReliefTwo - A Second Attemp At Bump Mapping\n"
-    "a port for today's machines of three real-time bump-mapping demos\n"
-    "\n"
-    "initializing please wait";
+const std::string kBanner = start_up_text("ReliefTwo - A Second Attemp At Bump Mapping\n");
 
 std::vector<uint8_t> test_relief() {
-    TestSurface surface;
-    fill_random(surface, 23);
-    return {surface.data(), surface.data() + kSurfaceBytes};
+    return random_relief_file(23);
 }
 
 // The frames of each part: the retrace waits between the first and second tick reads, and
@@ -57,8 +52,7 @@ TEST(ReliefTwoRun, FullTranscript) {
                                     "....average frames per second for part one: 0.600000\n"
                                     "average frames per second for part two: 0.400000");
     const Calls expected{
-        "console_print ReliefTwo - A Second Attemp At Bump Mapping\n",
-        "console_print a port for today's machines of three real-time bump-mapping demos\n",
+        "console_print ReliefTwo - A Second Attemp At Bump Mapping\n", credit_call(),
         "console_print \n", "console_print initializing please wait", "pause_ms 500", "has_386",
         "console_put_char .", "alloc_block 4000", "alloc_block 4000", "alloc_block 4096",
         "console_put_char .",

@@ -89,7 +89,8 @@ FileHandle ScriptedPlatform::open_read_only(const char* name) {
 void ScriptedPlatform::read_bytes(FileHandle file, uint8_t* destination, std::size_t count) {
     calls.push_back("read_bytes " + std::to_string(file) + " " + std::to_string(count));
     const std::size_t n = std::min(count, relief_file->size());
-    if (n > 0) std::memcpy(destination, relief_file->data(), n);
+    if (n > 0)
+        std::memcpy(destination, relief_file->data(), n);
 }
 
 void ScriptedPlatform::close_file(FileHandle file) {

@@ -1,5 +1,6 @@
 #include "tests/support/test_reliefs.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace relief::testing {
@@ -21,6 +22,16 @@ void fill_random(TestSurface& surface, uint32_t seed) {
         x ^= x << 5;
         surface.data()[i] = static_cast<uint8_t>(x >> 24);
     }
+}
+
+std::vector<uint8_t> random_relief_file(uint32_t seed) {
+    TestSurface surface;
+    fill_random(surface, seed);
+    return {surface.data(), surface.data() + kSurfaceBytes};
+}
+
+void load_relief(const std::vector<uint8_t>& file, TestSurface& surface) {
+    std::memcpy(surface.data(), file.data(), std::min(file.size(), kSurfaceBytes));
 }
 
 }  // namespace relief::testing

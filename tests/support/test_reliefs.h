@@ -27,4 +27,10 @@ class TestSurface {
 // A deterministic pseudo-random relief (xorshift), the same for the same seed.
 void fill_random(TestSurface& surface, uint32_t seed);
 
+// The 64000 bytes of such a relief, as a "bumpmap.dat" holds them.
+std::vector<uint8_t> random_relief_file(uint32_t seed);
+
+// A surface holding the relief of a file's bytes (the first 64000 of them).
+void load_relief(const std::vector<uint8_t>& file, TestSurface& surface);
+
 }  // namespace relief::testing
