@@ -94,6 +94,13 @@ void HostBase::close_file(FileHandle file) {
     ::close(file);
 }
 
+void HostBase::start_text_on_fresh_line() {
+    if (!stdout_is_terminal_)
+        return;
+    std::fflush(stdout);
+    [[maybe_unused]] ssize_t written = ::write(STDOUT_FILENO, "\r\n", 2);
+}
+
 TickCount HostBase::read_ticks() {
     return process_ticks();
 }

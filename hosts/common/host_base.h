@@ -36,6 +36,9 @@ class HostBase : public Platform {
 
   protected:
     bool stdout_is_terminal() const { return stdout_is_terminal_; }
+    // Back in text mode: the PC showed a blank screen there; on a terminal the report at least
+    // starts on a fresh line. Redirected output gets nothing extra.
+    void start_text_on_fresh_line();
 
   private:
     BlockHeap heap_;

@@ -41,11 +41,8 @@ void HeadlessHost::set_video_mode(VideoMode mode) {
     screen_.fill(0);
     const bool leaving_graphics = graphics_ && mode == VideoMode::Text;
     graphics_ = mode == VideoMode::Graphics;
-    // The PC's text mode starts on a blank screen; on a terminal, at least start a fresh line.
-    if (leaving_graphics && stdout_is_terminal()) {
-        std::fflush(stdout);
-        [[maybe_unused]] ssize_t n = ::write(STDOUT_FILENO, "\r\n", 2);
-    }
+    if (leaving_graphics)
+        start_text_on_fresh_line();
 }
 
 void HeadlessHost::upload_palette(const Palette& palette) {

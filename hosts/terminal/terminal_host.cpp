@@ -112,9 +112,8 @@ void TerminalHost::leave_picture() {
     output_.drop();
     set_terminal_restore_text(STDOUT_FILENO, "", "");
     write_all(STDOUT_FILENO, kLeavePicture, sizeof kLeavePicture - 1);
-    // The PC's text mode starts on a blank screen; the normal screen comes back with the
-    // cursor after the progress dots, so the report starts on the next line.
-    write_all(STDOUT_FILENO, "\r\n", 2);
+    // The normal screen comes back with the cursor after the progress dots.
+    start_text_on_fresh_line();
 }
 
 void TerminalHost::lay_out() {

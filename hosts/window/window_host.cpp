@@ -97,11 +97,7 @@ void WindowHost::set_video_mode(VideoMode mode) {
         open_window();
     if (leaving_graphics) {
         close_window();
-        // The PC's text mode starts on a blank screen; on a terminal, at least a fresh line.
-        if (stdout_is_terminal()) {
-            std::fflush(stdout);
-            [[maybe_unused]] ssize_t n = ::write(STDOUT_FILENO, "\r\n", 2);
-        }
+        start_text_on_fresh_line();
     }
 }
 
