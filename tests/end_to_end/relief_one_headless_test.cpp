@@ -11,7 +11,6 @@
 #include "core/palette.h"
 #include "core/surface.h"
 #include "core/trig_tables.h"
-#include "hosts/common/vga_colour.h"
 #include "relief_one/render_analytic.h"
 #include "tests/end_to_end/run_binary.h"
 #include "tests/support/program_text.h"
@@ -84,13 +83,7 @@ TEST(ReliefOneHeadless, RunsScriptedFramesAndCapturesEachOne) {
 
     Palette palette{};
     build_palette(kReliefOnePalette, palette);
-    const auto colours = expand_palette(palette);
-    ASSERT_EQ(image.palette_rgb.size(), 768u);
-    for (int i = 0; i < 256; ++i) {
-        ASSERT_EQ(image.palette_rgb[3 * i], colours[i].r) << i;
-        ASSERT_EQ(image.palette_rgb[3 * i + 1], colours[i].g) << i;
-        ASSERT_EQ(image.palette_rgb[3 * i + 2], colours[i].b) << i;
-    }
+    EXPECT_TRUE(has_shown_palette(image, palette));
     // Palette entry 0 of ReliefOne, (19, 9, 8) in DAC units.
     EXPECT_EQ(image.palette_rgb[0], 77);
     EXPECT_EQ(image.palette_rgb[1], 36);

@@ -11,7 +11,6 @@
 #include "core/palette.h"
 #include "core/surface.h"
 #include "core/trig_tables.h"
-#include "hosts/common/vga_colour.h"
 #include "relief_three/normal_map.h"
 #include "relief_three/render_paired.h"
 #include "tests/end_to_end/run_binary.h"
@@ -89,13 +88,7 @@ TEST(ReliefThreeHeadless, RunsScriptedFramesAndCapturesEachOne) {
 
     Palette palette{};
     build_palette(kReliefThreePalette, palette);
-    const auto colours = expand_palette(palette);
-    ASSERT_EQ(image.palette_rgb.size(), 768u);
-    for (int i = 0; i < 256; ++i) {
-        ASSERT_EQ(image.palette_rgb[3 * i], colours[i].r) << i;
-        ASSERT_EQ(image.palette_rgb[3 * i + 1], colours[i].g) << i;
-        ASSERT_EQ(image.palette_rgb[3 * i + 2], colours[i].b) << i;
-    }
+    EXPECT_TRUE(has_shown_palette(image, palette));
     // Entry 0, the colour of the rows never drawn, is black in this program.
     EXPECT_EQ(image.palette_rgb[0], 0);
     EXPECT_EQ(image.palette_rgb[1], 0);

@@ -12,7 +12,6 @@
 #include "core/frame.h"
 #include "core/palette.h"
 #include "core/surface.h"
-#include "hosts/common/vga_colour.h"
 #include "tests/end_to_end/run_binary.h"
 #include "tests/relief_two/relief_two_road.h"
 
@@ -61,7 +60,6 @@ TEST(ReliefTwoHeadless, RunsBothPartsAndCapturesEveryFrame) {
     ReliefTwoRoad road(relief);
     Palette palette{};
     build_palette(kReliefTwoPalette, palette);
-    const auto colours = expand_palette(palette);
     for (int f = 0; f < kFrames; ++f) {
         SCOPED_TRACE(::testing::Message() << "frame " << f);
         const TestSurface& frame = road.next_frame(f >= kPartOneFrames);
@@ -77,12 +75,7 @@ TEST(ReliefTwoHeadless, RunsBothPartsAndCapturesEveryFrame) {
         const ScreenCheck check = check_screen(image.pixels.data(), frame);
         EXPECT_EQ(check.band_mismatches, 0);
         EXPECT_EQ(check.outer_nonzero, 0);
-        ASSERT_EQ(image.palette_rgb.size(), 768u);
-        for (int i = 0; i < 256; ++i) {
-            ASSERT_EQ(image.palette_rgb[3 * i], colours[i].r) << i;
-            ASSERT_EQ(image.palette_rgb[3 * i + 1], colours[i].g) << i;
-            ASSERT_EQ(image.palette_rgb[3 * i + 2], colours[i].b) << i;
-        }
+        EXPECT_TRUE(has_shown_palette(image, palette));
     }
 }
 

@@ -131,6 +131,22 @@ RunResult run_binary(const RunRequest& request) {
     return result;
 }
 
+::testing::AssertionResult has_shown_palette(const IndexedImage& image, const Palette& palette) {
+    if (image.palette_rgb.size() != palette.size()) {
+        return ::testing::AssertionFailure()
+               << "the image has " << image.palette_rgb.size() / 3 << " palette entries";
+    }
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        const int shown = (palette[i] << 2) | (palette[i] >> 4);
+        if (image.palette_rgb[i] != shown) {
+            return ::testing::AssertionFailure()
+                   << "entry " << i / 3 << " channel " << i % 3 << " is "
+                   << int{image.palette_rgb[i]} << ", not " << shown;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 bool read_png(const std::filesystem::path& path, IndexedImage& image) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr)

@@ -2,12 +2,16 @@
 // Running a real program binary the way a user would, for end-to-end tests: in a folder of its
 // own, with chosen RELIEF_* settings, no controlling terminal, and its output captured.
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "core/palette.h"
 
 namespace relief::testing {
 
@@ -58,6 +62,10 @@ struct IndexedImage {
 
 // Reads a PNG file; false when it is not a readable PNG.
 bool read_png(const std::filesystem::path& path, IndexedImage& image);
+
+// Whether an image's palette is the program's palette as the display shows it: each 6-bit value
+// v as v << 2 | v >> 4. Names the first entry that differs.
+::testing::AssertionResult has_shown_palette(const IndexedImage& image, const Palette& palette);
 
 std::vector<uint8_t> read_file_bytes(const std::filesystem::path& path);
 
