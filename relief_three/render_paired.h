@@ -16,9 +16,10 @@ namespace relief {
 inline constexpr int kFirstPairedRow = 4;
 inline constexpr int kEndPairedRow = 196;  // one past the last row drawn
 
-// Writes rows 4..195 of screen from rows 4..195 of the normal map and cells of light_map;
-// rows 0..3 and 196..199 of screen are never touched. Runs the path core/simd_dispatch has
-// chosen.
+// Writes rows 4..195 of screen from rows 4..195 of the normal map and cells of light_map
+// (symmetric: cell (x, y) equals cell (y, x), as build_light_map makes it; the vector form
+// relies on that); rows 0..3 and 196..199 of screen are never touched. Runs the path
+// core/simd_dispatch has chosen.
 void render_paired(NormalMap normal_map, const uint8_t* light_map, int16_t lx, int16_t ly,
                    uint8_t* screen);
 

@@ -10,8 +10,9 @@
 namespace relief {
 
 // Writes all 64000 bytes of target from heights (a block with zero margins: the reads above row
-// 0 and below row 199 see 0) and light_map (65536 bytes). heights and target are distinct.
-// Runs the path core/simd_dispatch has chosen.
+// 0 and below row 199 see 0) and light_map (65536 bytes, symmetric: cell (x, y) equals cell
+// (y, x), as build_light_map makes it; the vector form relies on that). heights and target are
+// distinct. Runs the path core/simd_dispatch has chosen.
 void render_with_light_map(const uint8_t* heights, const uint8_t* light_map, int16_t lx, int16_t ly,
                            uint8_t* target);
 

@@ -108,6 +108,11 @@ TEST(RenderPaired, WholeFrameMatchesTheClosedFormAndLeavesTheOuterRows) {
     fill_random(noise, 9);
     for (std::size_t i = 0; i < light_map.size(); ++i)
         light_map[i] = static_cast<uint8_t>(noise.data()[i % kSurfaceBytes] ^ (i >> 8));
+    // Mirrored about its diagonal, as every light map is symmetric.
+    for (int x = 0; x < 256; ++x) {
+        for (int y = 0; y < x; ++y)
+            light_map[(y << 8) | x] = light_map[(x << 8) | y];
+    }
 
     struct Light {
         int16_t lx, ly;

@@ -1,5 +1,6 @@
 // ReliefTwo's renderer: listed pixels with the real light map, the slope bytes read back
-// through a light map that holds its own coordinates, and a frame with nothing left unwritten.
+// through a light map that shows a coordinate along its axes, and a frame with nothing left
+// unwritten.
 
 #include "relief_two/render_with_light_map.h"
 
@@ -20,11 +21,16 @@ std::vector<uint8_t> real_light_map() {
     return map;
 }
 
-// A light map whose cell (X, Y) holds X, or Y: a rendered pixel then shows that coordinate.
-std::vector<uint8_t> coordinate_map(bool holds_x) {
-    std::vector<uint8_t> map(kLightMapBytes);
-    for (std::size_t i = 0; i < map.size(); ++i)
-        map[i] = static_cast<uint8_t>(holds_x ? i >> 8 : i & 0xFF);
+// A symmetric light map, as every light map is, that shows one coordinate when the other is 0:
+// cell (X, 0) holds X, cell (0, Y) holds Y, and every other cell kOffAxis. A pixel whose slope
+// bytes are known up to the one being read back then shows that byte.
+constexpr uint8_t kOffAxis = 0xA5;
+std::vector<uint8_t> axis_map() {
+    std::vector<uint8_t> map(kLightMapBytes, kOffAxis);
+    for (int a = 0; a < 256; ++a) {
+        map[a << 8] = static_cast<uint8_t>(a);
+        map[a] = static_cast<uint8_t>(a);
+    }
     return map;
 }
 
@@ -71,7 +77,8 @@ TEST(RenderWithLightMap, ListedPixels) {
     }
 }
 
-// With the light at (k + 1, r) the pixel in row r, column k looks up (nx, ny) itself.
+// With the light at (k + 1, r + ny) the pixel in row r, column k looks up (nx, 0), and with the
+// light at (k + 1 + nx, r) it looks up (0, ny): on the axis map it shows nx, then ny.
 TEST(RenderWithLightMap, SlopeBytesAtStepsAndEdges) {
     struct Case {
         const char* what;
@@ -87,8 +94,7 @@ TEST(RenderWithLightMap, SlopeBytesAtStepsAndEdges) {
         {"row 0 reads zeros above the surface", 50, 50, 50, 50, 0, 10, 127, 102},
         {"row 199 reads zeros below the surface", 50, 50, 50, 50, 199, 10, 127, 152},
     };
-    const auto x_map = coordinate_map(true);
-    const auto y_map = coordinate_map(false);
+    const auto map = axis_map();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TestSurface heights(c.fill);
@@ -96,27 +102,31 @@ TEST(RenderWithLightMap, SlopeBytesAtStepsAndEdges) {
         const auto lx = static_cast<int16_t>(c.column + 1);
         const auto ly = static_cast<int16_t>(c.row);
         TestSurface target(0);
-        render_with_light_map(heights.data(), x_map.data(), lx, ly, target.data());
+        render_with_light_map(heights.data(), map.data(), lx, static_cast<int16_t>(ly + c.ny),
+                              target.data());
         EXPECT_EQ(target.at(c.row, c.column), c.nx);
-        render_with_light_map(heights.data(), y_map.data(), lx, ly, target.data());
+        render_with_light_map(heights.data(), map.data(), static_cast<int16_t>(lx + c.nx), ly,
+                              target.data());
         EXPECT_EQ(target.at(c.row, c.column), c.ny);
     }
 }
 
 TEST(RenderWithLightMap, FullStepLooksUp255ColumnsFurtherThanAStepOf254) {
-    // Left 0, right 255 gives nx = 255; left 1, right 255 gives nx = 0. On the X map the pixel
-    // shows X = nx + 160 + 1 - lx, so with lx = 161 + 255 - 200 the full step shows 200, and the
-    // smaller step falls 255 columns short, out of the map.
-    const auto x_map = coordinate_map(true);
+    // Left 0, right 255 gives nx = 255; left 1, right 255 gives nx = 0. The level rows above and
+    // below give ny = 127, so with ly = 100 + 127 the pixel looks up Y = 0 and shows
+    // X = nx + 160 + 1 - lx on the axis map: with lx = 161 + 255 - 200 the full step shows 200,
+    // and the smaller step falls 255 columns short, out of the map.
+    const auto map = axis_map();
+    constexpr int16_t kLevelRow = 100 + 127;
     for (const uint8_t left : {uint8_t{0}, uint8_t{1}}) {
         TestSurface heights(0);
         heights.at(100, 159) = left;
         heights.at(100, 161) = 255;
         TestSurface target(0xAA);
-        render_with_light_map(heights.data(), x_map.data(), 216, 100, target.data());
+        render_with_light_map(heights.data(), map.data(), 216, kLevelRow, target.data());
         EXPECT_EQ(target.at(100, 160), left == 0 ? 200 : 0) << "left " << int{left};
-        render_with_light_map(heights.data(), x_map.data(), static_cast<int16_t>(216 - 255), 100,
-                              target.data());
+        render_with_light_map(heights.data(), map.data(), static_cast<int16_t>(216 - 255),
+                              kLevelRow, target.data());
         EXPECT_EQ(target.at(100, 160), left == 0 ? 0 : 200) << "left " << int{left};
     }
 }

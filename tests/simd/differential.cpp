@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/light_map.h"
 #include "core/surface.h"
 #include "core/trig_tables.h"
 
@@ -55,6 +56,19 @@ const std::vector<NamedRelief>& differential_reliefs() {
         {"flat", [](TestSurface& s) { s.fill(127); }},
     };
     return reliefs;
+}
+
+std::vector<uint8_t> symmetric_noise_light_map(uint32_t seed) {
+    std::vector<uint8_t> map(kLightMapBytes);
+    for (uint8_t& cell : map) {
+        seed = seed * 1664525u + 1013904223u;
+        cell = static_cast<uint8_t>(seed >> 24);
+    }
+    for (int x = 0; x < 256; ++x) {
+        for (int y = 0; y < x; ++y)
+            map[(y << 8) | x] = map[(x << 8) | y];
+    }
+    return map;
 }
 
 int first_difference(const TestSurface& expected, const TestSurface& actual) {

@@ -2,6 +2,7 @@
 // What the differential tests share: the fast paths to compare, the light positions and the
 // reliefs to compare them on.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +30,10 @@ struct NamedRelief {
 // Random heights, heights of only 0 and 255 (steps of the full 255 both ways, in both
 // directions), and flat ground.
 const std::vector<NamedRelief>& differential_reliefs();
+
+// A light map of noise from seed, mirrored about its diagonal: cell (x, y) equals cell (y, x),
+// as in every light map the programs build, and nothing else about it is regular.
+std::vector<uint8_t> symmetric_noise_light_map(uint32_t seed);
 
 // The first offset where two surfaces differ, or -1.
 int first_difference(const TestSurface& expected, const TestSurface& actual);

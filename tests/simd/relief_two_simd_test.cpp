@@ -53,26 +53,36 @@ TEST(ByteIdentities, QuarterOfFourBytesFromAverages) {
 }
 
 TEST(RenderWithLightMapPaths, EveryPathMatchesThePlainForm) {
-    std::vector<uint8_t> light_map(kLightMapBytes);
-    build_light_map(light_map.data());
+    // The program's light map, and symmetric noise, on which reading any cell but (x, y) or its
+    // mirror (y, x) shows.
+    std::vector<uint8_t> real_map(kLightMapBytes);
+    build_light_map(real_map.data());
+    const std::vector<uint8_t> noise_map = symmetric_noise_light_map(41);
+    const struct {
+        const char* name;
+        const std::vector<uint8_t>* cells;
+    } light_maps[] = {{"program's light map", &real_map}, {"noise light map", &noise_map}};
     const std::vector<LightPos> lights = differential_lights(LightPathVariant::B);
-    for (const NamedRelief& relief : differential_reliefs()) {
-        SCOPED_TRACE(relief.name);
-        TestSurface heights;
-        relief.make(heights);
-        TestSurface expected;
-        TestSurface actual;
-        for_each_fast_path([&](const SimdTarget&) {
-            for (const LightPos light : lights) {
-                render_with_light_map_scalar(heights.data(), light_map.data(), light.x, light.y,
-                                             expected.data());
-                render_with_light_map(heights.data(), light_map.data(), light.x, light.y,
-                                      actual.data());
-                const int at = first_difference(expected, actual);
-                ASSERT_EQ(at, -1) << "light (" << light.x << ", " << light.y << ") row "
-                                  << at / kSurfaceWidth << " column " << at % kSurfaceWidth;
-            }
-        });
+    TestSurface expected;
+    TestSurface actual;
+    for (const auto& map : light_maps) {
+        SCOPED_TRACE(map.name);
+        for (const NamedRelief& relief : differential_reliefs()) {
+            SCOPED_TRACE(relief.name);
+            TestSurface heights;
+            relief.make(heights);
+            for_each_fast_path([&](const SimdTarget&) {
+                for (const LightPos light : lights) {
+                    render_with_light_map_scalar(heights.data(), map.cells->data(), light.x,
+                                                 light.y, expected.data());
+                    render_with_light_map(heights.data(), map.cells->data(), light.x, light.y,
+                                          actual.data());
+                    const int at = first_difference(expected, actual);
+                    ASSERT_EQ(at, -1) << "light (" << light.x << ", " << light.y << ") row "
+                                      << at / kSurfaceWidth << " column " << at % kSurfaceWidth;
+                }
+            });
+        }
     }
 }
 

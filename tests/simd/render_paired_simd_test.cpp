@@ -20,16 +20,12 @@ struct NormalHalves {
 };
 
 TEST(RenderPairedPaths, EveryPathMatchesThePlainForm) {
-    // The program's light map, and one with no symmetry at all, so that a path which swapped
-    // the coordinates of a cell would show.
+    // The program's light map, and noise mirrored about its diagonal: symmetric as every light
+    // map is, with no other structure, so that a path which read any cell but (x, y) or its
+    // mirror (y, x) would show.
     std::vector<uint8_t> real_map(kLightMapBytes);
     build_light_map(real_map.data());
-    std::vector<uint8_t> noise_map(kLightMapBytes);
-    uint32_t seed = 99;
-    for (uint8_t& cell : noise_map) {
-        seed = seed * 1664525u + 1013904223u;
-        cell = static_cast<uint8_t>(seed >> 24);
-    }
+    const std::vector<uint8_t> noise_map = symmetric_noise_light_map(99);
     const struct {
         const char* name;
         const std::vector<uint8_t>* cells;
