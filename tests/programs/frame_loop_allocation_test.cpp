@@ -1,0 +1,114 @@
+// The frame loops allocate nothing: every buffer is a block of the program's set, taken at
+// start-up. Global operator new is counted here, and a platform that itself never allocates
+// reads the count at every key poll.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "core/block_heap.h"
+#include "core/platform.h"
+#include "relief_one/relief_one.h"
+#include "relief_three/relief_three.h"
+#include "relief_two/relief_two.h"
+#include "tests/support/test_reliefs.h"
+
+namespace {
+std::atomic<uint64_t> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace relief::testing {
+namespace {
+
+// Runs the program with keys that end each timed series after `frames` polls, and notes the
+// allocation count at every poll in fixed storage.
+class CountingPlatform final : public Platform {
+  public:
+    explicit CountingPlatform(uint32_t frames) : frames_(frames) {
+        relief_ = random_relief_file(5);
+    }
+
+    static constexpr std::size_t kMaxPolls = 64;
+    std::array<uint64_t, kMaxPolls> counts{};
+    std::size_t polls = 0;
+
+    void console_print(std::string_view) override {}
+    void console_put_char(char) override {}
+    bool key_waiting() override {
+        if (polls < kMaxPolls)
+            counts[polls] = allocations.load();
+        ++polls;
+        return ++since_key_ > frames_;
+    }
+    uint8_t read_key() override {
+        since_key_ = 0;
+        return 13;
+    }
+    void pause_ms(unsigned) override {}
+    [[noreturn]] void exit_program(int) override { std::abort(); }
+    uint8_t* alloc_block(uint16_t paragraphs) override {
+        return heap_.allocate(std::size_t{paragraphs} * 16);
+    }
+    void free_block(uint8_t* block) override { heap_.release(block); }
+    FileHandle open_read_only(const char*) override { return 3; }
+    void read_bytes(FileHandle, uint8_t* destination, std::size_t count) override {
+        std::copy(relief_.begin(), relief_.begin() + static_cast<std::ptrdiff_t>(count),
+                  destination);
+    }
+    void close_file(FileHandle) override {}
+    void set_video_mode(VideoMode) override { screen_.fill(0); }
+    void upload_palette(const Palette&) override {}
+    void wait_vertical_retrace() override {}
+    uint8_t* video_memory() override { return screen_.data(); }
+    TickCount read_ticks() override { return ticks_ += 7; }
+    bool has_386() override { return true; }
+
+  private:
+    uint32_t frames_;
+    uint32_t since_key_ = 0;
+    TickCount ticks_ = 0;
+    std::vector<uint8_t> relief_;
+    BlockHeap heap_;
+    std::array<uint8_t, 64000> screen_{};
+};
+
+TEST(FrameLoops, AllocateNothingFromFrameToFrame) {
+    struct Case {
+        const char* name;
+        int (*program)(Platform&);
+        std::size_t series;
+    };
+    for (const Case& c : {Case{"relief-one", relief_one, 1}, Case{"relief-two", relief_two, 2},
+                          Case{"relief-three", relief_three, 1}}) {
+        SCOPED_TRACE(c.name);
+        constexpr uint32_t kFrames = 20;
+        CountingPlatform platform(kFrames);
+        EXPECT_EQ(c.program(platform), 0);
+        ASSERT_EQ(platform.polls, c.series * (kFrames + 1));
+        // Within each series, from the first poll to the last.
+        for (std::size_t s = 0; s < c.series; ++s) {
+            const std::size_t first = s * (kFrames + 1);
+            const std::size_t last = first + kFrames;
+            EXPECT_EQ(platform.counts[last] - platform.counts[first], 0u) << "series " << s;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace relief::testing
