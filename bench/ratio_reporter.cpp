@@ -36,14 +36,14 @@ void RatioReporter::Finalize() {
         std::printf("\nno %s median to compare with\n", baseline_name_.c_str());
         return;
     }
-    std::printf("\nmedian time as a multiple of %s (%.0f ns)\n", baseline_name_.c_str(),
-                baseline->second);
+    std::printf("\nmedian time as a multiple of %s (%.0f ns), and in microseconds\n",
+                baseline_name_.c_str(), baseline->second);
     std::size_t width = 0;
     for (const auto& [name, time] : medians_)
         width = std::max(width, name.size());
     for (const auto& [name, time] : medians_) {
-        std::printf("  %-*s %8.1f x\n", static_cast<int>(width), name.c_str(),
-                    time / baseline->second);
+        std::printf("  %-*s %8.1f x %10.1f us\n", static_cast<int>(width), name.c_str(),
+                    time / baseline->second, time / 1000);
     }
 }
 

@@ -1,6 +1,7 @@
 // relief-bench: each per-frame kernel on every path this processor has, on the bundled relief and
 // on a random one, at the light positions of the programs' own paths, beside a 64000-byte memcpy.
-// After the usual report it prints each median as a multiple of the memcpy's.
+// After the usual report it prints each median as a multiple of the memcpy's. The start-up work,
+// done once per run, is timed too, for its absolute time.
 
 #include <benchmark/benchmark.h>
 
@@ -12,8 +13,10 @@
 #include "bench/bench_fixtures.h"
 #include "bench/ratio_reporter.h"
 #include "core/light_map.h"
+#include "core/palette.h"
 #include "core/simd_dispatch.h"
 #include "core/surface.h"
+#include "core/trig_tables.h"
 #include "relief_one/render_analytic.h"
 #include "relief_three/normal_map.h"
 #include "relief_three/render_paired.h"
@@ -139,6 +142,32 @@ void bench_relief_two_frame(benchmark::State& state, ReliefKind kind, SimdTarget
     }
 }
 
+// Everything the three programs work out before their first frame: the trig tables, their
+// palettes, the light map and both halves of ReliefThree's normal map. None of it has a vector
+// form; its absolute time is what counts here.
+void bench_start_up(benchmark::State& state) {
+    const Block bump(kSurfaceBytes);
+    const Block upper(kSurfaceBytes);
+    const Block lower(kSurfaceBytes);
+    const Block light_map(kLightMapBytes);
+    copy_relief(ReliefKind::Bundled, bump);
+    TrigTables tables;
+    Palette palette{};
+    for (auto _ : state) {
+        build_trig_tables(tables);
+        for (const PaletteParams& params :
+             {kReliefOnePalette, kReliefTwoPalette, kReliefThreePalette}) {
+            build_palette(params, palette);
+            benchmark::DoNotOptimize(palette.data());
+        }
+        build_light_map(light_map.data());
+        build_normal_map(bump.data(), 0, upper.data());
+        build_normal_map(bump.data(), kLowerHalfFirstPixel, lower.data());
+        benchmark::DoNotOptimize(tables.cos_table.data());
+        benchmark::ClobberMemory();
+    }
+}
+
 template <class Function>
 void register_per_path(const std::string& kernel, Function function) {
     for (const ReliefKind kind : {ReliefKind::Bundled, ReliefKind::Random}) {
@@ -157,6 +186,8 @@ void register_benchmarks() {
     register_per_path("render_paired", bench_render_paired);
     register_per_path("smooth_heights+copy_surface", bench_smooth_and_copy);
     register_per_path("relief_two_part_two_frame", bench_relief_two_frame);
+    benchmark::RegisterBenchmark("start_up_tables_palettes_maps", bench_start_up)
+        ->Unit(benchmark::kMicrosecond);
 }
 
 }  // namespace
