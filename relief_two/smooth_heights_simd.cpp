@@ -1,9 +1,11 @@
 // smooth_heights across byte lanes, compiled once per Highway target and picked at run time.
 //
-// The quarter of four bytes is formed from rounded byte averages without widening:
-// with a + d = 2x + e and b + c = 2y + f (e, f the parities), floor((a + b + c + d) / 4) is
-// floor((x + y + (e & f)) / 2), the rounded average of x and y less its rounding bit unless
-// e & f. The decay is a saturating subtraction of 1.
+// The decayed quarter of four bytes is formed from rounded byte averages without widening. The
+// rounded average of complements is the complement of the floor average: avg(~a, ~b) = ~x with
+// x = floor((a + b) / 2), and likewise ~y for c and d. With e, f the parities of a + b and
+// c + d, the quarter is q = floor((x + y + (e & f)) / 2) = ~avg(~x, ~y - (e & f)); ~y is 0 only
+// when c = d = 255, where f = 0, so the subtraction never wraps. The decay, q - 1 floored at 0,
+// is then 254 - avg(~x, ~y - (e & f)) floored at 0: one saturating subtraction.
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "relief_two/smooth_heights_simd.cpp"
@@ -16,6 +18,35 @@ HWY_BEFORE_NAMESPACE();
 namespace relief::HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
+namespace {
+
+// 254 - ~quarter, floored at 0, for the four neighbours of each lane.
+template <class D8, class V8>
+HWY_INLINE V8 decayed_quarter(D8 d8, V8 above, V8 below, V8 left, V8 right) {
+    const auto not_x = hn::AverageRound(hn::Not(above), hn::Not(below));
+    const auto not_y = hn::AverageRound(hn::Not(left), hn::Not(right));
+    const auto both_odd =
+        hn::And(hn::And(hn::Xor(above, below), hn::Xor(left, right)), hn::Set(d8, 1));
+    const auto not_quarter = hn::AverageRound(not_x, hn::Sub(not_y, both_odd));
+    return hn::SaturatedSub(hn::Set(d8, 254), not_quarter);
+}
+
+// Decided afresh for each target this file is compiled for: on 32-byte vectors only, where it
+// measured faster; on 16-byte ones the loads one byte off were the faster.
+#undef RELIEF_SMOOTH_BY_BYTE_SHIFTS
+#if HWY_TARGET != HWY_SCALAR && HWY_MAX_BYTES == 32
+#define RELIEF_SMOOTH_BY_BYTE_SHIFTS 1
+
+// The vector whose block i is the 16 bytes just before block i of current, previous being the
+// group before current: byte shifts within blocks then reach across them.
+template <class D8, class V8>
+HWY_INLINE V8 blocks_before(D8 d8, V8 current, V8 previous) {
+    return hn::ConcatLowerUpper(d8, current, previous);
+}
+#endif
+
+}  // namespace
+
 void smooth_heights_lanes(const uint8_t* source, uint8_t* destination) {
     const hn::ScalableTag<uint8_t> d8;
     const size_t lanes = hn::Lanes(d8);
@@ -23,22 +54,34 @@ void smooth_heights_lanes(const uint8_t* source, uint8_t* destination) {
         smooth_heights_scalar(source, destination);
         return;
     }
-    const auto one = hn::Set(d8, 1);
+#ifdef RELIEF_SMOOTH_BY_BYTE_SHIFTS
+    // The left and right neighbours are the group's own bytes shifted by one, from the groups
+    // before and after: byte shifts measured faster than loads one byte off the groups, half of
+    // which straddle two cache lines. The first and last groups' neighbours come from the
+    // block's zero margins.
+    auto previous = hn::LoadU(d8, source - lanes);
+    auto current = hn::LoadU(d8, source);
+    for (size_t p = 0; p < kSurfaceBytes; p += lanes) {
+        const auto next = hn::LoadU(d8, source + p + lanes);
+        const auto left =
+            hn::CombineShiftRightBytes<15>(d8, current, blocks_before(d8, current, previous));
+        const auto right =
+            hn::CombineShiftRightBytes<1>(d8, blocks_before(d8, next, current), current);
+        const auto above = hn::LoadU(d8, source + p - kSurfaceWidth);
+        const auto below = hn::LoadU(d8, source + p + kSurfaceWidth);
+        hn::StoreU(decayed_quarter(d8, above, below, left, right), d8, destination + p);
+        previous = current;
+        current = next;
+    }
+#else
     for (size_t p = 0; p < kSurfaceBytes; p += lanes) {
         const auto above = hn::LoadU(d8, source + p - kSurfaceWidth);
         const auto left = hn::LoadU(d8, source + p - 1);
         const auto right = hn::LoadU(d8, source + p + 1);
         const auto below = hn::LoadU(d8, source + p + kSurfaceWidth);
-        const auto odd_vertical = hn::And(hn::Xor(above, below), one);
-        const auto odd_horizontal = hn::And(hn::Xor(left, right), one);
-        // Floor averages: the rounded average less the parity of the sum.
-        const auto x = hn::Sub(hn::AverageRound(above, below), odd_vertical);
-        const auto y = hn::Sub(hn::AverageRound(left, right), odd_horizontal);
-        const auto round_down =
-            hn::AndNot(hn::And(odd_vertical, odd_horizontal), hn::And(hn::Xor(x, y), one));
-        const auto quarter = hn::Sub(hn::AverageRound(x, y), round_down);
-        hn::StoreU(hn::SaturatedSub(quarter, one), d8, destination + p);
+        hn::StoreU(decayed_quarter(d8, above, below, left, right), d8, destination + p);
     }
+#endif
 }
 
 }  // namespace relief::HWY_NAMESPACE

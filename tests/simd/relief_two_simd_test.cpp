@@ -1,5 +1,5 @@
 // The vector forms of ReliefTwo's kernels against their plain forms, and the byte identities
-// they are built on, checked over every byte pair.
+// they are built on, checked over every byte pair (or every pair of pair sums).
 
 #include <gtest/gtest.h>
 
@@ -29,25 +29,27 @@ TEST(ByteIdentities, SlopeByteIsARoundedAverageLessOne) {
     }
 }
 
-// a + d = 2x + e and b + c = 2y + f cover every four bytes, so checking every x, y, e, f (and
-// every pair for the floor average and parity) checks floor((a + b + c + d) / 4) for all of them.
-TEST(ByteIdentities, QuarterOfFourBytesFromAverages) {
+// The smoothing's decayed quarter depends on its four bytes only through the two pair sums
+// s = a + b and t = c + d, so checking every byte pair for the first step and every pair of sums
+// for the rest checks max(floor((a + b + c + d) / 4) - 1, 0) for every four bytes.
+TEST(ByteIdentities, DecayedQuarterFromAveragesOfComplements) {
     for (unsigned a = 0; a < 256; ++a) {
         for (unsigned b = 0; b < 256; ++b) {
-            const unsigned parity = (a ^ b) & 1;
-            ASSERT_EQ(rounded_average(a, b) - parity, (a + b) / 2) << a << ", " << b;
-            ASSERT_EQ(parity, (a + b) & 1);
+            ASSERT_EQ(rounded_average(a ^ 255, b ^ 255), ((a + b) / 2) ^ 255) << a << ", " << b;
+            ASSERT_EQ((a ^ b) & 1, (a + b) & 1) << a << ", " << b;
         }
     }
-    for (unsigned x = 0; x < 256; ++x) {
-        for (unsigned y = 0; y < 256; ++y) {
-            for (unsigned e = 0; e < 2; ++e) {
-                for (unsigned f = 0; f < 2; ++f) {
-                    const unsigned round_down = (~(e & f)) & ((x ^ y) & 1);
-                    ASSERT_EQ(rounded_average(x, y) - round_down, (2 * x + e + 2 * y + f) / 4)
-                        << x << ", " << y << ", " << e << ", " << f;
-                }
-            }
+    for (unsigned s = 0; s <= 510; ++s) {
+        for (unsigned t = 0; t <= 510; ++t) {
+            const unsigned not_x = (s / 2) ^ 255;
+            const unsigned not_y = (t / 2) ^ 255;
+            const unsigned both_odd = s & t & 1;
+            // The byte subtraction never wraps.
+            ASSERT_GE(not_y, both_odd) << s << ", " << t;
+            const unsigned not_quarter = rounded_average(not_x, not_y - both_odd);
+            const unsigned fast = not_quarter > 254 ? 0 : 254 - not_quarter;
+            const unsigned quarter = (s + t) / 4;
+            ASSERT_EQ(fast, quarter > 0 ? quarter - 1 : 0) << s << ", " << t;
         }
     }
 }
