@@ -37,6 +37,19 @@ void copy_relief(ReliefKind kind, const Block& block) {
     std::copy(bytes.begin(), bytes.end(), block.data());
 }
 
+// Times draw(light) once an iteration, the light stepping through every position of a path's
+// cycle as the programs' frames do.
+template <class Draw>
+void over_light_cycle(benchmark::State& state, LightPathVariant variant, Draw draw) {
+    const std::vector<LightPos> lights = light_cycle(variant);
+    std::size_t next = 0;
+    for (auto _ : state) {
+        draw(lights[next]);
+        next = (next + 1) % lights.size();
+        benchmark::ClobberMemory();
+    }
+}
+
 void bench_memcpy(benchmark::State& state) {
     const Block source(kSurfaceBytes);
     const Block destination(kSurfaceBytes);
@@ -52,13 +65,8 @@ void bench_render_analytic(benchmark::State& state, ReliefKind kind, SimdTarget 
     const Block bump(kSurfaceBytes);
     const Block frame(kSurfaceBytes);
     copy_relief(kind, bump);
-    const std::vector<LightPos> lights = light_cycle(LightPathVariant::A);
-    std::size_t next = 0;
-    for (auto _ : state) {
-        render_analytic(bump.data(), lights[next], frame.data());
-        next = (next + 1) % lights.size();
-        benchmark::ClobberMemory();
-    }
+    over_light_cycle(state, LightPathVariant::A,
+                     [&](LightPos light) { render_analytic(bump.data(), light, frame.data()); });
 }
 
 void bench_render_paired(benchmark::State& state, ReliefKind kind, SimdTarget target) {
@@ -73,13 +81,9 @@ void bench_render_paired(benchmark::State& state, ReliefKind kind, SimdTarget ta
     build_normal_map(bump.data(), kLowerHalfFirstPixel, lower.data());
     build_light_map(light_map.data());
     const NormalMap normal_map{upper.data(), lower.data()};
-    const std::vector<LightPos> lights = light_cycle(LightPathVariant::B);
-    std::size_t next = 0;
-    for (auto _ : state) {
-        render_paired(normal_map, light_map.data(), lights[next].x, lights[next].y, screen.data());
-        next = (next + 1) % lights.size();
-        benchmark::ClobberMemory();
-    }
+    over_light_cycle(state, LightPathVariant::B, [&](LightPos light) {
+        render_paired(normal_map, light_map.data(), light.x, light.y, screen.data());
+    });
 }
 
 void bench_render_with_light_map(benchmark::State& state, ReliefKind kind, SimdTarget target) {
@@ -89,14 +93,9 @@ void bench_render_with_light_map(benchmark::State& state, ReliefKind kind, SimdT
     const Block frame(kSurfaceBytes);
     copy_relief(kind, bump);
     build_light_map(light_map.data());
-    const std::vector<LightPos> lights = light_cycle(LightPathVariant::B);
-    std::size_t next = 0;
-    for (auto _ : state) {
-        render_with_light_map(bump.data(), light_map.data(), lights[next].x, lights[next].y,
-                              frame.data());
-        next = (next + 1) % lights.size();
-        benchmark::ClobberMemory();
-    }
+    over_light_cycle(state, LightPathVariant::B, [&](LightPos light) {
+        render_with_light_map(bump.data(), light_map.data(), light.x, light.y, frame.data());
+    });
 }
 
 // The field is refreshed from the relief outside the timing now and then, so that it does not
@@ -127,19 +126,14 @@ void bench_relief_two_frame(benchmark::State& state, ReliefKind kind, SimdTarget
     const Block frame(kSurfaceBytes);
     copy_relief(kind, bump);
     build_light_map(light_map.data());
-    const std::vector<LightPos> lights = light_cycle(LightPathVariant::B);
-    std::size_t next = 0;
-    for (auto _ : state) {
-        const LightPos light = lights[next];
+    over_light_cycle(state, LightPathVariant::B, [&](LightPos light) {
         for (const BlobPoint& blob : blob_positions(light)) {
             stamp_blob(bump.data(), blob.column, blob.row, 255);
         }
         smooth_heights(bump.data(), frame.data());
         copy_surface(frame.data(), bump.data());
         render_with_light_map(bump.data(), light_map.data(), light.x, light.y, frame.data());
-        next = (next + 1) % lights.size();
-        benchmark::ClobberMemory();
-    }
+    });
 }
 
 // Everything the three programs work out before their first frame: the trig tables, their
