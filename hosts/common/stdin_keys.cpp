@@ -61,6 +61,11 @@ bool StdinKeys::waiting() {
     return !keys_.empty() || at_end_;
 }
 
+bool StdinKeys::typed_key_waiting() {
+    waiting();
+    return !keys_.empty();
+}
+
 uint8_t StdinKeys::read() {
     while (keys_.empty()) {
         if (at_end_)

@@ -18,6 +18,9 @@ class StdinKeys final : public KeySource {
     StdinKeys(int fd, std::function<void()> check_exit);
     bool waiting() override;
     uint8_t read() override;
+    // True only for a key really typed: the end of input, which waiting() reports as a key so
+    // that a run can finish, does not count here.
+    bool typed_key_waiting();
 
   private:
     // Reads what is there, waiting up to timeout_ms (-1: without limit) for the first byte.

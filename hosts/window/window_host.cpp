@@ -51,10 +51,14 @@ WindowHost::~WindowHost() {
 bool WindowHost::keys_waiting() {
     if (script_)
         return script_->waiting() || closed_by_user_;
-    if (closed_by_user_)
+    // Window keys stay readable after the window closes: an extended key's scan code is read
+    // by the program's last read_key, in text mode.
+    if (closed_by_user_ || !window_keys_.empty())
         return true;
+    // A key typed at the terminal, during start-up say, counts in graphics mode too; the end of
+    // standard input does not, or a window started without input would close at once.
     if (graphics_)
-        return !window_keys_.empty();
+        return terminal_keys_->typed_key_waiting();
     return terminal_keys_->waiting();
 }
 
@@ -73,11 +77,15 @@ uint8_t WindowHost::read_key() {
     exit_if_signalled();
     if (script_)
         return script_->read();
+    if (!window_keys_.empty())
+        return window_keys_.pop();
     if (closed_by_user_)
         return pc_key::kEnter;
     if (!graphics_)
         return terminal_keys_->read();
     while (window_keys_.empty() && !closed_by_user_) {
+        if (terminal_keys_->typed_key_waiting())
+            return terminal_keys_->read();
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, kKeyWaitSliceMs) != 0) {
             handle_event(event);

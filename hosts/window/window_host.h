@@ -18,6 +18,7 @@
 #include "hosts/common/key_source.h"
 #include "hosts/common/png_capture.h"
 #include "hosts/common/retrace_clock.h"
+#include "hosts/common/stdin_keys.h"
 #include "hosts/host_options.h"
 #include "hosts/window/key_queue.h"
 #include "hosts/window/viewport.h"
@@ -60,7 +61,7 @@ class WindowHost final : public HostBase {
 
     WindowOptions window_options_;
     std::unique_ptr<KeySource> script_;         // RELIEF_KEYS, for every key when given
-    std::unique_ptr<KeySource> terminal_keys_;  // the terminal's keys, in text mode
+    std::unique_ptr<StdinKeys> terminal_keys_;  // the terminal's keys
     FrameCapture capture_;
     std::filesystem::path screenshot_folder_;
 

@@ -8,9 +8,12 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <thread>
+
+#include <unistd.h>
 
 #include "core/surface.h"
 #include "hosts/common/retrace_clock.h"
@@ -81,6 +84,72 @@ class WindowHostTest : public ::testing::Test {
     std::unique_ptr<WindowHost> host;
     Palette palette{};
 };
+
+TEST_F(WindowHostTest, ExtendedKeyScanCodeOutlivesTheWindow) {
+    push_key(SDLK_F1, KMOD_NONE);
+    ASSERT_TRUE(poll_until_key());
+    EXPECT_EQ(host->read_key(), 0);  // ends the loop
+    host->set_video_mode(VideoMode::Text);
+    EXPECT_TRUE(host->key_waiting());
+    EXPECT_EQ(host->read_key(), 0x3B);  // the program's last read_key, at once
+}
+
+// Standard input replaced for one test: a pipe the test writes to, or /dev/null.
+class StandardInput {
+public:
+    explicit StandardInput(const char* typed) {
+        saved_ = ::dup(STDIN_FILENO);
+        int ends[2] = {-1, -1};
+        EXPECT_EQ(::pipe(ends), 0);
+        ::dup2(ends[0], STDIN_FILENO);
+        ::close(ends[0]);
+        writer_ = ends[1];
+        if (typed != nullptr) {
+            EXPECT_EQ(::write(writer_, typed, std::strlen(typed)),
+                      static_cast<ssize_t>(std::strlen(typed)));
+        } else {
+            ::close(writer_);  // at its end from the start
+            writer_ = -1;
+        }
+    }
+    ~StandardInput() {
+        if (writer_ >= 0)
+            ::close(writer_);
+        ::dup2(saved_, STDIN_FILENO);
+        ::close(saved_);
+    }
+
+private:
+    int saved_ = -1;
+    int writer_ = -1;
+};
+
+TEST(WindowHostTerminalKeys, KeyTypedDuringStartUpEndsTheFirstFrame) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    std::string error;
+    ASSERT_TRUE(start_window_video(false, error)) << error;
+    StandardInput input("k");
+    WindowHost host(HostOptions{}, WindowOptions{}, FrameCapture{});
+    host.set_video_mode(VideoMode::Graphics);
+    EXPECT_TRUE(host.key_waiting());
+    EXPECT_EQ(host.read_key(), 'k');
+    host.restore();
+}
+
+TEST(WindowHostTerminalKeys, EndOfInputIsNoKeyWhileTheWindowIsOpen) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    std::string error;
+    ASSERT_TRUE(start_window_video(false, error)) << error;
+    StandardInput input(nullptr);
+    WindowHost host(HostOptions{}, WindowOptions{}, FrameCapture{});
+    host.set_video_mode(VideoMode::Graphics);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(host.key_waiting());
+    host.set_video_mode(VideoMode::Text);
+    EXPECT_TRUE(host.key_waiting());  // in text mode a run must not hang on it
+    EXPECT_EQ(host.read_key(), 13);
+    host.restore();
+}
 
 TEST_F(WindowHostTest, PassesKeysInOrderAndKeepsItsOwnKeys) {
     push_key(SDLK_LSHIFT, KMOD_LSHIFT);
