@@ -1,7 +1,9 @@
 #include "hosts/run_program.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -30,11 +32,14 @@ namespace {
 int run_program(Program program) {
     std::string error;
     const std::optional<HostOptions> options = read_host_options(std::getenv, error);
-    if (!options) refuse(error);
-    if (options->simd) use_simd_target(*options->simd);
+    if (!options)
+        refuse(error);
+    if (options->simd)
+        use_simd_target(*options->simd);
 #if RELIEF_HAVE_WINDOW_HOST
     const std::optional<WindowOptions> window_options = read_window_options(std::getenv, error);
-    if (!window_options) refuse(error);
+    if (!window_options)
+        refuse(error);
 #endif
 
     FrameCapture capture;
@@ -46,7 +51,8 @@ int run_program(Program program) {
     switch (options->display) {
         case DisplayChoice::Window:
 #if RELIEF_HAVE_WINDOW_HOST
-            if (!start_window_video(false, error)) refuse("RELIEF_DISPLAY=window: " + error);
+            if (!start_window_video(false, error))
+                refuse("RELIEF_DISPLAY=window: " + error);
             host = std::make_unique<WindowHost>(*options, *window_options, std::move(capture));
             break;
 #else
@@ -85,8 +91,16 @@ int run_program(Program program) {
             break;
     }
     const int status = program(*host);
+    // Redirected output is buffered: a closed pipe shows only now, as a SIGPIPE at this flush.
+    const bool written = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+    const int write_error = errno;
+    host->exit_if_signalled();
     host->restore();
-    std::fflush(stdout);
+    if (!written) {
+        // A report that never arrived is not a successful run.
+        std::fprintf(stderr, "relief: cannot write the output: %s\n", std::strerror(write_error));
+        return 1;
+    }
     return status;
 }
 

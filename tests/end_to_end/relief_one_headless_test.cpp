@@ -149,6 +149,34 @@ TEST(ReliefOneHeadless, BadSettingsAreRefusedBeforeAnythingRuns) {
     }
 }
 
+TEST(ReliefOneHeadless, ClosedOutputPipeEndsTheRunWithSigpipeStatus) {
+    TempFolder folder;
+    fs::copy_file(RELIEF_DEFAULT_RELIEF, folder.path() / "bumpmap.dat");
+    RunRequest request;
+    request.binary = RELIEF_ONE_BINARY;
+    request.folder = folder.path();
+    request.environment = {{"RELIEF_DISPLAY", "none"}, {"RELIEF_KEYS", "3"}};
+    request.standard_output_closed = true;
+    const RunResult run = run_binary(request);
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_status, 128 + SIGPIPE);
+}
+
+TEST(ReliefOneHeadless, OutputThatCannotBeWrittenIsAFailedRun) {
+    TempFolder folder;
+    fs::copy_file(RELIEF_DEFAULT_RELIEF, folder.path() / "bumpmap.dat");
+    RunRequest request;
+    request.binary = RELIEF_ONE_BINARY;
+    request.folder = folder.path();
+    request.environment = {{"RELIEF_DISPLAY", "none"}, {"RELIEF_KEYS", "3"}};
+    request.standard_output_file = "/dev/full";
+    const RunResult run = run_binary(request);
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_NE(run.standard_error.find("relief: cannot write the output"), std::string::npos)
+        << run.standard_error;
+}
+
 TEST(ReliefOneHeadless, TerminationSignalEndsTheRunWithItsStatus) {
     TempFolder folder;
     fs::copy_file(RELIEF_DEFAULT_RELIEF, folder.path() / "bumpmap.dat");

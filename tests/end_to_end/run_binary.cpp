@@ -82,6 +82,10 @@ RunResult run_binary(const RunRequest& request) {
         envp.push_back(e.data());
     envp.push_back(nullptr);
 
+    int closed_pipe[2] = {-1, -1};
+    if (request.standard_output_closed && ::pipe(closed_pipe) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
     const pid_t child = ::fork();
     if (child < 0)
         throw std::runtime_error("fork failed");
@@ -89,16 +93,24 @@ RunResult run_binary(const RunRequest& request) {
         // No controlling terminal: the program's dots then go to standard output.
         ::setsid();
         const int in = ::open(in_path.c_str(), O_RDONLY);
-        const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const std::filesystem::path& out_target =
+            request.standard_output_file.empty() ? out_path : request.standard_output_file;
+        const int out = ::open(out_target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (in < 0 || out < 0 || err < 0 || ::chdir(request.folder.c_str()) != 0)
             ::_exit(126);
         ::dup2(in, 0);
-        ::dup2(out, 1);
+        if (request.standard_output_closed)
+            ::close(closed_pipe[0]);
+        ::dup2(request.standard_output_closed ? closed_pipe[1] : out, 1);
         ::dup2(err, 2);
         char* argv[] = {const_cast<char*>(request.binary.c_str()), nullptr};
         ::execve(request.binary.c_str(), argv, envp.data());
         ::_exit(127);
+    }
+    if (request.standard_output_closed) {
+        ::close(closed_pipe[0]);
+        ::close(closed_pipe[1]);
     }
     RunResult result;
     const auto started = std::chrono::steady_clock::now();

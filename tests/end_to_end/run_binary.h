@@ -34,6 +34,10 @@ struct RunRequest {
     // Set on top of the test's environment, from which every RELIEF_* variable is removed.
     std::vector<std::pair<std::string, std::string>> environment;
     std::string standard_input;  // what the program reads on standard input, then end of file
+    // Standard output is a pipe whose reader has gone, as in `program | true`.
+    bool standard_output_closed = false;
+    // Standard output goes to this file instead of being captured (/dev/full, say).
+    std::filesystem::path standard_output_file;
     std::chrono::seconds timeout{60};
     // When set, this signal is sent to the program once signal_after has passed.
     int send_signal = 0;
