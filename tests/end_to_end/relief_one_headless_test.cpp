@@ -23,14 +23,20 @@ namespace fs = std::filesystem;
 
 const std::string kBanner = start_up_text("ReliefOne - A First Attemp At Bump Mapping\n");
 
-RunResult run_relief_one(const fs::path& folder,
-                         std::vector<std::pair<std::string, std::string>> environment) {
+// relief-one under the headless host in folder, with the given settings on top.
+RunRequest headless_request(const fs::path& folder,
+                            std::vector<std::pair<std::string, std::string>> environment) {
     RunRequest request;
     request.binary = RELIEF_ONE_BINARY;
     request.folder = folder;
     request.environment = std::move(environment);
     request.environment.emplace_back("RELIEF_DISPLAY", "none");
-    return run_binary(request);
+    return request;
+}
+
+RunResult run_relief_one(const fs::path& folder,
+                         std::vector<std::pair<std::string, std::string>> environment) {
+    return run_binary(headless_request(folder, std::move(environment)));
 }
 
 TEST(ReliefOneHeadless, RunsScriptedFramesAndCapturesEachOne) {
@@ -152,10 +158,7 @@ TEST(ReliefOneHeadless, BadSettingsAreRefusedBeforeAnythingRuns) {
 TEST(ReliefOneHeadless, ClosedOutputPipeEndsTheRunWithSigpipeStatus) {
     TempFolder folder;
     fs::copy_file(RELIEF_DEFAULT_RELIEF, folder.path() / "bumpmap.dat");
-    RunRequest request;
-    request.binary = RELIEF_ONE_BINARY;
-    request.folder = folder.path();
-    request.environment = {{"RELIEF_DISPLAY", "none"}, {"RELIEF_KEYS", "3"}};
+    RunRequest request = headless_request(folder.path(), {{"RELIEF_KEYS", "3"}});
     request.standard_output_closed = true;
     const RunResult run = run_binary(request);
     ASSERT_FALSE(run.timed_out);
@@ -165,10 +168,7 @@ TEST(ReliefOneHeadless, ClosedOutputPipeEndsTheRunWithSigpipeStatus) {
 TEST(ReliefOneHeadless, OutputThatCannotBeWrittenIsAFailedRun) {
     TempFolder folder;
     fs::copy_file(RELIEF_DEFAULT_RELIEF, folder.path() / "bumpmap.dat");
-    RunRequest request;
-    request.binary = RELIEF_ONE_BINARY;
-    request.folder = folder.path();
-    request.environment = {{"RELIEF_DISPLAY", "none"}, {"RELIEF_KEYS", "3"}};
+    RunRequest request = headless_request(folder.path(), {{"RELIEF_KEYS", "3"}});
     request.standard_output_file = "/dev/full";
     const RunResult run = run_binary(request);
     ASSERT_FALSE(run.timed_out);
@@ -180,10 +180,7 @@ TEST(ReliefOneHeadless, OutputThatCannotBeWrittenIsAFailedRun) {
 TEST(ReliefOneHeadless, TerminationSignalEndsTheRunWithItsStatus) {
     TempFolder folder;
     fs::copy_file(RELIEF_DEFAULT_RELIEF, folder.path() / "bumpmap.dat");
-    RunRequest request;
-    request.binary = RELIEF_ONE_BINARY;
-    request.folder = folder.path();
-    request.environment = {{"RELIEF_DISPLAY", "none"}, {"RELIEF_KEYS", "4000000000"}};
+    RunRequest request = headless_request(folder.path(), {{"RELIEF_KEYS", "4000000000"}});
     request.send_signal = SIGTERM;
     request.signal_after = std::chrono::milliseconds(1500);
     const RunResult run = run_binary(request);
