@@ -34,11 +34,12 @@ pane() { tmux -S "$socket" capture-pane -p -t relief "$@"; }
 pane_flags() { tmux -S "$socket" display-message -p -t relief '#{alternate_on} #{cursor_flag}'; }
 keys() { tmux -S "$socket" send-keys -t relief "$@"; }
 
-# Waits up to 15 s for a command to succeed.
+# Waits up to 60 s for a command to succeed: a loaded machine running sanitizer builds side by
+# side can take many seconds to get a full redraw through tmux.
 wait_for() {
     local what=$1
     shift
-    for _ in $(seq 150); do
+    for _ in $(seq 600); do
         if "$@"; then return 0; fi
         sleep 0.1
     done
