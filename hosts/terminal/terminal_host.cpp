@@ -18,6 +18,8 @@ namespace {
 // The alternate screen with the cursor hidden, and back to the normal screen with the cursor
 // shown. Leaving starts with an Esc, which also ends any sequence a frame left half-sent, and
 // ends synchronized output in case a frame was cut short inside it.
+// Refreshes (about a quarter of a second) after a new layout before it is drawn whole again.
+constexpr int64_t kSettleRefreshes = 18;
 constexpr char kEnterPicture[] = "\x1b[?1049h\x1b[?25l\x1b[0m\x1b[2J";
 constexpr char kResumePicture[] = "\x1b[?1049h\x1b[?25l";
 constexpr char kLeavePicture[] = "\x1b[?2026l\x1b[0m\x1b[?25h\x1b[?1049l";
@@ -126,6 +128,7 @@ void TerminalHost::lay_out() {
     update_.resize(frame_diff_capacity(fit_));
     redraw_whole_ = true;
     last_refresh_ = -1;
+    settled_redraw_refresh_ = retrace_.refresh_at(RetraceClock::Clock::now()) + kSettleRefreshes;
 }
 
 void TerminalHost::present_if_due() {
@@ -151,6 +154,10 @@ void TerminalHost::present_if_due() {
     if (output_.queued() != 0)
         return;  // the terminal has not taken the last frame yet
     last_refresh_ = refresh;
+    if (settled_redraw_refresh_ >= 0 && refresh >= settled_redraw_refresh_) {
+        settled_redraw_refresh_ = -1;
+        redraw_whole_ = true;
+    }
 
     scaler_.scale(screen_.data(), colours_, depth_, next_);
     const UpdateStart start =

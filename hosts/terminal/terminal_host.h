@@ -71,6 +71,9 @@ class TerminalHost final : public HostBase {
     std::vector<char> update_;
     bool redraw_whole_ = true;
     int64_t last_refresh_ = -1;
+    // A second whole redraw once a new size has settled, or -1: the terminal may apply its own
+    // resize after drawing part of the first one, and diffs alone would never mend that.
+    int64_t settled_redraw_refresh_ = -1;
     unsigned resumes_seen_ = 0;
 };
 
