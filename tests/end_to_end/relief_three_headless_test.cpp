@@ -6,14 +6,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "core/light_map.h"
-#include "core/light_path.h"
 #include "core/palette.h"
 #include "core/surface.h"
-#include "core/trig_tables.h"
-#include "relief_three/normal_map.h"
-#include "relief_three/render_paired.h"
 #include "tests/end_to_end/run_binary.h"
+#include "tests/relief_three/relief_three_road.h"
 #include "tests/support/program_text.h"
 #include "tests/support/test_reliefs.h"
 
@@ -48,25 +44,12 @@ TEST(ReliefThreeHeadless, RunsScriptedFramesAndCapturesEachOne) {
     EXPECT_TRUE(fs::exists(folder.path() / "cap" / "frame-00005.png"));
 
     // Frame 2 is the relief lit from path B's third position, in rows 4..195 only.
-    TestSurface bump;
     const auto relief = read_file_bytes(RELIEF_DEFAULT_RELIEF);
     ASSERT_EQ(relief.size(), kSurfaceBytes);
-    load_relief(relief, bump);
-    TestSurface upper;
-    TestSurface lower;
-    build_normal_map(bump.data(), 0, upper.data());
-    build_normal_map(bump.data(), kLowerHalfFirstPixel, lower.data());
-    std::vector<uint8_t> light_map(kLightMapBytes);
-    build_light_map(light_map.data());
-    TrigTables tables;
-    build_trig_tables(tables);
-    LightPath path = LightPath::start(LightPathVariant::B);
-    LightPos light;
-    for (int f = 0; f <= 2; ++f)
-        light = next_light_pos(path, tables);
-    TestSurface expected(0);
-    render_paired({upper.data(), lower.data()}, light_map.data(), light.x, light.y,
-                  expected.data());
+    ReliefThreeRoad road(relief);
+    road.next_frame();
+    road.next_frame();
+    const TestSurface& expected = road.next_frame();
 
     IndexedImage image;
     ASSERT_TRUE(read_png(folder.path() / "cap" / "frame-00002.png", image));

@@ -5,13 +5,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/light_map.h"
-#include "core/light_path.h"
 #include "core/palette.h"
 #include "core/surface.h"
-#include "relief_three/normal_map.h"
 #include "relief_three/relief_three.h"
-#include "relief_three/render_paired.h"
+#include "tests/relief_three/relief_three_road.h"
 #include "tests/support/program_text.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/support/test_reliefs.h"
@@ -101,22 +98,9 @@ TEST(ReliefThreeRun, ScreenShowsEachFrameWithTheOuterRowsBlack) {
     relief_three(platform);
     ASSERT_EQ(platform.frames.size(), 3u);
 
-    TestSurface bump;
-    load_relief(relief, bump);
-    TestSurface upper;
-    TestSurface lower;
-    build_normal_map(bump.data(), 0, upper.data());
-    build_normal_map(bump.data(), kLowerHalfFirstPixel, lower.data());
-    std::vector<uint8_t> light_map(kLightMapBytes);
-    build_light_map(light_map.data());
-    TrigTables tables;
-    build_trig_tables(tables);
-    LightPath path = LightPath::start(LightPathVariant::B);
+    ReliefThreeRoad road(relief);
     for (const auto& screen : platform.frames) {
-        const LightPos light = next_light_pos(path, tables);
-        TestSurface expected(0);
-        render_paired({upper.data(), lower.data()}, light_map.data(), light.x, light.y,
-                      expected.data());
+        const TestSurface& expected = road.next_frame();
         int mismatches = 0;
         for (std::size_t p = 0; p < kSurfaceBytes; ++p)
             mismatches += screen[p] != expected.data()[p];

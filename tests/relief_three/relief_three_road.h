@@ -1,0 +1,45 @@
+#pragma once
+// ReliefThree's screens rebuilt from its kernels, to check what a run put on the screen: normal
+// maps and light map built once, the screen of each frame lit from path B's next position.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/light_map.h"
+#include "core/light_path.h"
+#include "core/trig_tables.h"
+#include "relief_three/normal_map.h"
+#include "relief_three/render_paired.h"
+#include "tests/support/test_reliefs.h"
+
+namespace relief::testing {
+
+class ReliefThreeRoad {
+  public:
+    explicit ReliefThreeRoad(const std::vector<uint8_t>& relief) : light_map_(kLightMapBytes) {
+        TestSurface bump;
+        load_relief(relief, bump);
+        build_normal_map(bump.data(), 0, upper_.data());
+        build_normal_map(bump.data(), kLowerHalfFirstPixel, lower_.data());
+        build_light_map(light_map_.data());
+        build_trig_tables(tables_);
+    }
+
+    // The screen of the next frame; rows 0..3 and 196..199 hold 0, as the display left them.
+    const TestSurface& next_frame() {
+        const LightPos light = next_light_pos(path_, tables_);
+        render_paired({upper_.data(), lower_.data()}, light_map_.data(), light.x, light.y,
+                      screen_.data());
+        return screen_;
+    }
+
+  private:
+    TestSurface upper_;
+    TestSurface lower_;
+    TestSurface screen_{0};
+    std::vector<uint8_t> light_map_;
+    TrigTables tables_;
+    LightPath path_ = LightPath::start(LightPathVariant::B);
+};
+
+}  // namespace relief::testing
