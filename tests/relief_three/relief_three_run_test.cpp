@@ -137,12 +137,7 @@ TEST(ReliefThreeRun, StartUpFailuresStopBeforeTheDisplay) {
         if (c.has_file)
             platform.relief_file = test_relief();
         platform.presses = {{0, {13}}};
-        try {
-            relief_three(platform);
-            ADD_FAILURE() << "start-up went on";
-        } catch (const ProgramExit& exit) {
-            EXPECT_EQ(exit.status, 0);
-        }
+        EXPECT_EQ(run_to_exit(relief_three, platform), 0);
         EXPECT_EQ(platform.console, kBanner + c.console_tail);
         EXPECT_TRUE(platform.calls_starting("set_video_mode").empty());
         EXPECT_TRUE(platform.calls_starting("free_block").empty());

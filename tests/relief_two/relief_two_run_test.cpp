@@ -195,12 +195,7 @@ TEST(ReliefTwoRun, StartUpFailuresStopBeforeTheDisplay) {
         if (c.has_file)
             platform.relief_file = test_relief();
         platform.presses = {{0, {13}}};
-        try {
-            relief_two(platform);
-            ADD_FAILURE() << "start-up went on";
-        } catch (const ProgramExit& exit) {
-            EXPECT_EQ(exit.status, 0);
-        }
+        EXPECT_EQ(run_to_exit(relief_two, platform), 0);
         EXPECT_EQ(platform.console, kBanner + c.console_tail);
         EXPECT_EQ(platform.calls_starting("alloc_block").size(), c.blocks_requested);
         EXPECT_TRUE(platform.calls_starting("set_video_mode").empty());

@@ -5,6 +5,15 @@
 
 namespace relief::testing {
 
+int run_to_exit(int (*program)(Platform&), ScriptedPlatform& platform) {
+    try {
+        program(platform);
+    } catch (const ProgramExit& exit) {
+        return exit.status;
+    }
+    return -1;
+}
+
 std::vector<std::string> ScriptedPlatform::calls_starting(const std::string& prefix) const {
     std::vector<std::string> found;
     for (const auto& call : calls) {

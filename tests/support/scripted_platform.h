@@ -32,6 +32,12 @@ struct ScriptedPress {
     std::vector<uint8_t> codes{13};
 };
 
+class ScriptedPlatform;
+
+// Runs a program that is to end through exit_program (a start-up failure, say): its exit
+// status, or -1 when the program returned instead.
+int run_to_exit(int (*program)(Platform&), ScriptedPlatform& platform);
+
 class ScriptedPlatform final : public Platform {
   public:
     // Machine set-up.
