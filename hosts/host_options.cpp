@@ -1,25 +1,11 @@
 #include "hosts/host_options.h"
 
-#include <string_view>
-
 namespace relief {
 
 std::optional<HostOptions> read_host_options(EnvironmentLookup get, std::string& error) {
     HostOptions options;
-    if (const char* display = get("RELIEF_DISPLAY"); display != nullptr && *display != '\0') {
-        const std::string_view value = display;
-        if (value == "window")
-            options.display = DisplayChoice::Window;
-        else if (value == "terminal")
-            options.display = DisplayChoice::Terminal;
-        else if (value == "none")
-            options.display = DisplayChoice::None;
-        else {
-            error =
-                "RELIEF_DISPLAY: '" + std::string(value) + "' is not one of window, terminal, none";
-            return std::nullopt;
-        }
-    }
+    if (const char* display = get("RELIEF_DISPLAY"); display != nullptr)
+        options.display = display;
     if (const char* keys = get("RELIEF_KEYS"); keys != nullptr) {
         options.key_script = parse_key_script(keys, error);
         if (!options.key_script)

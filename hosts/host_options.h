@@ -12,18 +12,20 @@
 
 namespace relief {
 
-enum class DisplayChoice { Best, Window, Terminal, None };
-
 struct HostOptions {
-    DisplayChoice display = DisplayChoice::Best;          // RELIEF_DISPLAY
+    std::string display;  // RELIEF_DISPLAY: a host's name; empty for the best one here
     std::optional<std::vector<ScriptedKey>> key_script;   // RELIEF_KEYS
     std::optional<std::filesystem::path> capture_folder;  // RELIEF_CAPTURE
     std::optional<SimdTarget> simd;                       // RELIEF_SIMD
 };
 
-// Reads the settings through get (getenv in the programs); nullopt with a reason in error when a
-// value is malformed.
+// The one way hosts read the environment: getenv in the programs, a filled table in tests.
+// Every RELIEF_* setting and every variable a host looks at (COLORTERM, DISPLAY, ...) goes
+// through it.
 using EnvironmentLookup = std::function<const char*(const char* name)>;
+
+// Reads the settings through get; nullopt with a reason in error when a value is malformed.
+// RELIEF_DISPLAY is checked against the hosts of the build when one is chosen.
 std::optional<HostOptions> read_host_options(EnvironmentLookup get, std::string& error);
 
 }  // namespace relief

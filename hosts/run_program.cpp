@@ -4,23 +4,35 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 
+#include "hosts/choose_host.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/host_options.h"
-#if RELIEF_HAVE_WINDOW_HOST
+#if RELIEF_WITH_WINDOW
 #include "hosts/window/window_host.h"
-#include "hosts/window/window_options.h"
-#include "hosts/window/window_video.h"
 #endif
-#if RELIEF_HAVE_TERMINAL_HOST
+#if RELIEF_WITH_TERMINAL
 #include "hosts/terminal/terminal_host.h"
 #endif
 
 namespace relief {
 
 namespace {
+
+// The hosts of this build, in order of preference: a window when a desktop is there, else the
+// terminal the program was started from, else no display at all.
+const HostEntry* const kHostTable[] = {
+#if RELIEF_WITH_WINDOW
+    &kWindowHostEntry,
+#endif
+#if RELIEF_WITH_TERMINAL
+    &kTerminalHostEntry,
+#endif
+    &kHeadlessHostEntry,
+};
 
 [[noreturn]] void refuse(const std::string& reason) {
     std::fprintf(stderr, "relief: %s\n", reason.c_str());
@@ -30,66 +42,27 @@ namespace {
 }  // namespace
 
 int run_program(Program program) {
+    return run_program(program, [](const char* name) -> const char* { return std::getenv(name); });
+}
+
+int run_program(Program program, const EnvironmentLookup& environment) {
     std::string error;
-    const std::optional<HostOptions> options = read_host_options(std::getenv, error);
-    if (!options)
+    const std::optional<HostOptions> options = read_host_options(environment, error);
+    if (!options || !check_host_settings(kHostTable, environment, error))
         refuse(error);
     if (options->simd)
         use_simd_target(*options->simd);
-#if RELIEF_HAVE_WINDOW_HOST
-    const std::optional<WindowOptions> window_options = read_window_options(std::getenv, error);
-    if (!window_options)
-        refuse(error);
-#endif
 
     FrameCapture capture;
-    if (options->capture_folder && !capture.open(*options->capture_folder, error)) {
+    if (options->capture_folder && !capture.open(*options->capture_folder, error))
         refuse("RELIEF_CAPTURE: " + error);
-    }
 
-    std::unique_ptr<HostBase> host;
-    switch (options->display) {
-        case DisplayChoice::Window:
-#if RELIEF_HAVE_WINDOW_HOST
-            if (!start_window_video(false, error))
-                refuse("RELIEF_DISPLAY=window: " + error);
-            host = std::make_unique<WindowHost>(*options, *window_options, std::move(capture));
-            break;
-#else
-            refuse("RELIEF_DISPLAY=window: this build has no window host");
-#endif
-        case DisplayChoice::Terminal:
-#if RELIEF_HAVE_TERMINAL_HOST
-            if (!terminal_host_possible()) {
-                refuse("RELIEF_DISPLAY=terminal: standard input and output must be a terminal");
-            }
-            host = std::make_unique<TerminalHost>(*options, std::move(capture),
-                                                  colour_depth_from(std::getenv("COLORTERM")));
-            break;
-#else
-            refuse("RELIEF_DISPLAY=terminal: this build has no terminal host");
-#endif
-        case DisplayChoice::Best:
-#if RELIEF_HAVE_WINDOW_HOST
-            // A window when a desktop is there; otherwise the next choice.
-            if (start_window_video(true, error)) {
-                host = std::make_unique<WindowHost>(*options, *window_options, std::move(capture));
-                break;
-            }
-#endif
-#if RELIEF_HAVE_TERMINAL_HOST
-            // No window: the terminal, when the program was started from one.
-            if (terminal_host_possible()) {
-                host = std::make_unique<TerminalHost>(*options, std::move(capture),
-                                                      colour_depth_from(std::getenv("COLORTERM")));
-                break;
-            }
-#endif
-            [[fallthrough]];
-        case DisplayChoice::None:
-            host = std::make_unique<HeadlessHost>(*options, std::move(capture));
-            break;
-    }
+    const HostSetup setup{*options, environment};
+    const HostEntry* const entry = choose_host(kHostTable, setup, error);
+    if (entry == nullptr)
+        refuse(error);
+    const std::unique_ptr<HostBase> host = entry->make(setup, std::move(capture));
+
     const int status = program(*host);
     // Redirected output is buffered: a closed pipe shows only now, as a SIGPIPE at this flush.
     const bool written = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;

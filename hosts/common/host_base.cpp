@@ -14,13 +14,18 @@
 
 namespace relief {
 
-HostBase::HostBase() {
+HostBase::HostBase(const HostOptions& options, FrameCapture capture, RetraceWait retrace,
+                   RawInput raw)
+    : screen_(std::move(capture)),
+      retrace_wait_(retrace),
+      keys_scripted_(options.key_script.has_value()) {
     install_exit_signal_handlers();
     stdout_is_terminal_ = ::isatty(STDOUT_FILENO) != 0;
     // On a terminal the text and the dots must appear in the order they are produced.
     if (stdout_is_terminal_)
         std::setvbuf(stdout, nullptr, _IONBF, 0);
     dots_fd_ = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    keys_ = make_key_source(options.key_script, raw, [this] { exit_if_signalled(); });
 }
 
 HostBase::~HostBase() {
@@ -40,6 +45,38 @@ void HostBase::console_put_char(char c) {
             return;
     }
     std::fputc(c, stdout);
+}
+
+bool HostBase::key_waiting() {
+    exit_if_signalled();
+    if (screen_.frame_finished())
+        frame_finished();
+    return keys_waiting();
+}
+
+uint8_t HostBase::read_key() {
+    exit_if_signalled();
+    return next_key();
+}
+
+void HostBase::set_video_mode(VideoMode mode) {
+    const ModeChange change = screen_.set_mode(mode);
+    mode_changed(change);
+    if (change == ModeChange::LeftGraphics)
+        start_text_on_fresh_line();
+}
+
+void HostBase::upload_palette(const Palette& palette) {
+    screen_.set_palette(palette);
+    palette_changed();
+}
+
+void HostBase::wait_vertical_retrace() {
+    exit_if_signalled();
+    if (retrace_wait_ == RetraceWait::Paced) {
+        sleep_until(retrace_.next_refresh_after(RetraceClock::Clock::now()),
+                    [this] { exit_if_signalled(); });
+    }
 }
 
 void HostBase::pause_ms(unsigned milliseconds) {
@@ -109,6 +146,7 @@ void HostBase::restore() {
     if (restored_)
         return;
     restored_ = true;
+    release_display();
     restore_terminal_now();
 }
 

@@ -15,6 +15,9 @@ class KeySource {
     virtual bool waiting() = 0;
     // The next key code, waiting for one when needed.
     virtual uint8_t read() = 0;
+    // Like waiting(), but only for a key really pressed: a source that has run dry reports a key
+    // to let a run finish, which a host with keys of its own (a window) must not mistake for one.
+    virtual bool typed_key_waiting() { return waiting(); }
 };
 
 }  // namespace relief

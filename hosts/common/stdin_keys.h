@@ -20,13 +20,13 @@ class StdinKeys final : public KeySource {
     uint8_t read() override;
     // True only for a key really typed: the end of input, which waiting() reports as a key so
     // that a run can finish, does not count here.
-    bool typed_key_waiting();
+    bool typed_key_waiting() override;
 
   private:
     // Reads what is there, waiting up to timeout_ms (-1: without limit) for the first byte.
     void fill(int timeout_ms);
 
-    int fd_;
+    int fd_ = -1;
     std::function<void()> check_exit_;
     TerminalKeyDecoder decoder_;
     std::deque<uint8_t> keys_;

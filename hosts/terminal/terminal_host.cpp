@@ -5,8 +5,6 @@
 #include <csignal>
 #include <cstdio>
 
-#include "hosts/common/key_script.h"
-#include "hosts/common/stdin_keys.h"
 #include "hosts/common/terminal_mode.h"
 #include "hosts/terminal/frame_diff_encoder.h"
 #include "hosts/terminal/window_size_signal.h"
@@ -15,11 +13,12 @@ namespace relief {
 
 namespace {
 
+// Refreshes (about a quarter of a second) after a new layout before it is drawn whole again.
+constexpr int64_t kSettleRefreshes = 18;
+
 // The alternate screen with the cursor hidden, and back to the normal screen with the cursor
 // shown. Leaving starts with an Esc, which also ends any sequence a frame left half-sent, and
 // ends synchronized output in case a frame was cut short inside it.
-// Refreshes (about a quarter of a second) after a new layout before it is drawn whole again.
-constexpr int64_t kSettleRefreshes = 18;
 constexpr char kEnterPicture[] = "\x1b[?1049h\x1b[?25l\x1b[0m\x1b[2J";
 constexpr char kResumePicture[] = "\x1b[?1049h\x1b[?25l";
 constexpr char kLeavePicture[] = "\x1b[?2026l\x1b[0m\x1b[?25h\x1b[?1049l";
@@ -37,21 +36,16 @@ void write_all(int fd, const char* text, std::size_t count) {
     }
 }
 
-}  // namespace
-
 bool terminal_host_possible() {
     return ::isatty(STDIN_FILENO) != 0 && ::isatty(STDOUT_FILENO) != 0;
 }
 
+}  // namespace
+
 TerminalHost::TerminalHost(const HostOptions& options, FrameCapture capture, ColourDepth depth)
-    : capture_(std::move(capture)), depth_(depth), output_(STDOUT_FILENO) {
-    // Raw input even with scripted keys: what is typed must not be echoed over the picture.
-    enter_raw_input(STDIN_FILENO);
-    if (options.key_script) {
-        keys_ = std::make_unique<KeyScript>(*options.key_script);
-    } else {
-        keys_ = std::make_unique<StdinKeys>(STDIN_FILENO, [this] { exit_if_signalled(); });
-    }
+    : HostBase(options, std::move(capture), RetraceWait::Paced, RawInput::Always),
+      depth_(depth),
+      output_(STDOUT_FILENO) {
     watch_window_size();
     resumes_seen_ = terminal_resume_count();
 }
@@ -60,62 +54,43 @@ TerminalHost::~TerminalHost() {
     restore();
 }
 
-bool TerminalHost::key_waiting() {
-    exit_if_signalled();
-    if (graphics_) {
-        // Each poll follows a finished frame: that is the frame a capture keeps and shows.
-        capture_.capture(screen_.data(), palette_);
+void TerminalHost::frame_finished() {
+    if (picture_on_)
         present_if_due();
-    }
-    return keys_->waiting();
 }
 
-uint8_t TerminalHost::read_key() {
-    exit_if_signalled();
-    return keys_->read();
-}
-
-void TerminalHost::set_video_mode(VideoMode mode) {
-    screen_.fill(0);
-    if (mode == VideoMode::Graphics && !graphics_)
+void TerminalHost::mode_changed(ModeChange change) {
+    if (change == ModeChange::EnteredGraphics)
         enter_picture();
-    if (mode == VideoMode::Text && graphics_)
+    if (change == ModeChange::LeftGraphics)
         leave_picture();
 }
 
-void TerminalHost::upload_palette(const Palette& palette) {
-    palette_ = palette;
-    colours_ = expand_palette(palette);
+void TerminalHost::palette_changed() {
+    colours_ = expand_palette(screen_state().palette());
 }
 
-void TerminalHost::wait_vertical_retrace() {
-    exit_if_signalled();
-    sleep_until(retrace_.next_refresh_after(RetraceClock::Clock::now()),
-                [this] { exit_if_signalled(); });
-}
-
-void TerminalHost::restore() {
+void TerminalHost::release_display() {
     output_.drop();
-    graphics_ = false;
-    HostBase::restore();
+    picture_on_ = false;
 }
 
 void TerminalHost::enter_picture() {
     std::fflush(stdout);
     write_all(STDOUT_FILENO, kEnterPicture, sizeof kEnterPicture - 1);
     set_terminal_restore_text(STDOUT_FILENO, kLeavePicture, kResumePicture);
-    graphics_ = true;
+    picture_on_ = true;
     take_window_size_change();
     lay_out();
 }
 
 void TerminalHost::leave_picture() {
-    graphics_ = false;
+    picture_on_ = false;
     output_.drop();
     set_terminal_restore_text(STDOUT_FILENO, "", "");
     write_all(STDOUT_FILENO, kLeavePicture, sizeof kLeavePicture - 1);
-    // The normal screen comes back with the cursor after the progress dots.
-    start_text_on_fresh_line();
+    // The normal screen comes back with the cursor after the progress dots; the report then
+    // starts on a fresh line.
 }
 
 void TerminalHost::lay_out() {
@@ -128,7 +103,7 @@ void TerminalHost::lay_out() {
     update_.resize(frame_diff_capacity(fit_));
     redraw_whole_ = true;
     last_refresh_ = -1;
-    settled_redraw_refresh_ = retrace_.refresh_at(RetraceClock::Clock::now()) + kSettleRefreshes;
+    settled_redraw_refresh_ = retrace().refresh_at(RetraceClock::Clock::now()) + kSettleRefreshes;
 }
 
 void TerminalHost::present_if_due() {
@@ -148,7 +123,7 @@ void TerminalHost::present_if_due() {
     if (progress == TerminalOutput::Progress::Behind)
         return;
 
-    const int64_t refresh = retrace_.refresh_at(RetraceClock::Clock::now());
+    const int64_t refresh = retrace().refresh_at(RetraceClock::Clock::now());
     if (refresh == last_refresh_)
         return;
     if (output_.queued() != 0)
@@ -159,7 +134,7 @@ void TerminalHost::present_if_due() {
         redraw_whole_ = true;
     }
 
-    scaler_.scale(screen_.data(), colours_, depth_, next_);
+    scaler_.scale(screen_state().screen().data(), colours_, depth_, next_);
     const UpdateStart start =
         redraw_whole_ ? UpdateStart::FromBlankScreen : UpdateStart::FromPrevious;
     const std::size_t count = encode_frame_diff(shown_, next_, fit_, depth_, start, update_);
@@ -174,5 +149,21 @@ void TerminalHost::terminal_closed() {
     // Nobody is left to show the picture or type a key: end as a hang-up would.
     exit_program(128 + SIGHUP);
 }
+
+}  // namespace relief
+
+namespace relief {
+
+const HostEntry kTerminalHostEntry{
+    "terminal",
+    [](const HostSetup&, bool, std::string& reason) {
+        reason = "standard input and output must be a terminal";
+        return terminal_host_possible();
+    },
+    [](const HostSetup& setup, FrameCapture capture) -> std::unique_ptr<HostBase> {
+        return std::make_unique<TerminalHost>(setup.options, std::move(capture),
+                                              colour_depth_from(setup.environment("COLORTERM")));
+    },
+};
 
 }  // namespace relief

@@ -10,15 +10,11 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "hosts/common/host_base.h"
-#include "hosts/common/key_source.h"
-#include "hosts/common/png_capture.h"
-#include "hosts/common/retrace_clock.h"
 #include "hosts/common/vga_colour.h"
-#include "hosts/host_options.h"
+#include "hosts/host_entry.h"
 #include "hosts/terminal/cell_scaler.h"
 #include "hosts/terminal/picture_fit.h"
 #include "hosts/terminal/terminal_colour.h"
@@ -26,25 +22,19 @@
 
 namespace relief {
 
-// True when standard input and output are both a terminal, as this host needs.
-bool terminal_host_possible();
-
 class TerminalHost final : public HostBase {
   public:
     // The options are checked already; the capture folder is opened by the caller. Standard
-    // input and output must be a terminal (terminal_host_possible).
+    // input and output must be a terminal.
     TerminalHost(const HostOptions& options, FrameCapture capture, ColourDepth depth);
     ~TerminalHost() override;
 
-    bool key_waiting() override;
-    uint8_t read_key() override;
-    void set_video_mode(VideoMode mode) override;
-    void upload_palette(const Palette& palette) override;
-    void wait_vertical_retrace() override;
-    uint8_t* video_memory() override { return screen_.data(); }
-    void restore() override;
-
   private:
+    void frame_finished() override;
+    void mode_changed(ModeChange change) override;
+    void palette_changed() override;
+    void release_display() override;
+
     void enter_picture();
     void leave_picture();
     // Sizes everything for the terminal's current size; the next picture is drawn whole.
@@ -53,16 +43,10 @@ class TerminalHost final : public HostBase {
     void present_if_due();
     [[noreturn]] void terminal_closed();
 
-    std::unique_ptr<KeySource> keys_;
-    FrameCapture capture_;
     ColourDepth depth_ = ColourDepth::TrueColour;
-    RetraceClock retrace_;
     TerminalOutput output_;
-
-    std::array<uint8_t, 64000> screen_{};
-    Palette palette_{};
     std::array<Rgb, 256> colours_{};
-    bool graphics_ = false;
+    bool picture_on_ = false;  // the alternate screen holds the picture
 
     PictureFit fit_{};
     CellScaler scaler_;
@@ -76,5 +60,9 @@ class TerminalHost final : public HostBase {
     int64_t settled_redraw_refresh_ = -1;
     unsigned resumes_seen_ = 0;
 };
+
+// RELIEF_DISPLAY=terminal: chosen when standard input and output are a terminal; COLORTERM
+// says whether it shows 24-bit colour.
+extern const HostEntry kTerminalHostEntry;
 
 }  // namespace relief

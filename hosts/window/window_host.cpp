@@ -8,10 +8,7 @@
 #include <string>
 
 #include "core/surface.h"
-#include "hosts/common/key_script.h"
 #include "hosts/common/pc_keys.h"
-#include "hosts/common/stdin_keys.h"
-#include "hosts/common/terminal_mode.h"
 #include "hosts/common/vga_colour.h"
 #include "hosts/window/first_window_size.h"
 #include "hosts/window/key_mapping.h"
@@ -33,59 +30,45 @@ const char* window_title() {
 
 WindowHost::WindowHost(const HostOptions& options, const WindowOptions& window_options,
                        FrameCapture capture)
-    : window_options_(window_options),
-      capture_(std::move(capture)),
-      screenshot_folder_(options.capture_folder.value_or(std::filesystem::path("."))) {
-    if (options.key_script) {
-        script_ = std::make_unique<KeyScript>(*options.key_script);
-    } else {
-        enter_raw_input(STDIN_FILENO);
-        terminal_keys_ = std::make_unique<StdinKeys>(STDIN_FILENO, [this] { exit_if_signalled(); });
-    }
-}
+    : HostBase(options, std::move(capture), RetraceWait::Paced, RawInput::WhenReadingKeys),
+      window_options_(window_options),
+      screenshot_folder_(options.capture_folder.value_or(std::filesystem::path("."))) {}
 
 WindowHost::~WindowHost() {
     restore();
 }
 
 bool WindowHost::keys_waiting() {
-    if (script_)
-        return script_->waiting() || closed_by_user_;
+    if (keys_scripted())
+        return keys().waiting() || closed_by_user_;
     // Window keys stay readable after the window closes: an extended key's scan code is read
     // by the program's last read_key, in text mode.
     if (closed_by_user_ || !window_keys_.empty())
         return true;
     // A key typed at the terminal, during start-up say, counts in graphics mode too; the end of
     // standard input does not, or a window started without input would close at once.
-    if (graphics_)
-        return terminal_keys_->typed_key_waiting();
-    return terminal_keys_->waiting();
+    if (screen_state().graphics())
+        return keys().typed_key_waiting();
+    return keys().waiting();
 }
 
-bool WindowHost::key_waiting() {
-    exit_if_signalled();
-    if (graphics_) {
-        // Each poll follows a finished frame: that is the frame the window shows next.
-        std::memcpy(shown_.data(), screen_.data(), shown_.size());
-        capture_.capture(screen_.data(), palette_);
-        refresh_if_due();
-    }
-    return keys_waiting();
+void WindowHost::frame_finished() {
+    shown_ = screen_state().screen();
+    refresh_if_due();
 }
 
-uint8_t WindowHost::read_key() {
-    exit_if_signalled();
-    if (script_)
-        return script_->read();
+uint8_t WindowHost::next_key() {
+    if (keys_scripted())
+        return keys().read();
     if (!window_keys_.empty())
         return window_keys_.pop();
     if (closed_by_user_)
         return pc_key::kEnter;
-    if (!graphics_)
-        return terminal_keys_->read();
+    if (!screen_state().graphics())
+        return keys().read();
     while (window_keys_.empty() && !closed_by_user_) {
-        if (terminal_keys_->typed_key_waiting())
-            return terminal_keys_->read();
+        if (keys().typed_key_waiting())
+            return keys().read();
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, kKeyWaitSliceMs) != 0) {
             handle_event(event);
@@ -96,38 +79,25 @@ uint8_t WindowHost::read_key() {
     return window_keys_.empty() ? pc_key::kEnter : window_keys_.pop();
 }
 
-void WindowHost::set_video_mode(VideoMode mode) {
-    screen_.fill(0);
+void WindowHost::mode_changed(ModeChange change) {
     shown_.fill(0);
-    const bool leaving_graphics = graphics_ && mode == VideoMode::Text;
-    graphics_ = mode == VideoMode::Graphics;
-    if (graphics_ && window_ == nullptr && !closed_by_user_)
+    if (screen_state().graphics() && window_ == nullptr && !closed_by_user_)
         open_window();
-    if (leaving_graphics) {
+    if (change == ModeChange::LeftGraphics)
         close_window();
-        start_text_on_fresh_line();
-    }
 }
 
-void WindowHost::upload_palette(const Palette& palette) {
-    palette_ = palette;
-    const auto expanded = expand_palette(palette);
+void WindowHost::palette_changed() {
+    const auto expanded = expand_palette(screen_state().palette());
     for (std::size_t i = 0; i < colours_.size(); ++i) {
         colours_[i] = 0xFF000000u | uint32_t{expanded[i].r} << 16 | uint32_t{expanded[i].g} << 8 |
                       uint32_t{expanded[i].b};
     }
 }
 
-void WindowHost::wait_vertical_retrace() {
-    exit_if_signalled();
-    sleep_until(retrace_.next_refresh_after(RetraceClock::Clock::now()),
-                [this] { exit_if_signalled(); });
-}
-
-void WindowHost::restore() {
+void WindowHost::release_display() {
     close_window();
     stop_window_video();
-    HostBase::restore();
 }
 
 void WindowHost::open_window() {
@@ -201,7 +171,7 @@ void WindowHost::update_layout() {
 }
 
 void WindowHost::refresh_if_due() {
-    const int64_t refresh = retrace_.refresh_at(RetraceClock::Clock::now());
+    const int64_t refresh = retrace().refresh_at(RetraceClock::Clock::now());
     if (refresh == last_refresh_)
         return;
     last_refresh_ = refresh;
@@ -314,11 +284,30 @@ void WindowHost::toggle_fullscreen() {
 void WindowHost::save_screenshot() {
     const std::filesystem::path path = unused_numbered_path(screenshot_folder_, "screenshot");
     std::string error;
-    if (write_indexed_png(path, shown_.data(), palette_, error)) {
+    if (write_indexed_png(path, shown_.data(), screen_state().palette(), error)) {
         std::fprintf(stderr, "relief: screenshot saved as %s\n", path.c_str());
     } else {
         std::fprintf(stderr, "relief: screenshot not saved: %s\n", error.c_str());
     }
 }
+
+}  // namespace relief
+
+namespace relief {
+
+const HostEntry kWindowHostEntry{
+    "window",
+    [](const HostSetup& setup, bool named, std::string& reason) {
+        return start_window_video(!named, setup.environment, reason);
+    },
+    [](const HostSetup& setup, FrameCapture capture) -> std::unique_ptr<HostBase> {
+        std::string unused;
+        return std::make_unique<WindowHost>(
+            setup.options, *read_window_options(setup.environment, unused), std::move(capture));
+    },
+    [](const EnvironmentLookup& environment, std::string& error) {
+        return read_window_options(environment, error).has_value();
+    },
+};
 
 }  // namespace relief

@@ -12,14 +12,9 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 
 #include "hosts/common/host_base.h"
-#include "hosts/common/key_source.h"
-#include "hosts/common/png_capture.h"
-#include "hosts/common/retrace_clock.h"
-#include "hosts/common/stdin_keys.h"
-#include "hosts/host_options.h"
+#include "hosts/host_entry.h"
 #include "hosts/window/key_queue.h"
 #include "hosts/window/viewport.h"
 #include "hosts/window/window_options.h"
@@ -33,19 +28,18 @@ class WindowHost final : public HostBase {
                FrameCapture capture);
     ~WindowHost() override;
 
-    bool key_waiting() override;
-    uint8_t read_key() override;
-    void set_video_mode(VideoMode mode) override;
-    void upload_palette(const Palette& palette) override;
-    void wait_vertical_retrace() override;
-    uint8_t* video_memory() override { return screen_.data(); }
-    void restore() override;
-
     // How many times a frame has been drawn into the window so far: once per refresh while
     // frames run, and whenever the window system asks for it again.
     uint64_t frames_shown() const { return frames_shown_; }
 
   private:
+    void frame_finished() override;
+    void mode_changed(ModeChange change) override;
+    void palette_changed() override;
+    bool keys_waiting() override;
+    uint8_t next_key() override;
+    void release_display() override;
+
     void open_window();
     void close_window();
     void update_layout();
@@ -57,17 +51,11 @@ class WindowHost final : public HostBase {
     void refresh_if_due();
     void toggle_fullscreen();
     void save_screenshot();
-    bool keys_waiting();
 
     WindowOptions window_options_;
-    std::unique_ptr<KeySource> script_;         // RELIEF_KEYS, for every key when given
-    std::unique_ptr<StdinKeys> terminal_keys_;  // the terminal's keys
-    FrameCapture capture_;
     std::filesystem::path screenshot_folder_;
 
-    std::array<uint8_t, 64000> screen_{};  // what the program draws into
-    std::array<uint8_t, 64000> shown_{};   // the latest complete frame
-    Palette palette_{};
+    Screen shown_{};  // the latest complete frame
     std::array<uint32_t, 256> colours_{};  // the palette as the window's ARGB pixels
 
     SDL_Window* window_ = nullptr;
@@ -77,12 +65,14 @@ class WindowHost final : public HostBase {
     IntegerStep enlarged_step_{};
     ViewRect view_{};
 
-    RetraceClock retrace_;
     int64_t last_refresh_ = -1;  // the refresh that last showed a frame
     uint64_t frames_shown_ = 0;
     KeyQueue window_keys_;
-    bool graphics_ = false;
     bool closed_by_user_ = false;
 };
+
+// RELIEF_DISPLAY=window: chosen when a desktop can be reached; reads RELIEF_ASPECT and
+// RELIEF_SCALING.
+extern const HostEntry kWindowHostEntry;
 
 }  // namespace relief

@@ -2,22 +2,16 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
-
 namespace relief {
 
-namespace {
-
-bool named_in_environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0';
-}
-
-}  // namespace
-
-bool start_window_video(bool desktop_only, std::string& error) {
-    if (desktop_only && !named_in_environment("DISPLAY") &&
-        !named_in_environment("WAYLAND_DISPLAY") && !named_in_environment("SDL_VIDEODRIVER")) {
+bool start_window_video(bool desktop_only, const EnvironmentLookup& environment,
+                        std::string& error) {
+    const auto named = [&environment](const char* name) {
+        const char* value = environment(name);
+        return value != nullptr && *value != '\0';
+    };
+    if (desktop_only && !named("DISPLAY") && !named("WAYLAND_DISPLAY") &&
+        !named("SDL_VIDEODRIVER")) {
         error = "no desktop: neither DISPLAY nor WAYLAND_DISPLAY is set";
         return false;
     }

@@ -4,12 +4,15 @@
 
 #include <string>
 
+#include "hosts/host_options.h"
+
 namespace relief {
 
 // Starts SDL's video; false with the reason in error. With desktop_only, a run whose
 // environment names no desktop (DISPLAY, WAYLAND_DISPLAY, or an explicit SDL_VIDEODRIVER) is
 // refused at once, so that choosing the best host never takes over a bare console.
-bool start_window_video(bool desktop_only, std::string& error);
+bool start_window_video(bool desktop_only, const EnvironmentLookup& environment,
+                        std::string& error);
 
 // Stops what start_window_video started; harmless when nothing was started.
 void stop_window_video();

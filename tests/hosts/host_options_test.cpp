@@ -20,26 +20,19 @@ TEST(HostOptions, DefaultsWhenNothingIsSet) {
     std::string error;
     const auto options = read({}, error);
     ASSERT_TRUE(options.has_value());
-    EXPECT_EQ(options->display, DisplayChoice::Best);
+    EXPECT_EQ(options->display, "");
     EXPECT_FALSE(options->key_script.has_value());
     EXPECT_FALSE(options->capture_folder.has_value());
 }
 
 TEST(HostOptions, ReadsEachSetting) {
-    struct Case {
-        const char* value;
-        DisplayChoice display;
-    };
-    for (const Case c : {Case{"window", DisplayChoice::Window},
-                         {"terminal", DisplayChoice::Terminal},
-                         {"none", DisplayChoice::None},
-                         {"", DisplayChoice::Best}}) {
+    for (const char* display : {"window", "terminal", "none", ""}) {
         std::string error;
         const auto options =
-            read({{"RELIEF_DISPLAY", c.value}, {"RELIEF_KEYS", "5,7x"}, {"RELIEF_CAPTURE", "out"}},
+            read({{"RELIEF_DISPLAY", display}, {"RELIEF_KEYS", "5,7x"}, {"RELIEF_CAPTURE", "out"}},
                  error);
         ASSERT_TRUE(options.has_value()) << error;
-        EXPECT_EQ(options->display, c.display);
+        EXPECT_EQ(options->display, display);
         ASSERT_TRUE(options->key_script.has_value());
         EXPECT_EQ(options->key_script->size(), 2u);
         EXPECT_EQ(options->capture_folder, std::filesystem::path("out"));
@@ -48,7 +41,7 @@ TEST(HostOptions, ReadsEachSetting) {
 
 TEST(HostOptions, RefusesBadValuesNamingTheSetting) {
     for (const auto& [name, value] : std::map<std::string, std::string>{
-             {"RELIEF_DISPLAY", "vga"}, {"RELIEF_KEYS", "1,,2"}, {"RELIEF_CAPTURE", ""}}) {
+             {"RELIEF_KEYS", "1,,2"}, {"RELIEF_CAPTURE", ""}}) {
         std::string error;
         EXPECT_FALSE(read({{name, value}}, error).has_value()) << name;
         EXPECT_NE(error.find(name), std::string::npos) << error;

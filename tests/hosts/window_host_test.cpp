@@ -32,7 +32,7 @@ class WindowHostTest : public ::testing::Test {
     void SetUp() override {
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
         std::string error;
-        ASSERT_TRUE(start_window_video(false, error)) << error;
+        ASSERT_TRUE(start_window_video(false, std::getenv, error)) << error;
         std::string capture_error;
         ASSERT_TRUE(capture.open(folder.path(), capture_error)) << capture_error;
         HostOptions options;
@@ -127,7 +127,7 @@ private:
 TEST(WindowHostTerminalKeys, KeyTypedDuringStartUpEndsTheFirstFrame) {
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     std::string error;
-    ASSERT_TRUE(start_window_video(false, error)) << error;
+    ASSERT_TRUE(start_window_video(false, std::getenv, error)) << error;
     StandardInput input("k");
     WindowHost host(HostOptions{}, WindowOptions{}, FrameCapture{});
     host.set_video_mode(VideoMode::Graphics);
@@ -139,7 +139,7 @@ TEST(WindowHostTerminalKeys, KeyTypedDuringStartUpEndsTheFirstFrame) {
 TEST(WindowHostTerminalKeys, EndOfInputIsNoKeyWhileTheWindowIsOpen) {
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     std::string error;
-    ASSERT_TRUE(start_window_video(false, error)) << error;
+    ASSERT_TRUE(start_window_video(false, std::getenv, error)) << error;
     StandardInput input(nullptr);
     WindowHost host(HostOptions{}, WindowOptions{}, FrameCapture{});
     host.set_video_mode(VideoMode::Graphics);
