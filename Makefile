@@ -4,7 +4,7 @@
 PROGRAM ?= relief-one
 BUILD := build/release
 
-.PHONY: setup build run test sanitize bench clean
+.PHONY: setup build run test sanitize clang bench clean
 
 setup:
 	@tools/setup.sh
@@ -20,11 +20,18 @@ run: build
 test: build
 	@ctest --preset release -j4
 	@$(MAKE) --no-print-directory sanitize
+	@$(MAKE) --no-print-directory clang
 
 sanitize: setup
 	@cmake --preset sanitize >/dev/null
 	@cmake --build --preset sanitize
 	@ctest --preset sanitize -j4
+
+# The same tests built by clang, so the code stays portable beyond g++.
+clang: setup
+	@cmake --preset clang >/dev/null
+	@cmake --build --preset clang
+	@ctest --preset clang -j4
 
 bench: build
 	@$(BUILD)/bench/relief-bench

@@ -33,7 +33,12 @@ class Platform {
     // when standard output is redirected.
     virtual void console_put_char(char c) = 0;
 
-    // True when a key code is waiting to be read; consumes nothing. Called once per frame.
+    // True when a key code is waiting to be read; consumes nothing.
+    //
+    // The frame rule: in graphics mode every call follows a finished frame, so the screen as it
+    // stands now is a whole picture. Hosts rely on this one place to capture a frame, to learn
+    // that a screen is complete and can be shown, and to hold back a program that never waits
+    // for the retrace.
     virtual bool key_waiting() = 0;
     // Waits for a key code and returns it without echo. An extended key (cursor, function keys)
     // gives 0 and leaves its scan code waiting for the next read.
@@ -55,6 +60,7 @@ class Platform {
     virtual FileHandle open_read_only(const char* name) = 0;
     // Copies up to count bytes from the start of the file; how many arrived is not reported.
     virtual void read_bytes(FileHandle file, uint8_t* destination, std::size_t count) = 0;
+    // Closes a file from open_read_only; the handle is not used again. Nothing is reported.
     virtual void close_file(FileHandle file) = 0;
 
     // Graphics: 320 x 200 with every pixel of video_memory 0. Text: a blank 80 x 25 screen, with

@@ -26,7 +26,7 @@ class Writer {
     }
     void byte(char c) { *at_++ = c; }
     void number(uint32_t n) {
-        char digits[10];
+        char digits[10] = {};
         int count = 0;
         do {
             digits[count++] = static_cast<char>('0' + n % 10);
@@ -54,8 +54,8 @@ class Writer {
     std::size_t size() const { return static_cast<std::size_t>(at_ - start_); }
 
   private:
-    char* start_;
-    char* at_;
+    char* start_ = nullptr;
+    char* at_ = nullptr;
 };
 
 }  // namespace
