@@ -17,8 +17,22 @@ namespace {
 volatile std::sig_atomic_t pending_signal = 0;
 bool installed = false;
 
-constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS};
-struct sigaction earlier_crash_actions[3] = {};
+// Signals whose default action ends the process without a fault of ours: the run ends at the
+// next operation, cleanly. The real-time signals (also ending the process by default) are added
+// in the installer, as SIGRTMIN and SIGRTMAX are not constants.
+constexpr int kExitSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGPIPE, SIGQUIT, SIGUSR1,
+                                SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
+                                SIGIO,   SIGPWR,  SIGSTKFLT};
+// Signals of a fault: the terminal is given back at once, then the signal takes its course.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS};
+struct sigaction earlier_crash_actions[std::size(kCrashSignals)] = {};
+
+// True when the process was started with the signal ignored (nohup, a parent's choice): it
+// stays ignored.
+bool ignored_from_start(int signal_number) {
+    struct sigaction current {};
+    return ::sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
 
 extern "C" void note_exit_signal(int signal_number) {
     if (pending_signal != 0) {
@@ -70,11 +84,16 @@ void install_exit_signal_handlers() {
     action.sa_handler = note_exit_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;  // no SA_RESTART: blocking waits return and look at the flag
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
-        sigaction(s, &action, nullptr);
+    for (int s : kExitSignals) {
+        if (!ignored_from_start(s))
+            sigaction(s, &action, nullptr);
+    }
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) {
+        if (!ignored_from_start(s))
+            sigaction(s, &action, nullptr);
+    }
 
-    struct sigaction current {};
-    if (sigaction(SIGTSTP, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) {
+    if (!ignored_from_start(SIGTSTP)) {
         struct sigaction stop {};
         stop.sa_handler = stop_with_terminal_given_back;
         sigemptyset(&stop.sa_mask);
@@ -93,7 +112,8 @@ void install_exit_signal_handlers() {
     sigemptyset(&crash.sa_mask);
     crash.sa_flags = SA_ONSTACK;
     for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
-        sigaction(kCrashSignals[i], &crash, &earlier_crash_actions[i]);
+        if (!ignored_from_start(kCrashSignals[i]))
+            sigaction(kCrashSignals[i], &crash, &earlier_crash_actions[i]);
     }
 }
 
