@@ -32,10 +32,10 @@ struct RateLine {
 struct ProgramCase {
     const char* name;
     int (*program)(Platform&);
-    const char* banner;     // the first banner line
-    int dots;               // progress dots of a whole start-up
-    int dots_before_file;   // dots already shown when "bumpmap.dat" cannot be opened
-    PaletteParams palette;  // the program's row
+    const char* banner;            // the first banner line
+    int dots;                      // progress dots of a whole start-up
+    int dots_before_file;          // dots already shown when "bumpmap.dat" cannot be opened
+    PaletteParams palette;         // the program's row
     std::vector<uint16_t> blocks;  // paragraphs of each block, in allocation order
     std::vector<RateLine> series;  // one report line per timed series, in order
     bool presents_band;            // waits for the retrace and copies a band every frame
@@ -47,17 +47,35 @@ void PrintTo(const ProgramCase& c, std::ostream* out) {
 
 const std::vector<ProgramCase>& programs() {
     static const std::vector<ProgramCase> table{
-        {"ReliefOne", relief_one, "ReliefOne - A First Attemp At Bump Mapping\n", 3, 2,
-         kReliefOnePalette, {4000, 4000}, {{"average frames per second: ", "\n"}}, true},
+        {.name = "ReliefOne",
+         .program = relief_one,
+         .banner = "ReliefOne - A First Attemp At Bump Mapping\n",
+         .dots = 3,
+         .dots_before_file = 2,
+         .palette = kReliefOnePalette,
+         .blocks = {4000, 4000},
+         .series = {{"average frames per second: ", "\n"}},
+         .presents_band = true},
         // The light map comes before the relief, so a missing file shows one dot more.
-        {"ReliefTwo", relief_two, "ReliefTwo - A Second Attemp At Bump Mapping\n", 4, 3,
-         kReliefTwoPalette, {4000, 4000, 4096},
-         {{"average frames per second for part one: ", "\n"},
-          {"average frames per second for part two: ", ""}},
-         true},
-        {"ReliefThree", relief_three, "ReliefThree - A Third Attemp At Bump Mapping\n", 4, 2,
-         kReliefThreePalette, {4000, 4000, 4000, 4096}, {{"average frames per second: ", ""}},
-         false},
+        {.name = "ReliefTwo",
+         .program = relief_two,
+         .banner = "ReliefTwo - A Second Attemp At Bump Mapping\n",
+         .dots = 4,
+         .dots_before_file = 3,
+         .palette = kReliefTwoPalette,
+         .blocks = {4000, 4000, 4096},
+         .series = {{"average frames per second for part one: ", "\n"},
+                    {"average frames per second for part two: ", ""}},
+         .presents_band = true},
+        {.name = "ReliefThree",
+         .program = relief_three,
+         .banner = "ReliefThree - A Third Attemp At Bump Mapping\n",
+         .dots = 4,
+         .dots_before_file = 2,
+         .palette = kReliefThreePalette,
+         .blocks = {4000, 4000, 4000, 4096},
+         .series = {{"average frames per second: ", ""}},
+         .presents_band = false},
     };
     return table;
 }
@@ -173,9 +191,9 @@ struct FailureCase {
 };
 
 std::string failure_name(const FailureCase& f) {
-    return std::string(f.program->name) +
-           (f.failing_block == 0 ? "_NoReliefFile"
-                                 : "_Allocation" + std::to_string(f.failing_block));
+    return std::string(f.program->name) + (f.failing_block == 0
+                                               ? "_NoReliefFile"
+                                               : "_Allocation" + std::to_string(f.failing_block));
 }
 
 void PrintTo(const FailureCase& f, std::ostream* out) {
@@ -208,12 +226,13 @@ TEST_P(ProgramStartUpFailure, StopsBeforeTheDisplayAndExitsWithZero) {
     EXPECT_EQ(run_to_exit(c.program, platform), 0);
 
     const bool no_file = f.failing_block == 0;
-    const std::string message =
-        no_file ? "   *** error, cannot open texture map resource file"
-                : "   *** sorry, out of memory (allocation #" + std::to_string(f.failing_block) + ")";
+    const std::string message = no_file ? "   *** error, cannot open texture map resource file"
+                                        : "   *** sorry, out of memory (allocation #" +
+                                              std::to_string(f.failing_block) + ")";
     EXPECT_EQ(platform.console,
-              start_up_text(c.banner) + std::string(static_cast<std::size_t>(no_file ? c.dots_before_file : 1), '.') + "\n" +
-                  message + "\ninitialization failed. press a key to quit...");
+              start_up_text(c.banner) +
+                  std::string(static_cast<std::size_t>(no_file ? c.dots_before_file : 1), '.') +
+                  "\n" + message + "\ninitialization failed. press a key to quit...");
     const std::size_t requested = no_file ? c.blocks.size() : std::size_t(f.failing_block);
     Calls allocations;
     for (std::size_t k = 0; k < requested; ++k)

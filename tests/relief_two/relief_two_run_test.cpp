@@ -71,7 +71,6 @@ TEST(ReliefTwoRun, FullTranscript) {
         "console_print average frames per second for part one: 0.600000\n",
         "console_print average frames per second for part two: 0.400000", "read_key 113"};
     EXPECT_EQ(platform.calls, expected);
-
 }
 
 TEST(ReliefTwoRun, KeysAcrossTheHandOver) {
