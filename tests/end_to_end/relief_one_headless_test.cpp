@@ -12,6 +12,7 @@
 #include "tests/end_to_end/run_binary.h"
 #include "tests/relief_one/relief_one_road.h"
 #include "tests/support/compare_screen.h"
+#include "tests/support/files.h"
 #include "tests/support/program_text.h"
 
 namespace relief::testing {

@@ -16,6 +16,7 @@
 #include "tests/end_to_end/run_binary.h"
 #include "tests/relief_two/relief_two_road.h"
 #include "tests/support/compare_screen.h"
+#include "tests/support/files.h"
 
 namespace relief::testing {
 namespace {

@@ -5,7 +5,8 @@
 #include <fstream>
 
 #include "hosts/common/vga_colour.h"
-#include "tests/end_to_end/run_binary.h"
+#include "tests/end_to_end/png_file.h"
+#include "tests/end_to_end/temp_folder.h"
 
 namespace relief::testing {
 namespace {
