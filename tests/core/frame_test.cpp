@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,10 @@ struct FailureCase {
     const char* console_tail;  // what follows "initializing please wait"
     int allocations_tried;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class StartUpFailure : public ::testing::TestWithParam<FailureCase> {};
 

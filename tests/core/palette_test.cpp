@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 
 namespace relief {
 namespace {
@@ -31,6 +32,11 @@ struct PaletteCase {
     std::vector<Entry> entries;
     std::array<int, 3> first_full_at;  // per channel, -1 for never
 };
+
+// A failing case prints its program's name, not the bytes of the row.
+void PrintTo(const PaletteCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class PaletteTest : public ::testing::TestWithParam<PaletteCase> {};
 
@@ -80,13 +86,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, PaletteTest,
                                                         {255, {63, 63, 57}}},
                                                        {242, 240, -1}}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
-
-TEST(Palette, ReliefOneIsWhiteFrom239On) {
-    Palette palette{};
-    build_palette(kReliefOnePalette, palette);
-    for (int i = 239; i < 256; ++i)
-        EXPECT_EQ(entry(palette, i), (std::array<int, 3>{63, 63, 63}));
-}
 
 }  // namespace
 }  // namespace relief

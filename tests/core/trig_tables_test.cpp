@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 namespace relief {
 namespace {
 
@@ -10,6 +13,25 @@ class TrigTablesTest : public ::testing::Test {
     void SetUp() override { build_trig_tables(tables); }
     TrigTables tables;
 };
+
+// trunc(f(i / 256 * pi * 2) * 256) with the angle and the function in long double throughout.
+// Entries that are not exact lie at least 0.01 from an integer, so this reference and the
+// tables' own evaluation (sin and cos in double) cannot truncate to different values; checking
+// that margin keeps the comparison honest.
+TEST_F(TrigTablesTest, EveryEntryIsTheTruncatedLongDoubleValue) {
+    const long double pi = std::numbers::pi_v<long double>;
+    for (int i = 0; i < 256; ++i) {
+        const long double angle = static_cast<long double>(i) / 256 * pi * 2;
+        const long double sin_scaled = std::sin(angle) * 256;
+        const long double cos_scaled = std::cos(angle) * 256;
+        EXPECT_EQ(tables.sin_table[i], static_cast<int>(std::trunc(sin_scaled))) << "sin " << i;
+        EXPECT_EQ(tables.cos_table[i], static_cast<int>(std::trunc(cos_scaled))) << "cos " << i;
+        for (const long double scaled : {sin_scaled, cos_scaled}) {
+            const long double to_integer = std::abs(scaled - std::round(scaled));
+            EXPECT_TRUE(to_integer < 1e-9L || to_integer > 0.01L) << i << ": " << scaled;
+        }
+    }
+}
 
 TEST_F(TrigTablesTest, TellingEntries) {
     struct Case {

@@ -7,14 +7,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/light_path.h"
 #include "core/palette.h"
 #include "core/surface.h"
-#include "core/trig_tables.h"
-#include "relief_one/render_analytic.h"
 #include "tests/end_to_end/run_binary.h"
+#include "tests/relief_one/relief_one_road.h"
+#include "tests/support/compare_screen.h"
+#include "tests/support/files.h"
 #include "tests/support/program_text.h"
-#include "tests/support/test_reliefs.h"
 
 namespace relief::testing {
 namespace {
@@ -58,18 +57,11 @@ TEST(ReliefOneHeadless, RunsScriptedFramesAndCapturesEachOne) {
     EXPECT_TRUE(fs::exists(folder.path() / "cap" / "frame-00009.png"));
 
     // Frame 3 is the relief lit from path A's fourth position, shown in rows 5..194 only.
-    TestSurface bump;
     const auto relief = read_file_bytes(RELIEF_DEFAULT_RELIEF);
     ASSERT_EQ(relief.size(), kSurfaceBytes);
-    load_relief(relief, bump);
-    TrigTables tables;
-    build_trig_tables(tables);
-    LightPath path = LightPath::start(LightPathVariant::A);
-    LightPos light;
-    for (int f = 0; f <= 3; ++f)
-        light = next_light_pos(path, tables);
-    TestSurface frame;
-    render_analytic(bump.data(), light, frame.data());
+    ReliefOneRoad road(relief);
+    for (int f = 0; f < 3; ++f)
+        road.next_screen();
 
     IndexedImage image;
     ASSERT_TRUE(read_png(folder.path() / "cap" / "frame-00003.png", image));
@@ -77,15 +69,7 @@ TEST(ReliefOneHeadless, RunsScriptedFramesAndCapturesEachOne) {
     ASSERT_EQ(image.bit_depth, 8);
     ASSERT_EQ(image.width, 320u);
     ASSERT_EQ(image.height, 200u);
-    int mismatches = 0;
-    for (int row = 0; row < kSurfaceHeight; ++row) {
-        for (int column = 0; column < kSurfaceWidth; ++column) {
-            const bool shown = row >= 5 && row < 195 && column < 318;
-            const uint8_t expected = shown ? frame.at(row, column) : 0;
-            mismatches += image.pixels[surface_offset(row, column)] != expected;
-        }
-    }
-    EXPECT_EQ(mismatches, 0);
+    EXPECT_TRUE(compare_screen(image.pixels, road.next_screen()));
 
     Palette palette{};
     build_palette(kReliefOnePalette, palette);

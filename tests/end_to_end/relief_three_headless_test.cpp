@@ -10,8 +10,9 @@
 #include "core/surface.h"
 #include "tests/end_to_end/run_binary.h"
 #include "tests/relief_three/relief_three_road.h"
+#include "tests/support/compare_screen.h"
+#include "tests/support/files.h"
 #include "tests/support/program_text.h"
-#include "tests/support/test_reliefs.h"
 
 namespace relief::testing {
 namespace {
@@ -47,27 +48,15 @@ TEST(ReliefThreeHeadless, RunsScriptedFramesAndCapturesEachOne) {
     const auto relief = read_file_bytes(RELIEF_DEFAULT_RELIEF);
     ASSERT_EQ(relief.size(), kSurfaceBytes);
     ReliefThreeRoad road(relief);
-    road.next_frame();
-    road.next_frame();
-    const TestSurface& expected = road.next_frame();
+    road.next_screen();
+    road.next_screen();
 
     IndexedImage image;
     ASSERT_TRUE(read_png(folder.path() / "cap" / "frame-00002.png", image));
     ASSERT_TRUE(image.indexed);
     ASSERT_EQ(image.width, 320u);
     ASSERT_EQ(image.height, 200u);
-    ASSERT_EQ(image.pixels.size(), kSurfaceBytes);
-    int mismatches = 0;
-    int outer_nonzero = 0;
-    for (int row = 0; row < kSurfaceHeight; ++row) {
-        for (int column = 0; column < kSurfaceWidth; ++column) {
-            const uint8_t pixel = image.pixels[surface_offset(row, column)];
-            mismatches += pixel != expected.at(row, column);
-            outer_nonzero += (row < 4 || row > 195) && pixel != 0;
-        }
-    }
-    EXPECT_EQ(mismatches, 0);
-    EXPECT_EQ(outer_nonzero, 0);
+    EXPECT_TRUE(compare_screen(image.pixels, road.next_screen()));
 
     Palette palette{};
     build_palette(kReliefThreePalette, palette);

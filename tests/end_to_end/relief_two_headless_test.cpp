@@ -11,9 +11,12 @@
 
 #include "core/frame.h"
 #include "core/palette.h"
+#include "core/screen.h"
 #include "core/surface.h"
 #include "tests/end_to_end/run_binary.h"
 #include "tests/relief_two/relief_two_road.h"
+#include "tests/support/compare_screen.h"
+#include "tests/support/files.h"
 
 namespace relief::testing {
 namespace {
@@ -62,7 +65,7 @@ TEST(ReliefTwoHeadless, RunsBothPartsAndCapturesEveryFrame) {
     build_palette(kReliefTwoPalette, palette);
     for (int f = 0; f < kFrames; ++f) {
         SCOPED_TRACE(::testing::Message() << "frame " << f);
-        const TestSurface& frame = road.next_frame(f >= kPartOneFrames);
+        const Screen& expected = road.next_screen(f >= kPartOneFrames);
 
         char name[32];
         std::snprintf(name, sizeof name, "frame-%05d.png", f);
@@ -71,10 +74,7 @@ TEST(ReliefTwoHeadless, RunsBothPartsAndCapturesEveryFrame) {
         ASSERT_TRUE(image.indexed);
         ASSERT_EQ(image.width, 320u);
         ASSERT_EQ(image.height, 200u);
-        ASSERT_EQ(image.pixels.size(), kSurfaceBytes);
-        const ScreenCheck check = check_screen(image.pixels.data(), frame);
-        EXPECT_EQ(check.band_mismatches, 0);
-        EXPECT_EQ(check.outer_nonzero, 0);
+        EXPECT_TRUE(compare_screen(image.pixels, expected));
         EXPECT_TRUE(has_shown_palette(image, palette));
     }
 }

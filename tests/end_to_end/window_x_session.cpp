@@ -1,37 +1,20 @@
 #include "tests/end_to_end/window_x_session.h"
 
 #include <fcntl.h>
-#include <png.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <stdexcept>
-#include <thread>
+
+#include "tests/support/files.h"
 
 // Xlib last: its macros (None, Bool, Status) must not reach the headers above.
 #include <X11/Xlib.h>
 
-extern char** environ;
-
 namespace relief::testing {
-
-namespace {
-
-bool is_display_variable(const char* entry) {
-    return std::strncmp(entry, "RELIEF_", 7) == 0 || std::strncmp(entry, "DISPLAY=", 8) == 0 ||
-           std::strncmp(entry, "WAYLAND_DISPLAY=", 16) == 0;
-}
-
-std::string read_text(const std::filesystem::path& path) {
-    const auto bytes = read_file_bytes(path);
-    return {bytes.begin(), bytes.end()};
-}
-
-}  // namespace
 
 PrivateXServer::~PrivateXServer() {
     if (pid_ > 0) {
@@ -116,39 +99,16 @@ BackgroundProgram::~BackgroundProgram() {
 }
 
 void BackgroundProgram::start(const std::string& binary, const std::filesystem::path& folder,
-                              const std::vector<std::pair<std::string, std::string>>& environment) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        if (!is_display_variable(*e))
-            env.emplace_back(*e);
-    }
-    for (const auto& [name, value] : environment)
-        env.push_back(name + "=" + value);
-    std::vector<char*> envp;
-    for (auto& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const auto out_path = streams_.path() / "stdout";
-    const auto err_path = streams_.path() / "stderr";
-
-    pid_ = ::fork();
-    if (pid_ < 0)
-        throw std::runtime_error("fork failed");
-    if (pid_ == 0) {
-        // No controlling terminal, as in CI.
-        ::setsid();
-        const int in = ::open("/dev/null", O_RDONLY);
-        const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (in < 0 || out < 0 || err < 0 || ::chdir(folder.c_str()) != 0)
-            ::_exit(126);
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        char* argv[] = {const_cast<char*>(binary.c_str()), nullptr};
-        ::execve(binary.c_str(), argv, envp.data());
-        ::_exit(127);
-    }
+                              const Settings& environment) {
+    SpawnRequest request;
+    request.binary = binary;
+    request.folder = folder;
+    request.environment =
+        child_environment({"RELIEF_", "DISPLAY=", "WAYLAND_DISPLAY="}, environment);
+    request.standard_input = "/dev/null";
+    request.standard_output = streams_.path() / "stdout";
+    request.standard_error = streams_.path() / "stderr";
+    pid_ = spawn(request);
 }
 
 void BackgroundProgram::send_signal(int signal_number) const {
@@ -157,27 +117,10 @@ void BackgroundProgram::send_signal(int signal_number) const {
 }
 
 RunResult BackgroundProgram::wait(std::chrono::seconds timeout) {
-    RunResult result;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    int status = 0;
-    while (true) {
-        if (::waitpid(pid_, &status, WNOHANG) == pid_)
-            break;
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, &status, 0);
-            result.timed_out = true;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    RunResult result = wait_for_end(pid_, timeout);
     pid_ = -1;
-    if (WIFEXITED(status))
-        result.exit_status = WEXITSTATUS(status);
-    if (WIFSIGNALED(status))
-        result.signal = WTERMSIG(status);
-    result.standard_output = read_text(streams_.path() / "stdout");
-    result.standard_error = read_text(streams_.path() / "stderr");
+    result.standard_output = read_file_text(streams_.path() / "stdout");
+    result.standard_error = read_file_text(streams_.path() / "stderr");
     return result;
 }
 
@@ -189,20 +132,6 @@ bool tools_available(const std::vector<std::string>& names, std::string& missing
             missing += (missing.empty() ? "" : ", ") + name;
     }
     return missing.empty();
-}
-
-bool read_rgb_png(const std::filesystem::path& path, RgbImage& image) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&png, path.c_str()) == 0)
-        return false;
-    png.format = PNG_FORMAT_RGB;
-    image.width = png.width;
-    image.height = png.height;
-    image.rgb.assign(PNG_IMAGE_SIZE(png), 0);
-    const bool read = png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr) != 0;
-    png_image_free(&png);
-    return read;
 }
 
 }  // namespace relief::testing

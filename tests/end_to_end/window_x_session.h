@@ -1,7 +1,8 @@
 #pragma once
 // What an end-to-end test of the window host needs around a real program: a private X server
 // of its own, the program running in the background on it, the desktop tools (xdotool,
-// ImageMagick's import) run against that server, and screenshots read back as RGB.
+// ImageMagick's import) run against that server. Screenshots are read back with
+// tests/end_to_end/png_file.h.
 
 #include <sys/types.h>
 
@@ -12,7 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "tests/end_to_end/run_binary.h"
+#include "tests/end_to_end/png_file.h"
+#include "tests/end_to_end/spawn.h"
+#include "tests/end_to_end/temp_folder.h"
 
 namespace relief::testing {
 
@@ -53,7 +56,7 @@ class BackgroundProgram {
     // The environment is the test's own without RELIEF_*, DISPLAY and WAYLAND_DISPLAY, plus the
     // given settings. Standard input is empty.
     void start(const std::string& binary, const std::filesystem::path& folder,
-               const std::vector<std::pair<std::string, std::string>>& environment);
+               const Settings& environment);
     void send_signal(int signal_number) const;
     // Waits for the program to end; result.timed_out when it had to be killed.
     RunResult wait(std::chrono::seconds timeout);
@@ -65,15 +68,5 @@ class BackgroundProgram {
 
 // True when every named program is on the PATH.
 bool tools_available(const std::vector<std::string>& names, std::string& missing);
-
-struct RgbImage {
-    uint32_t width = 0;
-    uint32_t height = 0;
-    std::vector<uint8_t> rgb;  // 3 bytes per pixel, row by row
-    const uint8_t* at(uint32_t x, uint32_t y) const { return &rgb[(y * width + x) * 3]; }
-};
-
-// Reads any PNG as 8-bit RGB; false when it is not a readable PNG.
-bool read_rgb_png(const std::filesystem::path& path, RgbImage& image);
 
 }  // namespace relief::testing

@@ -5,14 +5,19 @@
 #include <fstream>
 
 #include "hosts/common/vga_colour.h"
-#include "tests/end_to_end/run_binary.h"
+#include "tests/end_to_end/png_file.h"
+#include "tests/end_to_end/temp_folder.h"
 
 namespace relief::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-TEST(VgaColour, ExpandsSixBitsToEight) {
+// Every 6-bit value against the bit copy written as arithmetic: four times v, plus its top two
+// bits as the low ones.
+TEST(VgaColour, ExpandsEverySixBitValueToEight) {
+    for (int v = 0; v < 64; ++v)
+        EXPECT_EQ(expand_dac(static_cast<uint8_t>(v)), v * 4 + v / 16) << v;
     EXPECT_EQ(expand_dac(0), 0);
     EXPECT_EQ(expand_dac(1), 4);
     EXPECT_EQ(expand_dac(19), 77);

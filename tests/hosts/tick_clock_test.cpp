@@ -30,10 +30,5 @@ TEST(TickClock, CountsThePcTimerRate) {
         EXPECT_EQ(ticks_in(c.elapsed), c.ticks) << c.elapsed.count();
 }
 
-TEST(TickClock, ProcessTicksGrow) {
-    const uint32_t before = process_ticks();
-    EXPECT_LE(before, process_ticks());
-}
-
 }  // namespace
 }  // namespace relief

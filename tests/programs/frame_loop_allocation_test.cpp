@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -11,6 +12,7 @@
 
 #include "core/block_heap.h"
 #include "core/platform.h"
+#include "core/screen.h"
 #include "relief_one/relief_one.h"
 #include "relief_three/relief_three.h"
 #include "relief_two/relief_two.h"
@@ -85,7 +87,7 @@ class CountingPlatform final : public Platform {
     TickCount ticks_ = 0;
     std::vector<uint8_t> relief_;
     BlockHeap heap_;
-    std::array<uint8_t, 64000> screen_{};
+    Screen screen_{};
 };
 
 TEST(FrameLoops, AllocateNothingFromFrameToFrame) {

@@ -1,13 +1,14 @@
-// Whole runs of ReliefOne against a scripted platform.
+// Whole runs of ReliefOne against a scripted platform: the transcript and the frames on the
+// screen. What all three programs share is in tests/programs/program_frame_test.cpp.
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <string>
+#include <vector>
 
-#include "core/light_path.h"
-#include "core/surface.h"
 #include "relief_one/relief_one.h"
-#include "relief_one/render_analytic.h"
+#include "tests/relief_one/relief_one_road.h"
+#include "tests/support/compare_screen.h"
 #include "tests/support/program_text.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/support/test_reliefs.h"
@@ -72,26 +73,6 @@ TEST(ReliefOneRun, FullTranscript) {
     EXPECT_TRUE(platform.presses.empty());
 }
 
-TEST(ReliefOneRun, KeyPressedDuringStartUpGivesExactlyOneFrame) {
-    ScriptedPlatform platform;
-    platform.relief_file = test_relief();
-    platform.presses = {{0, {13}}, {0, {13}}};
-    platform.ticks = {0, 91};
-    relief_one(platform);
-    EXPECT_EQ(platform.graphics_polls, 1u);
-    EXPECT_EQ(platform.calls_starting("wait_vertical_retrace").size(), 1u);
-    EXPECT_NE(platform.console.find("average frames per second: 0.200000\n"), std::string::npos);
-}
-
-TEST(ReliefOneRun, ExtendedKeyEndingTheLoopAlsoSatisfiesTheLastRead) {
-    ScriptedPlatform platform;
-    platform.relief_file = test_relief();
-    platform.presses = {{3, {0, 0x48}}};  // nothing after it: a further read would hang
-    EXPECT_EQ(relief_one(platform), 0);
-    EXPECT_EQ(platform.graphics_polls, 4u);
-    EXPECT_EQ(platform.calls.back(), "read_key 72");
-}
-
 TEST(ReliefOneRun, ScreenShowsTheBandOfEachFrame) {
     ScriptedPlatform platform;
     const auto relief = test_relief();
@@ -101,33 +82,9 @@ TEST(ReliefOneRun, ScreenShowsTheBandOfEachFrame) {
     relief_one(platform);
     ASSERT_EQ(platform.frames.size(), 2u);
 
-    TestSurface bump;
-    load_relief(relief, bump);
-    TrigTables tables;
-    build_trig_tables(tables);
-    LightPath path = LightPath::start(LightPathVariant::A);
-    for (const auto& screen : platform.frames) {
-        TestSurface frame(0);
-        render_analytic(bump.data(), next_light_pos(path, tables), frame.data());
-        for (int row = 0; row < kSurfaceHeight; ++row) {
-            for (int column = 0; column < kSurfaceWidth; ++column) {
-                const bool shown = row >= 5 && row <= 194;
-                const int p = surface_offset(row, column);
-                ASSERT_EQ(screen[p], shown ? frame.data()[p] : 0) << row << "," << column;
-            }
-        }
-    }
-}
-
-TEST(ReliefOneRun, StartUpFailureNeverReachesTheDisplay) {
-    ScriptedPlatform platform;  // no relief file
-    platform.presses = {{0, {13}}};
-    EXPECT_THROW(relief_one(platform), ProgramExit);
-    EXPECT_EQ(platform.console, kStart.substr(0, kStart.size() - 1) +
-                                    "\n   *** error, cannot open texture map resource file\n"
-                                    "initialization failed. press a key to quit...");
-    EXPECT_TRUE(platform.calls_starting("set_video_mode").empty());
-    EXPECT_TRUE(platform.calls_starting("free_block").empty());
+    ReliefOneRoad road(relief);
+    for (std::size_t f = 0; f < platform.frames.size(); ++f)
+        EXPECT_TRUE(compare_screen(platform.frames[f], road.next_screen())) << "frame " << f;
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include "core/light_map.h"
 #include "core/light_path.h"
+#include "core/screen.h"
+#include "core/surface.h"
 #include "core/trig_tables.h"
 #include "relief_three/normal_map.h"
 #include "relief_three/render_paired.h"
@@ -25,21 +27,27 @@ class ReliefThreeRoad {
         build_trig_tables(tables_);
     }
 
-    // The screen of the next frame; rows 0..3 and 196..199 hold 0, as the display left them.
-    const TestSurface& next_frame() {
+    // The screen after the next frame: rows 4..195 as drawn, rows 0..3 and 196..199 0 as the
+    // mode switch left them.
+    const Screen& next_screen() {
         const LightPos light = next_light_pos(path_, tables_);
         render_paired({upper_.data(), lower_.data()}, light_map_.data(), light.x, light.y,
-                      screen_.data());
+                      drawn_.data());
+        for (int row = 4; row <= 195; ++row) {
+            for (int column = 0; column < kSurfaceWidth; ++column)
+                screen_[surface_offset(row, column)] = drawn_.at(row, column);
+        }
         return screen_;
     }
 
   private:
     TestSurface upper_;
     TestSurface lower_;
-    TestSurface screen_{0};
+    TestSurface drawn_{0};
     std::vector<uint8_t> light_map_;
     TrigTables tables_;
     LightPath path_ = LightPath::start(LightPathVariant::B);
+    Screen screen_{};
 };
 
 }  // namespace relief::testing

@@ -1,14 +1,14 @@
-// Whole runs of ReliefThree against a scripted platform.
+// Whole runs of ReliefThree against a scripted platform: the transcript, the rate and the frames
+// on the screen. What all three programs share is in tests/programs/program_frame_test.cpp.
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <string>
 #include <vector>
 
-#include "core/palette.h"
-#include "core/surface.h"
 #include "relief_three/relief_three.h"
 #include "tests/relief_three/relief_three_road.h"
+#include "tests/support/compare_screen.h"
 #include "tests/support/program_text.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/support/test_reliefs.h"
@@ -47,11 +47,6 @@ TEST(ReliefThreeRun, FullTranscript) {
         "free_block", "free_block", "pause_ms 500",
         "console_print average frames per second: 0.600000", "read_key 27"};
     EXPECT_EQ(platform.calls, expected);
-
-    Palette palette{};
-    build_palette(kReliefThreePalette, palette);
-    ASSERT_TRUE(platform.uploaded_palette.has_value());
-    EXPECT_EQ(*platform.uploaded_palette, palette);
 }
 
 TEST(ReliefThreeRun, HundredFramesInNinetyOneTicks) {
@@ -64,31 +59,6 @@ TEST(ReliefThreeRun, HundredFramesInNinetyOneTicks) {
     EXPECT_EQ(platform.console, kBanner + "....average frames per second: 20.000000");
 }
 
-TEST(ReliefThreeRun, KeyPressedDuringStartUpGivesExactlyOneFrame) {
-    ScriptedPlatform platform;
-    platform.relief_file = test_relief();
-    platform.presses = {{0, {'a'}}, {0, {'b'}}};
-    platform.ticks = {0, 91};
-    relief_three(platform);
-    EXPECT_EQ(platform.graphics_polls, 1u);
-    const Calls keys = platform.calls_starting("read_key");
-    EXPECT_EQ(keys, (Calls{"read_key 97", "read_key 98"}));
-    EXPECT_NE(platform.console.find("average frames per second: 0.200000"), std::string::npos);
-}
-
-TEST(ReliefThreeRun, ExtendedKeyEndingTheLoopAlsoSatisfiesTheLastRead) {
-    ScriptedPlatform platform;
-    platform.relief_file = test_relief();
-    platform.presses = {{3, {0, 0x48}}};  // nothing after it: a further read would hang
-    platform.ticks = {0, 91};
-    EXPECT_EQ(relief_three(platform), 0);
-    EXPECT_EQ(platform.graphics_polls, 4u);
-    const Calls tail(platform.calls.end() - 4, platform.calls.end());
-    EXPECT_EQ(tail, (Calls{"free_block", "pause_ms 500",
-                           "console_print average frames per second: 0.800000", "read_key 72"}));
-    EXPECT_EQ(platform.calls_starting("read_key").front(), "read_key 0");
-}
-
 TEST(ReliefThreeRun, ScreenShowsEachFrameWithTheOuterRowsBlack) {
     ScriptedPlatform platform;
     const auto relief = test_relief();
@@ -99,49 +69,8 @@ TEST(ReliefThreeRun, ScreenShowsEachFrameWithTheOuterRowsBlack) {
     ASSERT_EQ(platform.frames.size(), 3u);
 
     ReliefThreeRoad road(relief);
-    for (const auto& screen : platform.frames) {
-        const TestSurface& expected = road.next_frame();
-        int mismatches = 0;
-        for (std::size_t p = 0; p < kSurfaceBytes; ++p)
-            mismatches += screen[p] != expected.data()[p];
-        EXPECT_EQ(mismatches, 0);
-        const auto outer_nonzero =
-            std::count_if(screen.begin(), screen.begin() + 1280, [](uint8_t v) { return v != 0; }) +
-            std::count_if(screen.begin() + 62720, screen.end(), [](uint8_t v) { return v != 0; });
-        EXPECT_EQ(outer_nonzero, 0);
-    }
-}
-
-TEST(ReliefThreeRun, StartUpFailuresStopBeforeTheDisplay) {
-    struct Case {
-        const char* what;
-        int failing_allocation;
-        bool has_file;
-        const char* console_tail;
-    };
-    const Case cases[] = {
-        {"no relief file", 0, false,
-         "..\n   *** error, cannot open texture map resource file\n"
-         "initialization failed. press a key to quit..."},
-        {"no room for the light map", 4, true,
-         ".\n   *** sorry, out of memory (allocation #4)\n"
-         "initialization failed. press a key to quit..."},
-        {"no room for the lower half", 3, true,
-         ".\n   *** sorry, out of memory (allocation #3)\n"
-         "initialization failed. press a key to quit..."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ScriptedPlatform platform;
-        platform.failing_allocation = c.failing_allocation;
-        if (c.has_file)
-            platform.relief_file = test_relief();
-        platform.presses = {{0, {13}}};
-        EXPECT_EQ(run_to_exit(relief_three, platform), 0);
-        EXPECT_EQ(platform.console, kBanner + c.console_tail);
-        EXPECT_TRUE(platform.calls_starting("set_video_mode").empty());
-        EXPECT_TRUE(platform.calls_starting("free_block").empty());
-    }
+    for (std::size_t f = 0; f < platform.frames.size(); ++f)
+        EXPECT_TRUE(compare_screen(platform.frames[f], road.next_screen())) << "frame " << f;
 }
 
 }  // namespace

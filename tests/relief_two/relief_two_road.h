@@ -2,12 +2,12 @@
 // ReliefTwo's frames rebuilt from its kernels, to check what a run put on the screen: the
 // relief as loaded in part one, the animated relief in part two, one light path for both.
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "core/light_map.h"
 #include "core/light_path.h"
+#include "core/screen.h"
 #include "core/surface.h"
 #include "core/trig_tables.h"
 #include "relief_two/blob_positions.h"
@@ -27,8 +27,9 @@ class ReliefTwoRoad {
         build_trig_tables(tables_);
     }
 
-    // The frame buffer of the next frame; a part-two frame first animates the relief.
-    const TestSurface& next_frame(bool part_two) {
+    // The screen after the next frame: rows 5..194 of the frame buffer, the rest 0 as the mode
+    // switch left it. A part-two frame first animates the relief.
+    const Screen& next_screen(bool part_two) {
         light_ = next_light_pos(path_, tables_);
         if (part_two) {
             for (const BlobPoint& blob : blob_positions(light_))
@@ -37,7 +38,11 @@ class ReliefTwoRoad {
             copy_surface(frame_.data(), bump_.data());
         }
         render_with_light_map(bump_.data(), light_map_.data(), light_.x, light_.y, frame_.data());
-        return frame_;
+        for (int row = 5; row <= 194; ++row) {
+            for (int column = 0; column < kSurfaceWidth; ++column)
+                screen_[surface_offset(row, column)] = frame_.at(row, column);
+        }
+        return screen_;
     }
 
     LightPos light() const { return light_; }
@@ -49,25 +54,7 @@ class ReliefTwoRoad {
     TrigTables tables_;
     LightPath path_ = LightPath::start(LightPathVariant::B);
     LightPos light_;
+    Screen screen_{};
 };
-
-struct ScreenCheck {
-    int band_mismatches = 0;  // pixels of rows 5..194 that differ from the frame buffer
-    int outer_nonzero = 0;    // pixels of rows 0..4 and 195..199 that are not 0
-};
-
-inline ScreenCheck check_screen(const uint8_t* screen, const TestSurface& frame) {
-    ScreenCheck check;
-    for (int row = 0; row < kSurfaceHeight; ++row) {
-        for (int column = 0; column < kSurfaceWidth; ++column) {
-            const uint8_t pixel = screen[surface_offset(row, column)];
-            if (row >= 5 && row <= 194)
-                check.band_mismatches += pixel != frame.at(row, column);
-            else
-                check.outer_nonzero += pixel != 0;
-        }
-    }
-    return check;
-}
 
 }  // namespace relief::testing

@@ -1,16 +1,16 @@
 // Whole runs of ReliefTwo against a scripted platform: the transcript, the keys across the
-// hand-over between the parts, the frames on the screen, and the start-up failures.
+// hand-over between the parts and the frames on the screen. What all three programs share is in
+// tests/programs/program_frame_test.cpp.
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "core/palette.h"
-#include "core/surface.h"
+#include "core/screen.h"
 #include "relief_two/relief_two.h"
 #include "tests/relief_two/relief_two_road.h"
+#include "tests/support/compare_screen.h"
 #include "tests/support/program_text.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/support/test_reliefs.h"
@@ -71,11 +71,6 @@ TEST(ReliefTwoRun, FullTranscript) {
         "console_print average frames per second for part one: 0.600000\n",
         "console_print average frames per second for part two: 0.400000", "read_key 113"};
     EXPECT_EQ(platform.calls, expected);
-
-    Palette palette{};
-    build_palette(kReliefTwoPalette, palette);
-    ASSERT_TRUE(platform.uploaded_palette.has_value());
-    EXPECT_EQ(*platform.uploaded_palette, palette);
 }
 
 TEST(ReliefTwoRun, KeysAcrossTheHandOver) {
@@ -87,11 +82,6 @@ TEST(ReliefTwoRun, KeysAcrossTheHandOver) {
         Calls keys;
     };
     const Case cases[] = {
-        {"a key pressed during start-up ends part one after one frame",
-         {{0, {'a'}}, {2, {'b'}}, {0, {'c'}}},
-         1,
-         3,
-         {"read_key 97", "read_key 98", "read_key 99"}},
         {"two quick presses: the second ends part two after one frame",
          {{1, {'a'}}, {0, {'b'}}, {0, {'c'}}},
          2,
@@ -102,12 +92,6 @@ TEST(ReliefTwoRun, KeysAcrossTheHandOver) {
          4,
          1,
          {"read_key 0", "read_key 72", "read_key 99"}},
-        // Nothing is scripted after it: a further wait for a key would never end.
-        {"an extended key ending part two satisfies the last read",
-         {{1, {13}}, {2, {0, 0x50}}},
-         2,
-         3,
-         {"read_key 13", "read_key 0", "read_key 80"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -155,51 +139,12 @@ TEST(ReliefTwoRun, ScreenShowsEachFrameOfBothParts) {
     ReliefTwoRoad road(relief);
     for (std::size_t f = 0; f < platform.frames.size(); ++f) {
         SCOPED_TRACE(::testing::Message() << "frame " << f);
-        const TestSurface& frame = road.next_frame(f >= 3);
+        const Screen& expected = road.next_screen(f >= 3);
         if (f == 0) {
             EXPECT_EQ(road.light().x, 262);
             EXPECT_EQ(road.light().y, 136);
         }
-        const ScreenCheck check = check_screen(platform.frames[f].data(), frame);
-        EXPECT_EQ(check.band_mismatches, 0);
-        EXPECT_EQ(check.outer_nonzero, 0);
-    }
-}
-
-TEST(ReliefTwoRun, StartUpFailuresStopBeforeTheDisplay) {
-    struct Case {
-        const char* what;
-        int failing_allocation;
-        bool has_file;
-        const char* console_tail;
-        std::size_t blocks_requested;
-    };
-    const Case cases[] = {
-        {"no relief file: the light map is built already", 0, false,
-         "...\n   *** error, cannot open texture map resource file\n"
-         "initialization failed. press a key to quit...",
-         3},
-        {"no room for the light map", 3, true,
-         ".\n   *** sorry, out of memory (allocation #3)\n"
-         "initialization failed. press a key to quit...",
-         3},
-        {"no room for the relief", 2, true,
-         ".\n   *** sorry, out of memory (allocation #2)\n"
-         "initialization failed. press a key to quit...",
-         2},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ScriptedPlatform platform;
-        platform.failing_allocation = c.failing_allocation;
-        if (c.has_file)
-            platform.relief_file = test_relief();
-        platform.presses = {{0, {13}}};
-        EXPECT_EQ(run_to_exit(relief_two, platform), 0);
-        EXPECT_EQ(platform.console, kBanner + c.console_tail);
-        EXPECT_EQ(platform.calls_starting("alloc_block").size(), c.blocks_requested);
-        EXPECT_TRUE(platform.calls_starting("set_video_mode").empty());
-        EXPECT_TRUE(platform.calls_starting("free_block").empty());
+        EXPECT_TRUE(compare_screen(platform.frames[f], expected));
     }
 }
 

@@ -2,7 +2,6 @@
 // A platform for tests: every call is recorded as one line of a transcript, and what the
 // machine answers (processor, memory, the relief file, keys, ticks) is set up beforehand.
 
-#include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -12,6 +11,7 @@
 
 #include "core/block_heap.h"
 #include "core/platform.h"
+#include "core/screen.h"
 
 namespace relief::testing {
 
@@ -54,10 +54,10 @@ class ScriptedPlatform final : public Platform {
     uint32_t graphics_polls = 0;  // key_waiting calls made in graphics mode (one per frame)
     std::optional<Palette> uploaded_palette;
     VideoMode mode = VideoMode::Text;
-    std::array<uint8_t, 64000> screen{};
+    Screen screen{};
     // The screen at each key_waiting call in graphics mode, when asked for.
     bool keep_frames = false;
-    std::vector<std::array<uint8_t, 64000>> frames;
+    std::vector<Screen> frames;
     std::vector<uint8_t*> blocks_freed;
 
     // Lines of calls that start with the prefix.

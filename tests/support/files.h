@@ -1,0 +1,20 @@
+#pragma once
+// Small file-system reads for tests that look at what a run left behind.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace relief::testing {
+
+// The whole file; empty when it cannot be read.
+std::vector<uint8_t> read_file_bytes(const std::filesystem::path& path);
+
+// The same, as text.
+std::string read_file_text(const std::filesystem::path& path);
+
+// How many entries a folder holds (0 when it does not exist).
+int count_files(const std::filesystem::path& folder);
+
+}  // namespace relief::testing
