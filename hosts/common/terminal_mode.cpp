@@ -1,11 +1,15 @@
 #include "hosts/common/terminal_mode.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 
 namespace relief {
 
@@ -23,6 +27,19 @@ struct Text {
 Text leave_text;
 Text resume_text;
 volatile int text_fd = -1;
+// A non-blocking description of the terminal of its own, so that a terminal that has stopped
+// reading can make the restoring writes give up instead of waiting for ever.
+int own_text_fd = -1;
+int own_text_fd_of = -1;  // the descriptor it was opened for
+
+// How long the restoring writes may wait for a terminal that does not take them.
+constexpr long kWriteDeadlineMs = 200;
+
+long monotonic_ms() {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 volatile std::sig_atomic_t raw_active = 0;
 volatile std::sig_atomic_t suspended = 0;
@@ -36,16 +53,43 @@ void keep(Text& text, const char* source) {
     text.length = length;
 }
 
+// Async-signal-safe: write, poll and clock_gettime only.
 void write_text(const Text& text) {
-    if (text.length == 0 || text_fd < 0)
+    const int fd = text_fd;
+    if (text.length == 0 || fd < 0)
         return;
+    const long deadline = monotonic_ms() + kWriteDeadlineMs;
     std::size_t done = 0;
     while (done < text.length) {
-        const ssize_t n = ::write(text_fd, text.bytes + done, text.length - done);
-        if (n <= 0)
-            return;  // a closed terminal takes nothing; never wait for it
-        done += static_cast<std::size_t>(n);
+        const ssize_t n = ::write(fd, text.bytes + done, text.length - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        const long left = deadline - monotonic_ms();
+        if (n < 0 && (errno == EAGAIN || errno == EINTR) && left > 0) {
+            struct pollfd room {
+                fd, POLLOUT, 0
+            };
+            ::poll(&room, 1, static_cast<int>(left));
+            continue;
+        }
+        return;  // a closed terminal takes nothing, and a full one is not waited for
     }
+}
+
+// The descriptor the restoring text goes to: fd itself, or a non-blocking description of the
+// same terminal when one can be opened.
+int text_descriptor_for(int fd) {
+    if (fd == own_text_fd_of && own_text_fd >= 0)
+        return own_text_fd;
+    if (own_text_fd >= 0)
+        ::close(own_text_fd);
+    own_text_fd = -1;
+    own_text_fd_of = fd;
+    if (const char* name = ::ttyname(fd); name != nullptr)
+        own_text_fd = ::open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    return own_text_fd >= 0 ? own_text_fd : fd;
 }
 
 }  // namespace
@@ -88,7 +132,7 @@ void restore_terminal_now() {
 }
 
 void set_terminal_restore_text(int fd, const char* leave, const char* resume) {
-    text_fd = fd;
+    text_fd = text_descriptor_for(fd);
     keep(leave_text, leave);
     keep(resume_text, resume);
     if (leave_text.length != 0 || raw_active)

@@ -2,6 +2,8 @@
 // The terminal's settings, taken over for raw key input and always given back: at a normal end,
 // on the exit signals, while the process is suspended and from crash handlers. Everything that
 // gives the terminal back is async-signal-safe: plain write() and tcsetattr() on static state.
+// The restoring writes give up after a short deadline, so a terminal that has stopped reading
+// never keeps the process from ending.
 
 namespace relief {
 

@@ -77,8 +77,9 @@ void TerminalHost::release_display() {
 
 void TerminalHost::enter_picture() {
     std::fflush(stdout);
-    write_all(STDOUT_FILENO, kEnterPicture, sizeof kEnterPicture - 1);
+    // The way back is known before the picture starts, so a crash at any moment leaves it.
     set_terminal_restore_text(STDOUT_FILENO, kLeavePicture, kResumePicture);
+    write_all(STDOUT_FILENO, kEnterPicture, sizeof kEnterPicture - 1);
     picture_on_ = true;
     take_window_size_change();
     lay_out();

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,6 +44,19 @@ pid_t spawn(const SpawnRequest& request) {
         throw std::runtime_error("fork failed");
     if (child == 0) {
         ::setsid();
+        for (const int signal_number : request.ignored_signals)
+            ::signal(signal_number, SIG_IGN);
+        if (request.terminal_descriptor >= 0) {
+            const int terminal = request.terminal_descriptor;
+            if (::ioctl(terminal, TIOCSCTTY, 0) != 0 || ::chdir(request.folder.c_str()) != 0)
+                ::_exit(126);
+            for (int fd = 0; fd <= 2; ++fd)
+                ::dup2(terminal, fd);
+            if (terminal > 2)
+                ::close(terminal);
+            ::execve(binary.c_str(), argv, envp.data());
+            ::_exit(127);
+        }
         // Opened close-on-exec: after the dup2s only descriptors 0, 1 and 2 reach the program.
         const int in = ::open(request.standard_input.c_str(), O_RDONLY | O_CLOEXEC);
         const int out = request.standard_output_descriptor >= 0
@@ -59,6 +73,8 @@ pid_t spawn(const SpawnRequest& request) {
         // A dup2 onto the descriptor itself keeps its close-on-exec flag; clear it on all three.
         for (int fd = 0; fd <= 2; ++fd)
             ::fcntl(fd, F_SETFD, 0);
+        for (const int fd : request.closed_descriptors)
+            ::close(fd);
         ::execve(binary.c_str(), argv, envp.data());
         ::_exit(127);
     }

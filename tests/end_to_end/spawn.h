@@ -29,6 +29,13 @@ struct SpawnRequest {
     std::filesystem::path standard_output;  // written to this file, created or emptied
     int standard_output_descriptor = -1;    // when not -1, used instead of standard_output
     std::filesystem::path standard_error;   // as standard_output
+    // When not -1, a terminal (a pty's follower side) that becomes the program's controlling
+    // terminal and all three of its standard streams; the paths above are not used then.
+    int terminal_descriptor = -1;
+    // Standard descriptors the program starts without, as a careless parent may leave them.
+    std::vector<int> closed_descriptors;
+    // Signals the program starts with ignored, as under nohup.
+    std::vector<int> ignored_signals;
 };
 
 // Forks and runs the binary. The child ends with status 126 when a stream or the folder cannot

@@ -1,0 +1,64 @@
+#pragma once
+// A program run on a terminal of its own, as a user starts it from a terminal window: a pty of
+// a chosen size is its controlling terminal and its three standard streams. The test holds
+// both ends, so it can read what the program draws, type keys, read the terminal's settings
+// at any moment, or stop reading, as a terminal that hangs would.
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/end_to_end/spawn.h"
+
+namespace relief::testing {
+
+class PtySession {
+  public:
+    PtySession() = default;
+    ~PtySession();
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+
+    // Opens the pty; false with a reason when it cannot.
+    bool open(int columns, int rows, std::string& error);
+    // Starts the program on it, in folder, with the test's environment without RELIEF_* plus
+    // the settings, and with the given signals ignored from the start.
+    void start(const std::string& binary, const std::filesystem::path& folder,
+               const Settings& settings, const std::vector<int>& ignored_signals = {});
+
+    // The terminal's settings as they stand now.
+    struct termios settings() const;
+    // Waits until the program has switched the terminal to raw input (echo off).
+    bool wait_for_raw_input(std::chrono::milliseconds timeout);
+    // Reads what the program writes until text has appeared in all of it, or the time is up.
+    bool read_until(std::string_view text, std::chrono::milliseconds timeout);
+    // Everything read so far.
+    const std::string& output() const { return output_; }
+    void type(std::string_view keys) const;
+    void send_signal(int signal_number) const;
+    // True while the program has not ended.
+    bool running() const;
+    // Waits for the program to end, reading its output meanwhile unless told not to (a
+    // terminal that has stopped reading); killed and timed_out past the timeout.
+    RunResult wait(std::chrono::milliseconds timeout, bool keep_reading = true);
+
+  private:
+    // Reads what is there, waiting up to timeout for the first bytes; false at the end.
+    bool read_some(std::chrono::milliseconds timeout);
+    bool has_input() const;
+
+    int leader_ = -1;    // the test's side of the pty
+    int follower_ = -1;  // the program's side, kept open to read its settings
+    pid_t pid_ = -1;
+    std::string output_;
+};
+
+// Whether two terminal settings are the same in every flag and control character.
+bool same_settings(const struct termios& a, const struct termios& b);
+
+}  // namespace relief::testing
