@@ -109,7 +109,8 @@ void fatal_init_error(Platform& platform, std::string_view message) {
     platform.console_print(message);
     platform.console_print("\ninitialization failed. press a key to quit...");
     platform.read_key();
-    platform.exit_program(0);
+    // A start-up that failed is no success: scripts and CI must be able to tell.
+    platform.exit_program(kStartUpFailedStatus);
     std::abort();  // exit_program does not return
 }
 

@@ -48,7 +48,10 @@ void report_rate(Platform& platform, std::string_view format, FrameCounter frame
 // Text mode, every block freed in allocation order, a pause of 500 ms.
 void shut_down(Platform& platform, BufferSet& buffers);
 
-// Prints the message and the failure line, waits for a key and exits with status 0.
+// The exit status after a start-up failure.
+inline constexpr int kStartUpFailedStatus = 1;
+
+// Prints the message and the failure line, waits for a key and exits with status 1.
 [[noreturn]] void fatal_init_error(Platform& platform, std::string_view message);
 
 }  // namespace relief

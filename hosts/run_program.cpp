@@ -53,14 +53,15 @@ int run_program(Program program, const EnvironmentLookup& environment) {
     if (options->simd)
         use_simd_target(*options->simd);
 
-    FrameCapture capture;
-    if (options->capture_folder && !capture.open(*options->capture_folder, error))
-        refuse("RELIEF_CAPTURE: " + error);
-
     const HostSetup setup{*options, environment};
     const HostEntry* const entry = choose_host(kHostTable, setup, error);
     if (entry == nullptr)
         refuse(error);
+
+    // Only now, so that a run refused before it starts leaves no capture folder behind.
+    FrameCapture capture;
+    if (options->capture_folder && !capture.open(*options->capture_folder, error))
+        refuse("RELIEF_CAPTURE: " + error);
     const std::unique_ptr<HostBase> host = entry->make(setup, std::move(capture));
 
     const int status = program(*host);
@@ -74,6 +75,9 @@ int run_program(Program program, const EnvironmentLookup& environment) {
         std::fprintf(stderr, "relief: cannot write the output: %s\n", std::strerror(write_error));
         return 1;
     }
+    // The frames asked for were not all written; the reason was said when it happened.
+    if (host->capture_failed() && status == 0)
+        return 1;
     return status;
 }
 

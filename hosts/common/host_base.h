@@ -52,6 +52,9 @@ class HostBase : public Platform {
     // Ends the run when an exit signal came in: everything restored, status 128 + signal.
     void exit_if_signalled();
 
+    // True when capturing the frames failed during the run, which then is no success.
+    bool capture_failed() const { return screen_.capture_failed(); }
+
   protected:
     // The presenter's hooks, all on the program's thread.
     // A finished frame is in screen_state(): called from every key_waiting in graphics mode.

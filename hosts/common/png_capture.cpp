@@ -1,6 +1,8 @@
 #include "hosts/common/png_capture.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,9 +24,19 @@ std::string numbered_name(const std::string& prefix, unsigned number) {
     return name;
 }
 
+// libpng's own errors are kept here instead of printed: the caller reports one line itself.
+extern "C" void keep_png_error(png_structp png, png_const_charp message) {
+    auto* kept = static_cast<std::string*>(png_get_error_ptr(png));
+    *kept = message;
+    png_longjmp(png, 1);
+}
+extern "C" void ignore_png_warning(png_structp, png_const_charp) {}
+
 // libpng reports errors by longjmp; nothing with a destructor lives across it.
-bool encode(std::FILE* file, const uint8_t* screen, const Palette& palette) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+bool encode(std::FILE* file, const uint8_t* screen, const Palette& palette,
+            std::string* png_error) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, png_error, keep_png_error,
+                                              ignore_png_warning);
     if (png == nullptr)
         return false;
     png_infop info = png_create_info_struct(png);
@@ -55,19 +67,62 @@ bool encode(std::FILE* file, const uint8_t* screen, const Palette& palette) {
     return true;
 }
 
+// A new file beside path that nothing else can have planted: created exclusively, never through
+// a symbolic link. -1 with errno set when it cannot be made.
+int create_temporary_beside(const std::filesystem::path& path, std::filesystem::path& temporary) {
+    std::string name = ".";
+    name += path.filename().string();
+    name += ".part-";
+    name += std::to_string(::getpid());
+    temporary = path.parent_path() / name;
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(temporary.c_str(), kFlags, 0644);
+    if (fd < 0 && errno == EEXIST) {
+        // Left by an earlier run that was killed mid-write with the same process number.
+        ::unlink(temporary.c_str());
+        fd = ::open(temporary.c_str(), kFlags, 0644);
+    }
+    return fd;
+}
+
 }  // namespace
 
 bool write_indexed_png(const std::filesystem::path& path, const uint8_t* screen,
-                       const Palette& palette, std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
+                       const Palette& palette, std::string& error, Placing placing) {
+    // Written under a temporary name and renamed when complete, so that no half image ever
+    // stands under the final name (a full disk, a signal mid-write).
+    std::filesystem::path temporary;
+    const int fd = create_temporary_beside(path, temporary);
+    if (fd < 0) {
         error = path.string() + ": " + std::strerror(errno);
         return false;
     }
-    const bool encoded = encode(file, screen, palette);
-    const int write_error = std::ferror(file);
-    if (std::fclose(file) != 0 || write_error || !encoded) {
-        error = path.string() + ": cannot write the image";
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (file == nullptr) {
+        error = path.string() + ": " + std::strerror(errno);
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    std::string png_error;
+    errno = 0;
+    bool written = encode(file, screen, palette, &png_error);
+    written = std::fflush(file) == 0 && written && std::ferror(file) == 0;
+    const int write_errno = errno;
+    written = std::fclose(file) == 0 && written;
+    if (!written) {
+        ::unlink(temporary.c_str());
+        error = path.string() + ": cannot write the image: " +
+                (write_errno != 0 ? std::strerror(write_errno)
+                                  : png_error.empty() ? "unknown error" : png_error.c_str());
+        return false;
+    }
+    // A plain rename replaces whatever stands at path, a symbolic link as itself (its target
+    // is never written); RENAME_NOREPLACE keeps an existing file.
+    const unsigned flags = placing == Placing::KeepExisting ? RENAME_NOREPLACE : 0;
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), flags) != 0) {
+        error = path.string() + ": " + std::strerror(errno);
+        ::unlink(temporary.c_str());
         return false;
     }
     return true;
@@ -114,6 +169,7 @@ void FrameCapture::capture(const uint8_t* screen, const Palette& palette) {
     if (!write_indexed_png(directory_ / numbered_name("frame", next_), screen, palette, error)) {
         std::fprintf(stderr, "relief: capture stopped: %s\n", error.c_str());
         active_ = false;
+        failed_ = true;
         return;
     }
     ++next_;

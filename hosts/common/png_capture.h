@@ -9,9 +9,18 @@
 
 namespace relief {
 
-// Writes the 64000-byte screen to path; false (with a reason in error) when it cannot.
+// What write_indexed_png does with a file that already stands at the path.
+enum class Placing {
+    Replace,       // frames: the run's own numbering, rewritten by each run
+    KeepExisting,  // screenshots: never overwrite, fail instead
+};
+
+// Writes the 64000-byte screen to path; false (with a reason in error) when it cannot. The image
+// appears under path only once it is complete; a symbolic link at path is replaced, never
+// written through.
 bool write_indexed_png(const std::filesystem::path& path, const uint8_t* screen,
-                       const Palette& palette, std::string& error);
+                       const Palette& palette, std::string& error,
+                       Placing placing = Placing::Replace);
 
 // The path of a new file in directory named prefix-NNNNN.png that does not exist yet, counting
 // up from start; used for screenshots that must never overwrite a file.
@@ -25,14 +34,16 @@ class FrameCapture {
     bool open(const std::filesystem::path& directory, std::string& error);
     bool active() const { return active_; }
     // Writes the next frame. A failed write is reported once on standard error and ends the
-    // capture; the run itself goes on.
+    // capture; the run itself goes on, and ends with status 1 (failed()).
     void capture(const uint8_t* screen, const Palette& palette);
     unsigned frames_written() const { return next_; }
+    bool failed() const { return failed_; }
 
   private:
     std::filesystem::path directory_;
     unsigned next_ = 0;
     bool active_ = false;
+    bool failed_ = false;
 };
 
 }  // namespace relief

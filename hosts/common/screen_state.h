@@ -32,6 +32,8 @@ class ScreenState {
     // The program has finished a frame: in graphics mode the capture keeps it. False when
     // nothing was finished (text mode), so that the host shows nothing new either.
     bool frame_finished();
+    // True when the capture of frames failed during the run.
+    bool capture_failed() const { return capture_.failed(); }
 
   private:
     Screen screen_{};

@@ -284,7 +284,8 @@ void WindowHost::toggle_fullscreen() {
 void WindowHost::save_screenshot() {
     const std::filesystem::path path = unused_numbered_path(screenshot_folder_, "screenshot");
     std::string error;
-    if (write_indexed_png(path, shown_.data(), screen_state().palette(), error)) {
+    if (write_indexed_png(path, shown_.data(), screen_state().palette(), error,
+                          Placing::KeepExisting)) {
         std::fprintf(stderr, "relief: screenshot saved as %s\n", path.c_str());
     } else {
         std::fprintf(stderr, "relief: screenshot not saved: %s\n", error.c_str());

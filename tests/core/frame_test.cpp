@@ -70,7 +70,7 @@ void PrintTo(const FailureCase& c, std::ostream* out) {
 
 class StartUpFailure : public ::testing::TestWithParam<FailureCase> {};
 
-TEST_P(StartUpFailure, ShowsItsDotsAndMessageWaitsForAKeyAndExitsWithZero) {
+TEST_P(StartUpFailure, ShowsItsDotsAndMessageWaitsForAKeyAndExitsWithOne) {
     const FailureCase& c = GetParam();
     ScriptedPlatform platform;
     platform.processor_is_386 = c.is_386;
@@ -84,14 +84,14 @@ TEST_P(StartUpFailure, ShowsItsDotsAndMessageWaitsForAKeyAndExitsWithZero) {
     } catch (const ProgramExit& exit) {
         status = exit.status;
     }
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, 1);
     EXPECT_EQ(platform.console, std::string("initializing please wait") + c.console_tail);
     EXPECT_EQ(platform.calls_starting("alloc_block").size(),
               static_cast<std::size_t>(c.allocations_tried));
     EXPECT_TRUE(platform.calls_starting("stage").empty());
     ASSERT_GE(platform.calls.size(), 2u);
     EXPECT_EQ(platform.calls[platform.calls.size() - 2], "read_key 13");
-    EXPECT_EQ(platform.calls.back(), "exit_program 0");
+    EXPECT_EQ(platform.calls.back(), "exit_program 1");
 }
 
 INSTANTIATE_TEST_SUITE_P(

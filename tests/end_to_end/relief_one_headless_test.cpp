@@ -96,7 +96,7 @@ TEST(ReliefOneHeadless, ReliefThatCannotBeOpenedFailsStartUp) {
         c.make(folder.path() / "bumpmap.dat");
         const RunResult run = run_relief_one(folder.path(), {{"RELIEF_KEYS", "0"}});
         ASSERT_FALSE(run.timed_out);
-        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(run.exit_status, 1);
         EXPECT_EQ(run.standard_output,
                   kBanner +
                       "..\n   *** error, cannot open texture map resource file\n"

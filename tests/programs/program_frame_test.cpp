@@ -213,9 +213,9 @@ std::vector<FailureCase> failure_cases() {
 
 class ProgramStartUpFailure : public ::testing::TestWithParam<FailureCase> {};
 
-// The dots so far, the message, a key and exit status 0; the display is never touched, no later
+// The dots so far, the message, a key and exit status 1; the display is never touched, no later
 // block is requested and nothing is freed.
-TEST_P(ProgramStartUpFailure, StopsBeforeTheDisplayAndExitsWithZero) {
+TEST_P(ProgramStartUpFailure, StopsBeforeTheDisplayAndExitsWithOne) {
     const FailureCase& f = GetParam();
     const ProgramCase& c = *f.program;
     ScriptedPlatform platform;
@@ -223,7 +223,7 @@ TEST_P(ProgramStartUpFailure, StopsBeforeTheDisplayAndExitsWithZero) {
     if (f.failing_block != 0)
         platform.relief_file = random_relief_file(17);
     platform.presses = {{0, {13}}};
-    EXPECT_EQ(run_to_exit(c.program, platform), 0);
+    EXPECT_EQ(run_to_exit(c.program, platform), 1);
 
     const bool no_file = f.failing_block == 0;
     const std::string message = no_file ? "   *** error, cannot open texture map resource file"
@@ -243,7 +243,7 @@ TEST_P(ProgramStartUpFailure, StopsBeforeTheDisplayAndExitsWithZero) {
     EXPECT_TRUE(platform.calls_starting("free_block").empty());
     ASSERT_GE(platform.calls.size(), 2u);
     EXPECT_EQ(platform.calls[platform.calls.size() - 2], "read_key 13");
-    EXPECT_EQ(platform.calls.back(), "exit_program 0");
+    EXPECT_EQ(platform.calls.back(), "exit_program 1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramStartUpFailure, ::testing::ValuesIn(failure_cases()),
