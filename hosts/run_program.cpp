@@ -9,6 +9,7 @@
 #include <string>
 
 #include "hosts/choose_host.h"
+#include "hosts/common/standard_descriptors.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/host_options.h"
 #if RELIEF_WITH_WINDOW
@@ -46,6 +47,7 @@ int run_program(Program program) {
 }
 
 int run_program(Program program, const EnvironmentLookup& environment) {
+    reserve_standard_descriptors();
     std::string error;
     const std::optional<HostOptions> options = read_host_options(environment, error);
     if (!options || !check_host_settings(kHostTable, environment, error))

@@ -21,6 +21,9 @@ RunResult run_binary(const RunRequest& request) {
                                         ? streams.path() / "stdout"
                                         : request.standard_output_file;
     spawn_request.standard_error = streams.path() / "stderr";
+    spawn_request.closed_descriptors = request.closed_descriptors;
+    spawn_request.ignored_signals = request.ignored_signals;
+    spawn_request.file_size_limit = request.file_size_limit;
     std::ofstream(spawn_request.standard_input, std::ios::binary) << request.standard_input;
 
     // Both ends close-on-exec and closed here once the child runs: the pipe has no reader left.

@@ -4,6 +4,8 @@
 // A run's folder is usually a TempFolder and its captures are PNG files, so both come with it.
 
 #include <chrono>
+#include <cstdint>
+#include <vector>
 #include <filesystem>
 #include <string>
 
@@ -27,6 +29,12 @@ struct RunRequest {
     // When set, this signal is sent to the program once signal_after has passed.
     int send_signal = 0;
     std::chrono::milliseconds signal_after{0};
+    // As SpawnRequest's: standard descriptors closed, signals ignored from the start.
+    std::vector<int> closed_descriptors;
+    std::vector<int> ignored_signals;
+    // When not 0, the largest file the program may write, in bytes (RLIMIT_FSIZE): a disk that
+    // fills up, without a disk of that size.
+    uint64_t file_size_limit = 0;
 };
 
 RunResult run_binary(const RunRequest& request);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +47,12 @@ pid_t spawn(const SpawnRequest& request) {
         ::setsid();
         for (const int signal_number : request.ignored_signals)
             ::signal(signal_number, SIG_IGN);
+        if (request.file_size_limit != 0) {
+            const struct rlimit limit {
+                request.file_size_limit, request.file_size_limit
+            };
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
         if (request.terminal_descriptor >= 0) {
             const int terminal = request.terminal_descriptor;
             if (::ioctl(terminal, TIOCSCTTY, 0) != 0 || ::chdir(request.folder.c_str()) != 0)

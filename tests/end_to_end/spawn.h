@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -36,6 +37,8 @@ struct SpawnRequest {
     std::vector<int> closed_descriptors;
     // Signals the program starts with ignored, as under nohup.
     std::vector<int> ignored_signals;
+    // When not 0, RLIMIT_FSIZE for the program, in bytes.
+    uint64_t file_size_limit = 0;
 };
 
 // Forks and runs the binary. The child ends with status 126 when a stream or the folder cannot

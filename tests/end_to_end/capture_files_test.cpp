@@ -1,0 +1,104 @@
+// What relief-one leaves on disk, and how it ends, when its files or descriptors are not what
+// it expects: a disk that fills up mid-capture, a link planted where a frame goes, a run refused
+// before it starts, a parent that closed a standard descriptor.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/end_to_end/run_binary.h"
+#include "tests/support/files.h"
+
+namespace relief::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// relief-one for four headless frames (three polls, then the key) into folder/capture.
+RunRequest four_captured_frames(const TempFolder& folder) {
+    fs::copy_file(RELIEF_DEFAULT_RELIEF, folder.path() / "bumpmap.dat");
+    RunRequest request;
+    request.binary = RELIEF_ONE_BINARY;
+    request.folder = folder.path();
+    request.environment = {{"RELIEF_DISPLAY", "none"},
+                           {"RELIEF_KEYS", "3"},
+                           {"RELIEF_CAPTURE", (folder.path() / "capture").string()}};
+    return request;
+}
+
+int lines_in(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST(CaptureFiles, AFullDiskLeavesNoHalfFrameAndFailsTheRun) {
+    TempFolder folder;
+    RunRequest request = four_captured_frames(folder);
+    // Files past 8 KiB cannot grow, as on a full disk: the first frame breaks off mid-write.
+    request.file_size_limit = 8192;
+    request.ignored_signals = {SIGXFSZ};
+    const RunResult run = run_binary(request);
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(count_files(folder.path() / "capture"), 0) << "a partial frame was left behind";
+    // One line says why, and libpng does not say it again.
+    EXPECT_EQ(run.standard_error.rfind("relief: capture stopped: ", 0), 0u) << run.standard_error;
+    EXPECT_EQ(lines_in(run.standard_error), 1) << run.standard_error;
+    EXPECT_NE(run.standard_output.find("average frames per second"), std::string::npos);
+}
+
+TEST(CaptureFiles, ALinkPlantedAtAFramesNameIsReplacedNotWrittenThrough) {
+    TempFolder folder;
+    const RunRequest request = four_captured_frames(folder);
+    const fs::path victim = folder.path() / "precious.txt";
+    std::ofstream(victim) << "precious";
+    fs::create_directory(folder.path() / "capture");
+    const fs::path planted = folder.path() / "capture" / "frame-00001.png";
+    fs::create_symlink(victim, planted);
+
+    const RunResult run = run_binary(request);
+    EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+    EXPECT_EQ(read_file_text(victim), "precious");
+    EXPECT_FALSE(fs::is_symlink(planted));
+    IndexedImage image;
+    EXPECT_TRUE(read_png(planted, image));
+    EXPECT_EQ(count_files(folder.path() / "capture"), 4);
+}
+
+TEST(CaptureFiles, ARunRefusedBeforeItStartsMakesNoCaptureFolder) {
+    for (const char* display : {"terminal", "vga"}) {
+        SCOPED_TRACE(display);
+        TempFolder folder;
+        RunRequest request = four_captured_frames(folder);
+        // The runs have no terminal, so the terminal host cannot run; "vga" is no host.
+        request.environment[0] = {"RELIEF_DISPLAY", display};
+        const RunResult run = run_binary(request);
+        EXPECT_EQ(run.exit_status, 2);
+        EXPECT_FALSE(fs::exists(folder.path() / "capture"));
+    }
+}
+
+TEST(CaptureFiles, ClosedStandardDescriptorsNeverReceiveFrames) {
+    const std::vector<std::vector<int>> closed = {{0}, {1}, {2}, {0, 1, 2}};
+    for (const std::vector<int>& descriptors : closed) {
+        SCOPED_TRACE(::testing::PrintToString(descriptors));
+        TempFolder folder;
+        RunRequest request = four_captured_frames(folder);
+        request.closed_descriptors = descriptors;
+        const RunResult run = run_binary(request);
+        // The text has nowhere to go and is dropped; the run itself is whole.
+        EXPECT_EQ(run.exit_status, 0);
+        for (int frame = 0; frame < 4; ++frame) {
+            char name[32];
+            std::snprintf(name, sizeof name, "frame-%05d.png", frame);
+            IndexedImage image;
+            EXPECT_TRUE(read_png(folder.path() / "capture" / name, image)) << name;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace relief::testing
