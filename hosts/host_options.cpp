@@ -1,5 +1,7 @@
 #include "hosts/host_options.h"
 
+#include <string_view>
+
 namespace relief {
 
 std::optional<HostOptions> read_host_options(EnvironmentLookup get, std::string& error) {
@@ -17,6 +19,17 @@ std::optional<HostOptions> read_host_options(EnvironmentLookup get, std::string&
             return std::nullopt;
         }
         options.capture_folder = std::filesystem::path(folder);
+    }
+    if (const char* pace = get("RELIEF_PACE"); pace != nullptr && *pace != '\0') {
+        const std::string_view value = pace;
+        if (value == "display") {
+            options.pace = Pacing::Display;
+        } else if (value == "max") {
+            options.pace = Pacing::Max;
+        } else {
+            error = "RELIEF_PACE: '" + std::string(value) + "' is not one of display, max";
+            return std::nullopt;
+        }
     }
     if (const char* simd = get("RELIEF_SIMD"); simd != nullptr && *simd != '\0') {
         options.simd = parse_simd_target(simd, error);

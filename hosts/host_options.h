@@ -12,11 +12,18 @@
 
 namespace relief {
 
+// Whether a program that never waits for the retrace is held to the display's refreshes.
+enum class Pacing {
+    Display,  // each frame is held at its key poll until the next refresh: every frame is seen
+    Max,      // no hold: the frame loop runs as fast as the machine allows
+};
+
 struct HostOptions {
     std::string display;  // RELIEF_DISPLAY: a host's name; empty for the best one here
     std::optional<std::vector<ScriptedKey>> key_script;   // RELIEF_KEYS
     std::optional<std::filesystem::path> capture_folder;  // RELIEF_CAPTURE
     std::optional<SimdTarget> simd;                       // RELIEF_SIMD
+    std::optional<Pacing> pace;  // RELIEF_PACE; unset: the host's own default
 };
 
 // The one way hosts read the environment: getenv in the programs, a filled table in tests.

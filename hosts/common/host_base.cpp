@@ -15,9 +15,10 @@
 namespace relief {
 
 HostBase::HostBase(const HostOptions& options, FrameCapture capture, RetraceWait retrace,
-                   RawInput raw)
+                   Pacing pacing, RawInput raw)
     : screen_(std::move(capture)),
       retrace_wait_(retrace),
+      pacing_(options.pace.value_or(pacing)),
       keys_scripted_(options.key_script.has_value()) {
     install_exit_signal_handlers();
     stdout_is_terminal_ = ::isatty(STDOUT_FILENO) != 0;
@@ -49,6 +50,14 @@ void HostBase::console_put_char(char c) {
 
 bool HostBase::key_waiting() {
     exit_if_signalled();
+    if (screen_.graphics()) {
+        // A program that never waits for the retrace (ReliefThree) would otherwise finish
+        // hundreds of frames per refresh, each shown at an unrelated light position. Held here,
+        // it shows every frame it draws, one per refresh, and reports the rate that was seen.
+        if (pacing_ == Pacing::Display && !waited_for_retrace_)
+            sleep_until_next_refresh();
+        waited_for_retrace_ = false;
+    }
     if (screen_.frame_finished())
         frame_finished();
     return keys_waiting();
@@ -73,10 +82,14 @@ void HostBase::upload_palette(const Palette& palette) {
 
 void HostBase::wait_vertical_retrace() {
     exit_if_signalled();
-    if (retrace_wait_ == RetraceWait::Paced) {
-        sleep_until(retrace_.next_refresh_after(RetraceClock::Clock::now()),
-                    [this] { exit_if_signalled(); });
-    }
+    waited_for_retrace_ = true;
+    if (retrace_wait_ == RetraceWait::Paced)
+        sleep_until_next_refresh();
+}
+
+void HostBase::sleep_until_next_refresh() {
+    sleep_until(retrace_.next_refresh_after(RetraceClock::Clock::now()),
+                [this] { exit_if_signalled(); });
 }
 
 void HostBase::pause_ms(unsigned milliseconds) {

@@ -23,8 +23,10 @@ enum class RetraceWait {
 
 class HostBase : public Platform {
   public:
-    // The options are checked already; the capture folder is opened by the caller.
-    HostBase(const HostOptions& options, FrameCapture capture, RetraceWait retrace, RawInput raw);
+    // The options are checked already; the capture folder is opened by the caller. pacing is
+    // the host's default when RELIEF_PACE is unset.
+    HostBase(const HostOptions& options, FrameCapture capture, RetraceWait retrace, Pacing pacing,
+             RawInput raw);
     ~HostBase() override;
 
     void console_print(std::string_view text) override;
@@ -79,6 +81,8 @@ class HostBase : public Platform {
     bool stdout_is_terminal() const { return stdout_is_terminal_; }
 
   private:
+    // Sleeps until the next refresh of the retrace clock begins, ending the run on a signal.
+    void sleep_until_next_refresh();
     // Back in text mode: the PC showed a blank screen there; on a terminal the report at least
     // starts on a fresh line. Redirected output gets nothing extra.
     void start_text_on_fresh_line();
@@ -88,6 +92,8 @@ class HostBase : public Platform {
     std::unique_ptr<KeySource> keys_;
     RetraceClock retrace_;
     RetraceWait retrace_wait_ = RetraceWait::Immediate;
+    Pacing pacing_ = Pacing::Max;
+    bool waited_for_retrace_ = false;  // since the last finished frame
     int dots_fd_ = -1;  // the controlling terminal, when there is one
     bool stdout_is_terminal_ = false;
     bool keys_scripted_ = false;

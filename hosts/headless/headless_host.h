@@ -12,7 +12,7 @@ class HeadlessHost final : public HostBase {
   public:
     // The options are checked already; the capture folder is opened by the caller.
     HeadlessHost(const HostOptions& options, FrameCapture capture)
-        : HostBase(options, std::move(capture), RetraceWait::Immediate,
+        : HostBase(options, std::move(capture), RetraceWait::Immediate, Pacing::Max,
                    RawInput::WhenReadingKeys) {}
     ~HeadlessHost() override { restore(); }
 };

@@ -43,7 +43,8 @@ bool terminal_host_possible() {
 }  // namespace
 
 TerminalHost::TerminalHost(const HostOptions& options, FrameCapture capture, ColourDepth depth)
-    : HostBase(options, std::move(capture), RetraceWait::Paced, RawInput::Always),
+    : HostBase(options, std::move(capture), RetraceWait::Paced, Pacing::Display,
+               RawInput::Always),
       depth_(depth),
       output_(STDOUT_FILENO) {
     watch_window_size();

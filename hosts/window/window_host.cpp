@@ -30,7 +30,8 @@ const char* window_title() {
 
 WindowHost::WindowHost(const HostOptions& options, const WindowOptions& window_options,
                        FrameCapture capture)
-    : HostBase(options, std::move(capture), RetraceWait::Paced, RawInput::WhenReadingKeys),
+    : HostBase(options, std::move(capture), RetraceWait::Paced, Pacing::Display,
+               RawInput::WhenReadingKeys),
       window_options_(window_options),
       screenshot_folder_(options.capture_folder.value_or(std::filesystem::path("."))) {}
 

@@ -23,6 +23,17 @@ TEST(HostOptions, DefaultsWhenNothingIsSet) {
     EXPECT_EQ(options->display, "");
     EXPECT_FALSE(options->key_script.has_value());
     EXPECT_FALSE(options->capture_folder.has_value());
+    EXPECT_FALSE(options->pace.has_value());
+}
+
+TEST(HostOptions, ReadsThePace) {
+    for (const auto& [value, pace] :
+         {std::pair{"display", Pacing::Display}, std::pair{"max", Pacing::Max}}) {
+        std::string error;
+        const auto options = read({{"RELIEF_PACE", value}}, error);
+        ASSERT_TRUE(options.has_value()) << error;
+        EXPECT_EQ(options->pace, pace);
+    }
 }
 
 TEST(HostOptions, ReadsEachSetting) {
@@ -41,7 +52,7 @@ TEST(HostOptions, ReadsEachSetting) {
 
 TEST(HostOptions, RefusesBadValuesNamingTheSetting) {
     for (const auto& [name, value] : std::map<std::string, std::string>{
-             {"RELIEF_KEYS", "1,,2"}, {"RELIEF_CAPTURE", ""}}) {
+             {"RELIEF_KEYS", "1,,2"}, {"RELIEF_CAPTURE", ""}, {"RELIEF_PACE", "vsync"}}) {
         std::string error;
         EXPECT_FALSE(read({{name, value}}, error).has_value()) << name;
         EXPECT_NE(error.find(name), std::string::npos) << error;

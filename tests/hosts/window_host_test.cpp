@@ -216,9 +216,11 @@ TEST_F(WindowHostTest, ClosingTheWindowMakesEveryReadReturnAtOnce) {
 
 TEST_F(WindowHostTest, ShowsAtMostOneFramePerRefreshHoweverFastThePollsCome) {
     // Without a capture, whose PNG per poll would make the polls as slow as the refreshes on a
-    // busy machine.
+    // busy machine; and without display pacing, which would hold each poll to a refresh.
     host->restore();
-    host = std::make_unique<WindowHost>(HostOptions{}, WindowOptions{}, FrameCapture{});
+    HostOptions unpaced;
+    unpaced.pace = Pacing::Max;
+    host = std::make_unique<WindowHost>(unpaced, WindowOptions{}, FrameCapture{});
     host->set_video_mode(VideoMode::Graphics);
     const RetraceClock clock;
     const auto start = RetraceClock::Clock::now();
@@ -236,6 +238,32 @@ TEST_F(WindowHostTest, ShowsAtMostOneFramePerRefreshHoweverFastThePollsCome) {
     // events draw too: a little slack, far from one frame per poll.
     EXPECT_LE(shown, static_cast<uint64_t>(refreshes) + 3);
     EXPECT_GE(shown, 3u);
+}
+
+// Under display pacing (the window's default) a program that never waits for the retrace is
+// held at each poll until the next refresh, so every frame it finishes is shown; one that waits
+// for the retrace itself is not held a second time.
+TEST_F(WindowHostTest, DisplayPacingShowsEveryFrameOnePerRefresh) {
+    host->restore();
+    host = std::make_unique<WindowHost>(HostOptions{}, WindowOptions{}, FrameCapture{});
+    host->set_video_mode(VideoMode::Graphics);
+    for (const bool waits_for_retrace : {false, true}) {
+        SCOPED_TRACE(waits_for_retrace ? "waiting for the retrace" : "never waiting");
+        const RetraceClock clock;
+        const auto start = RetraceClock::Clock::now();
+        const uint64_t shown_before = host->frames_shown();
+        int polls = 0;
+        while (RetraceClock::Clock::now() - start < std::chrono::milliseconds(200)) {
+            if (waits_for_retrace)
+                host->wait_vertical_retrace();
+            host->key_waiting();
+            ++polls;
+        }
+        const int64_t refreshes = clock.refresh_at(RetraceClock::Clock::now()) + 1;
+        EXPECT_LE(polls, refreshes + 1);
+        EXPECT_GE(polls, refreshes - 2);
+        EXPECT_GE(host->frames_shown() - shown_before, static_cast<uint64_t>(polls) - 1);
+    }
 }
 
 TEST_F(WindowHostTest, RetraceWaitsReturnAtTheRefreshRate) {
