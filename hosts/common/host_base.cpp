@@ -88,8 +88,11 @@ void HostBase::wait_vertical_retrace() {
 }
 
 void HostBase::sleep_until_next_refresh() {
-    sleep_until(retrace_.next_refresh_after(RetraceClock::Clock::now()),
-                [this] { exit_if_signalled(); });
+    idle_until(retrace_.next_refresh_after(RetraceClock::Clock::now()));
+}
+
+void HostBase::idle_until(RetraceClock::Clock::time_point deadline) {
+    sleep_until(deadline, [this] { exit_if_signalled(); });
 }
 
 void HostBase::pause_ms(unsigned milliseconds) {

@@ -68,6 +68,10 @@ class HostBase : public Platform {
     // The keys as the program sees them; a host with input of its own merges it here.
     virtual bool keys_waiting() { return keys_->waiting(); }
     virtual uint8_t next_key() { return keys_->read(); }
+    // Waits until the deadline (the next refresh, when a paced retrace wait or display pacing
+    // holds the program); a host with output still to send may use the time to send it. The
+    // default sleeps. Either way a signal must end the run (exit_if_signalled).
+    virtual void idle_until(RetraceClock::Clock::time_point deadline);
     // Closes what the host opened for its display; called once, by restore, before the
     // terminal's settings are given back. Each host's destructor calls restore itself, so this
     // runs while the host is whole.
@@ -81,7 +85,7 @@ class HostBase : public Platform {
     bool stdout_is_terminal() const { return stdout_is_terminal_; }
 
   private:
-    // Sleeps until the next refresh of the retrace clock begins, ending the run on a signal.
+    // Idles until the next refresh of the retrace clock begins.
     void sleep_until_next_refresh();
     // Back in text mode: the PC showed a blank screen there; on a terminal the report at least
     // starts on a fresh line. Redirected output gets nothing extra.
