@@ -15,7 +15,6 @@ static_assert(std::endian::native == std::endian::little);
 namespace {
 
 constexpr int kPairsPerRow = kSurfaceWidth / 2;
-constexpr int kLowerHalfFirstRow = kLowerHalfFirstPixel / kSurfaceWidth;
 
 // One pixel from its slope bytes and the running terms, all 16-bit as the lookup wraps.
 inline uint8_t light_pixel(uint32_t nx, uint32_t ny, uint16_t column_term, uint16_t row_term,
@@ -30,24 +29,23 @@ inline uint8_t light_pixel(uint32_t nx, uint32_t ny, uint16_t column_term, uint1
 
 }  // namespace
 
-void render_paired_scalar(NormalMap normal_map, const uint8_t* light_map, int16_t lx, int16_t ly,
-                          uint8_t* screen) {
+void render_paired_scalar(NormalMap normal_map, ConstLightMap light_map, int16_t lx, int16_t ly,
+                          VideoMemory screen) {
+    const uint8_t* const cells = light_map.data();
     auto row_term = static_cast<uint16_t>(kFirstPairedRow - ly);
-    const uint8_t* source = normal_map.upper + kFirstPairedRow * kNormalMapRowBytes;
-    uint8_t* target = screen + surface_offset(kFirstPairedRow, 0);
     for (int row = kFirstPairedRow; row < kEndPairedRow; ++row) {
-        if (row == kLowerHalfFirstRow)
-            source = normal_map.lower;
+        const uint8_t* source = normal_map.row(row);
+        uint8_t* target = screen.row(row);
         auto column_term = static_cast<uint16_t>(-lx);
         for (int pair = 0; pair < kPairsPerRow; ++pair) {
             uint32_t entries = 0;
             std::memcpy(&entries, source, sizeof entries);
             ++column_term;
-            const uint8_t left = light_pixel(entries & 0xFFu, (entries >> 8) & 0xFFu, column_term,
-                                             row_term, light_map);
+            const uint8_t left =
+                light_pixel(entries & 0xFFu, (entries >> 8) & 0xFFu, column_term, row_term, cells);
             ++column_term;
-            const uint8_t right = light_pixel((entries >> 16) & 0xFFu, entries >> 24, column_term,
-                                              row_term, light_map);
+            const uint8_t right =
+                light_pixel((entries >> 16) & 0xFFu, entries >> 24, column_term, row_term, cells);
             const auto pixels = static_cast<uint16_t>(left | (right << 8));
             std::memcpy(target, &pixels, sizeof pixels);
             source += 4;
@@ -57,8 +55,8 @@ void render_paired_scalar(NormalMap normal_map, const uint8_t* light_map, int16_
     }
 }
 
-void render_paired(NormalMap normal_map, const uint8_t* light_map, int16_t lx, int16_t ly,
-                   uint8_t* screen) {
+void render_paired(NormalMap normal_map, ConstLightMap light_map, int16_t lx, int16_t ly,
+                   VideoMemory screen) {
     if (simd_scalar_forced()) {
         render_paired_scalar(normal_map, light_map, lx, ly, screen);
     } else {

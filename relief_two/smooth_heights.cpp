@@ -5,7 +5,9 @@
 
 namespace relief {
 
-void smooth_heights_scalar(const uint8_t* source, uint8_t* destination) {
+void smooth_heights_scalar(ConstBumpMap field, FrameBuffer smoothed) {
+    const uint8_t* const source = field.data();
+    uint8_t* const destination = smoothed.data();
     for (int p = 0; p < static_cast<int>(kSurfaceBytes); ++p) {
         const unsigned sum = unsigned{source[p - kSurfaceWidth]} + source[p - 1] + source[p + 1] +
                              source[p + kSurfaceWidth];
@@ -16,7 +18,7 @@ void smooth_heights_scalar(const uint8_t* source, uint8_t* destination) {
     }
 }
 
-void smooth_heights(const uint8_t* source, uint8_t* destination) {
+void smooth_heights(ConstBumpMap source, FrameBuffer destination) {
     if (simd_scalar_forced()) {
         smooth_heights_scalar(source, destination);
     } else {

@@ -69,7 +69,7 @@ TEST(ReliefOneHeadless, RunsScriptedFramesAndCapturesEachOne) {
     for (int f = 0; f <= 3; ++f)
         light = next_light_pos(path, tables);
     TestSurface frame;
-    render_analytic(bump.data(), light, frame.data());
+    render_analytic(BumpMap{bump.data()}, light, FrameBuffer{frame.data()});
 
     IndexedImage image;
     ASSERT_TRUE(read_png(folder.path() / "cap" / "frame-00003.png", image));

@@ -108,7 +108,8 @@ TEST(ReliefOneRun, ScreenShowsTheBandOfEachFrame) {
     LightPath path = LightPath::start(LightPathVariant::A);
     for (const auto& screen : platform.frames) {
         TestSurface frame(0);
-        render_analytic(bump.data(), next_light_pos(path, tables), frame.data());
+        render_analytic(BumpMap{bump.data()}, next_light_pos(path, tables),
+                        FrameBuffer{frame.data()});
         for (int row = 0; row < kSurfaceHeight; ++row) {
             for (int column = 0; column < kSurfaceWidth; ++column) {
                 const bool shown = row >= 5 && row <= 194;

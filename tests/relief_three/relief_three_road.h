@@ -19,17 +19,17 @@ class ReliefThreeRoad {
     explicit ReliefThreeRoad(const std::vector<uint8_t>& relief) : light_map_(kLightMapBytes) {
         TestSurface bump;
         load_relief(relief, bump);
-        build_normal_map(bump.data(), 0, upper_.data());
-        build_normal_map(bump.data(), kLowerHalfFirstPixel, lower_.data());
-        build_light_map(light_map_.data());
+        build_normal_map(BumpMap{bump.data()}, 0, NormalMapHalf{upper_.data()});
+        build_normal_map(BumpMap{bump.data()}, kLowerHalfFirstPixel, NormalMapHalf{lower_.data()});
+        build_light_map(LightMap{light_map_.data()});
         build_trig_tables(tables_);
     }
 
     // The screen of the next frame; rows 0..3 and 196..199 hold 0, as the display left them.
     const TestSurface& next_frame() {
         const LightPos light = next_light_pos(path_, tables_);
-        render_paired({upper_.data(), lower_.data()}, light_map_.data(), light.x, light.y,
-                      screen_.data());
+        render_paired({NormalMapHalf{upper_.data()}, NormalMapHalf{lower_.data()}},
+                      LightMap{light_map_.data()}, light.x, light.y, VideoMemory{screen_.data()});
         return screen_;
     }
 

@@ -13,7 +13,7 @@ namespace {
 TEST(LightMapForFastPaths, BuiltMapIsSymmetricAboutItsDiagonal) {
     // Filled with 0xFF first, which no cell holds, so that a cell left unwritten would show.
     std::vector<uint8_t> map(kLightMapBytes, 0xFF);
-    build_light_map(map.data());
+    build_light_map(LightMap{map.data()});
     int asymmetric = 0;
     int off_diagonal_lit = 0;
     for (int x = 0; x < 256; ++x) {
