@@ -5,16 +5,16 @@
 
 namespace relief {
 
-void smooth_heights_scalar(ConstBumpMap field, FrameBuffer smoothed) {
-    const uint8_t* const source = field.data();
-    uint8_t* const destination = smoothed.data();
+void smooth_heights_scalar(ConstBumpMap source, FrameBuffer destination) {
+    const uint8_t* const heights = source.data();
+    uint8_t* const smoothed = destination.data();
     for (int p = 0; p < static_cast<int>(kSurfaceBytes); ++p) {
-        const unsigned sum = unsigned{source[p - kSurfaceWidth]} + source[p - 1] + source[p + 1] +
-                             source[p + kSurfaceWidth];
+        const unsigned sum = unsigned{heights[p - kSurfaceWidth]} + heights[p - 1] +
+                             heights[p + 1] + heights[p + kSurfaceWidth];
         unsigned v = sum >> 2;
         if (v != 0)
             --v;
-        destination[p] = static_cast<uint8_t>(v);
+        smoothed[p] = static_cast<uint8_t>(v);
     }
 }
 
