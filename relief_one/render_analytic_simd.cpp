@@ -68,7 +68,7 @@ HWY_INLINE void plan_row_groups(D16 d16, int light_x, RowGroups& groups) {
     }
 }
 
-// Columns 0..317 of one row.
+// Columns 0..317 of one row; bump and frame point at the row's first byte in each block.
 template <class D16>
 HWY_INLINE void render_row(D16 d16, const uint8_t* bump, uint8_t* frame, const RowGroups& groups,
                            int ey) {

@@ -18,13 +18,13 @@ constexpr int kPairsPerRow = kSurfaceWidth / 2;
 
 // One pixel from its slope bytes and the running terms, all 16-bit as the lookup wraps.
 inline uint8_t light_pixel(uint32_t nx, uint32_t ny, uint16_t column_term, uint16_t row_term,
-                           const uint8_t* light_map) {
+                           const uint8_t* cells) {
     const auto x = static_cast<uint16_t>(nx + column_term);
     const auto y = static_cast<uint16_t>(ny + row_term);
     // One test of the summed high bytes, not one per coordinate.
     if (static_cast<uint8_t>((x >> 8) + (y >> 8)) != 0)
         return 0;
-    return light_map[((x & 0xFFu) << 8) | (y & 0xFFu)];
+    return cells[((x & 0xFFu) << 8) | (y & 0xFFu)];
 }
 
 }  // namespace
