@@ -37,10 +37,12 @@ struct NormalMapHalf {
 };
 }  // namespace block_kind
 
-// Writable is the byte of the writable form of a view whose byte is Byte.
+// True when Byte is a const byte and Writable the same byte without const: a view of Writable
+// bytes then passes for one of Byte bytes.
 template <class Writable, class Byte>
 concept WritableFormOf = std::is_const_v<Byte> && std::is_same_v<const Writable, Byte>;
 
+// A view of one block of the given kind, reading (const Byte) or writing.
 template <class Kind, class Byte>
 class BlockView {
   public:
@@ -76,6 +78,14 @@ class VideoMemory : public BlockView<block_kind::VideoMemory, uint8_t> {
     using BlockView::BlockView;
     explicit VideoMemory(Screen& screen) : BlockView(screen.data()) {}
 };
+
+// A writable view passes for its Const form; no view passes for another kind, nor a bare pointer
+// for a view.
+static_assert(std::is_convertible_v<BumpMap, ConstBumpMap>);
+static_assert(!std::is_convertible_v<ConstBumpMap, BumpMap>);
+static_assert(!std::is_convertible_v<BumpMap, ConstFrameBuffer>);
+static_assert(!std::is_convertible_v<FrameBuffer, VideoMemory>);
+static_assert(!std::is_convertible_v<uint8_t*, BumpMap>);
 
 // ReliefThree's normal map: an entry is two slope bytes, nx then ny, so a 16-bit little-endian
 // read gives ny * 256 + nx and the entries of two neighbouring pixels fill one 32-bit read. The

@@ -33,9 +33,12 @@ void render_paired_scalar(NormalMap normal_map, ConstLightMap light_map, int16_t
                           VideoMemory screen) {
     const uint8_t* const cells = light_map.data();
     auto row_term = static_cast<uint16_t>(kFirstPairedRow - ly);
+    // Both walk on from row to row; only the normal map jumps, to its lower half's block.
+    const uint8_t* source = normal_map.row(kFirstPairedRow);
+    uint8_t* target = screen.row(kFirstPairedRow);
     for (int row = kFirstPairedRow; row < kEndPairedRow; ++row) {
-        const uint8_t* source = normal_map.row(row);
-        uint8_t* target = screen.row(row);
+        if (row == kLowerHalfFirstRow)
+            source = normal_map.row(row);
         auto column_term = static_cast<uint16_t>(-lx);
         for (int pair = 0; pair < kPairsPerRow; ++pair) {
             uint32_t entries = 0;
