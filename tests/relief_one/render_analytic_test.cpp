@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/surface.h"
+#include "core/surfaces.h"
 #include "tests/support/test_reliefs.h"
 
 namespace relief::testing {

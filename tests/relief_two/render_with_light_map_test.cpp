@@ -10,6 +10,7 @@
 
 #include "core/light_map.h"
 #include "core/surface.h"
+#include "core/surfaces.h"
 #include "tests/support/test_reliefs.h"
 
 namespace relief::testing {

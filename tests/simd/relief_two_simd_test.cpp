@@ -8,6 +8,7 @@
 #include "core/light_map.h"
 #include "core/slope_byte.h"
 #include "core/surface.h"
+#include "core/surfaces.h"
 #include "relief_two/render_with_light_map.h"
 #include "relief_two/smooth_heights.h"
 #include "tests/simd/differential.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/surface.h"
+#include "core/surfaces.h"
 #include "relief_one/render_analytic.h"
 #include "tests/simd/differential.h"
 
