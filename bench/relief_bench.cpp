@@ -14,17 +14,17 @@
 #include "bench/ratio_reporter.h"
 #include "core/light_map.h"
 #include "core/palette.h"
+#include "core/screen.h"
 #include "core/simd_dispatch.h"
 #include "core/surface.h"
+#include "core/surfaces.h"
 #include "core/trig_tables.h"
 #include "relief_one/render_analytic.h"
 #include "relief_three/normal_map.h"
 #include "relief_three/render_paired.h"
-#include "relief_two/blob_positions.h"
-#include "relief_two/copy_surface.h"
+#include "relief_two/height_field.h"
 #include "relief_two/render_with_light_map.h"
 #include "relief_two/smooth_heights.h"
-#include "relief_two/stamp_blob.h"
 
 namespace relief::bench {
 
@@ -65,8 +65,10 @@ void bench_render_analytic(benchmark::State& state, ReliefKind kind, SimdTarget 
     const Block bump(kSurfaceBytes);
     const Block frame(kSurfaceBytes);
     copy_relief(kind, bump);
+    const ConstBumpMap bump_map{bump.data()};
+    const FrameBuffer frame_buffer{frame.data()};
     over_light_cycle(state, LightPathVariant::A,
-                     [&](LightPos light) { render_analytic(bump.data(), light, frame.data()); });
+                     [&](LightPos light) { render_analytic(bump_map, light, frame_buffer); });
 }
 
 void bench_render_paired(benchmark::State& state, ReliefKind kind, SimdTarget target) {
@@ -74,27 +76,32 @@ void bench_render_paired(benchmark::State& state, ReliefKind kind, SimdTarget ta
     const Block bump(kSurfaceBytes);
     const Block upper(kSurfaceBytes);
     const Block lower(kSurfaceBytes);
-    const Block light_map(kLightMapBytes);
-    const Block screen(kSurfaceBytes);
+    const Block cells(kLightMapBytes);
+    alignas(64) Screen screen{};
     copy_relief(kind, bump);
-    build_normal_map(bump.data(), 0, upper.data());
-    build_normal_map(bump.data(), kLowerHalfFirstPixel, lower.data());
-    build_light_map(light_map.data());
-    const NormalMap normal_map{upper.data(), lower.data()};
+    build_normal_map(ConstBumpMap{bump.data()}, 0, NormalMapHalf{upper.data()});
+    build_normal_map(ConstBumpMap{bump.data()}, kLowerHalfFirstPixel, NormalMapHalf{lower.data()});
+    const LightMap light_map{cells.data()};
+    build_light_map(light_map);
+    const NormalMap normal_map{ConstNormalMapHalf{upper.data()}, ConstNormalMapHalf{lower.data()}};
+    const VideoMemory video_memory{screen};
     over_light_cycle(state, LightPathVariant::B, [&](LightPos light) {
-        render_paired(normal_map, light_map.data(), light.x, light.y, screen.data());
+        render_paired(normal_map, light_map, light.x, light.y, video_memory);
     });
 }
 
 void bench_render_with_light_map(benchmark::State& state, ReliefKind kind, SimdTarget target) {
     use_simd_target(target);
     const Block bump(kSurfaceBytes);
-    const Block light_map(kLightMapBytes);
+    const Block cells(kLightMapBytes);
     const Block frame(kSurfaceBytes);
     copy_relief(kind, bump);
-    build_light_map(light_map.data());
+    const ConstBumpMap bump_map{bump.data()};
+    const LightMap light_map{cells.data()};
+    const FrameBuffer frame_buffer{frame.data()};
+    build_light_map(light_map);
     over_light_cycle(state, LightPathVariant::B, [&](LightPos light) {
-        render_with_light_map(bump.data(), light_map.data(), light.x, light.y, frame.data());
+        render_with_light_map(bump_map, light_map, light.x, light.y, frame_buffer);
     });
 }
 
@@ -105,6 +112,8 @@ void bench_smooth_and_copy(benchmark::State& state, ReliefKind kind, SimdTarget 
     const Block bump(kSurfaceBytes);
     const Block frame(kSurfaceBytes);
     const std::vector<uint8_t> relief = relief_bytes(kind);
+    const BumpMap bump_map{bump.data()};
+    const FrameBuffer frame_buffer{frame.data()};
     int frames = 0;
     for (auto _ : state) {
         if (frames++ % 64 == 0) {
@@ -112,8 +121,8 @@ void bench_smooth_and_copy(benchmark::State& state, ReliefKind kind, SimdTarget 
             std::copy(relief.begin(), relief.end(), bump.data());
             state.ResumeTiming();
         }
-        smooth_heights(bump.data(), frame.data());
-        copy_surface(frame.data(), bump.data());
+        smooth_heights(bump_map, frame_buffer);
+        copy_surface(frame_buffer, bump_map);
         benchmark::ClobberMemory();
     }
 }
@@ -122,17 +131,20 @@ void bench_smooth_and_copy(benchmark::State& state, ReliefKind kind, SimdTarget 
 void bench_relief_two_frame(benchmark::State& state, ReliefKind kind, SimdTarget target) {
     use_simd_target(target);
     const Block bump(kSurfaceBytes);
-    const Block light_map(kLightMapBytes);
+    const Block cells(kLightMapBytes);
     const Block frame(kSurfaceBytes);
     copy_relief(kind, bump);
-    build_light_map(light_map.data());
+    const BumpMap bump_map{bump.data()};
+    const LightMap light_map{cells.data()};
+    const FrameBuffer frame_buffer{frame.data()};
+    build_light_map(light_map);
     over_light_cycle(state, LightPathVariant::B, [&](LightPos light) {
         for (const BlobPoint& blob : blob_positions(light)) {
-            stamp_blob(bump.data(), blob.column, blob.row, 255);
+            stamp_blob(bump_map, blob.column, blob.row, 255);
         }
-        smooth_heights(bump.data(), frame.data());
-        copy_surface(frame.data(), bump.data());
-        render_with_light_map(bump.data(), light_map.data(), light.x, light.y, frame.data());
+        smooth_heights(bump_map, frame_buffer);
+        copy_surface(frame_buffer, bump_map);
+        render_with_light_map(bump_map, light_map, light.x, light.y, frame_buffer);
     });
 }
 
@@ -143,8 +155,12 @@ void bench_start_up(benchmark::State& state) {
     const Block bump(kSurfaceBytes);
     const Block upper(kSurfaceBytes);
     const Block lower(kSurfaceBytes);
-    const Block light_map(kLightMapBytes);
+    const Block cells(kLightMapBytes);
     copy_relief(ReliefKind::Bundled, bump);
+    const ConstBumpMap bump_map{bump.data()};
+    const NormalMapHalf upper_half{upper.data()};
+    const NormalMapHalf lower_half{lower.data()};
+    const LightMap light_map{cells.data()};
     TrigTables tables;
     Palette palette{};
     for (auto _ : state) {
@@ -154,9 +170,9 @@ void bench_start_up(benchmark::State& state) {
             build_palette(params, palette);
             benchmark::DoNotOptimize(palette.data());
         }
-        build_light_map(light_map.data());
-        build_normal_map(bump.data(), 0, upper.data());
-        build_normal_map(bump.data(), kLowerHalfFirstPixel, lower.data());
+        build_light_map(light_map);
+        build_normal_map(bump_map, 0, upper_half);
+        build_normal_map(bump_map, kLowerHalfFirstPixel, lower_half);
         benchmark::DoNotOptimize(tables.cos_table.data());
         benchmark::ClobberMemory();
     }

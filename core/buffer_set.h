@@ -5,11 +5,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <type_traits>
 
 namespace relief {
 
 inline constexpr uint16_t kSurfaceParagraphs = 4000;   // 64000 bytes
 inline constexpr uint16_t kLightMapParagraphs = 4096;  // 65536 bytes
+
+// A program's names for its blocks: an enum whose values are the block numbers.
+template <class Name>
+concept BlockName = std::is_enum_v<Name>;
 
 class BufferSet {
   public:
@@ -22,6 +27,11 @@ class BufferSet {
     uint16_t paragraphs(std::size_t number) const { return paragraphs_[number - 1]; }
     // Block #number (1-based, as the start-up messages count them); nullptr until allocated.
     uint8_t* block(std::size_t number) const { return blocks_[number - 1]; }
+    // The same block by the program's name for it.
+    template <BlockName Name>
+    uint8_t* block(Name name) const {
+        return block(static_cast<std::size_t>(name));
+    }
     void set_block(std::size_t number, uint8_t* block) { blocks_[number - 1] = block; }
 
   private:

@@ -49,26 +49,25 @@ void start_up(Platform& platform, BufferSet& buffers, TrigTables& tables,
     }
 }
 
-void load_bump_map(Platform& platform, uint8_t* bump_map) {
+void load_bump_map(Platform& platform, BumpMap bump_map) {
     const FileHandle file = platform.open_read_only("bumpmap.dat");
     if (file == kNoFile) {
         fatal_init_error(platform, "   *** error, cannot open texture map resource file");
     }
-    platform.read_bytes(file, bump_map, kSurfaceBytes);
+    platform.read_bytes(file, bump_map.data(), kSurfaceBytes);
     platform.close_file(file);
 }
 
-void start_display(Platform& platform, uint8_t* frame_buffer, const Palette& palette) {
-    if (frame_buffer != nullptr)
-        std::memset(frame_buffer, 0, kSurfaceBytes);
+void start_display(Platform& platform, FrameBuffer frame_buffer, const Palette& palette) {
+    if (frame_buffer.data() != nullptr)
+        std::memset(frame_buffer.data(), 0, kSurfaceBytes);
     platform.set_video_mode(VideoMode::Graphics);
     platform.upload_palette(palette);
 }
 
-void present_band(const uint8_t* frame_buffer, uint8_t* video_memory) {
-    constexpr std::size_t first = surface_offset(5, 0);
-    constexpr std::size_t end = surface_offset(195, 0);
-    std::memcpy(video_memory + first, frame_buffer + first, end - first);
+void present_band(ConstFrameBuffer frame_buffer, VideoMemory video_memory) {
+    constexpr std::size_t band_bytes = surface_offset(195, 0) - surface_offset(5, 0);
+    std::memcpy(video_memory.row(5), frame_buffer.row(5), band_bytes);
 }
 
 std::string format_rate(std::string_view format, FrameCounter frames, TickCount start,

@@ -10,6 +10,7 @@
 #include "core/buffer_set.h"
 #include "core/palette.h"
 #include "core/platform.h"
+#include "core/surfaces.h"
 #include "core/trig_tables.h"
 
 namespace relief {
@@ -30,13 +31,14 @@ void start_up(Platform& platform, BufferSet& buffers, TrigTables& tables,
               std::span<const StartUpStage> stages);
 
 // Fills the relief from "bumpmap.dat": up to 64000 bytes; a short file leaves the rest as it was.
-void load_bump_map(Platform& platform, uint8_t* bump_map);
+void load_bump_map(Platform& platform, BumpMap bump_map);
 
-// Clears the frame buffer (when the program has one), switches to graphics, uploads the palette.
-void start_display(Platform& platform, uint8_t* frame_buffer, const Palette& palette);
+// Clears the frame buffer (when the program has one: a null view for one that has not), switches
+// to graphics, uploads the palette.
+void start_display(Platform& platform, FrameBuffer frame_buffer, const Palette& palette);
 
 // Copies rows 5..194 of the frame buffer to the same offsets of video memory.
-void present_band(const uint8_t* frame_buffer, uint8_t* video_memory);
+void present_band(ConstFrameBuffer frame_buffer, VideoMemory video_memory);
 
 // The rate text for one timed series: format holds one "%f". The elapsed count is taken modulo
 // 2^32; a series shorter than one tick has no measurable rate and says so instead of a number.

@@ -4,7 +4,8 @@
 
 namespace relief {
 
-void build_light_map(uint8_t* map) {
+void build_light_map(LightMap light_map) {
+    uint8_t* const map = light_map.data();
     std::memset(map, 0, kLightMapBytes);
     for (int x = 0; x < 128; ++x) {
         for (int y = 0; y < 128; ++y) {

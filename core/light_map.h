@@ -8,11 +8,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/surfaces.h"
+
 namespace relief {
 
 inline constexpr std::size_t kLightMapBytes = 65536;
 
-// Overwrites all 65536 bytes of map: one quadrant computed, the other three mirrored from it.
-void build_light_map(uint8_t* map);
+// Overwrites all 65536 bytes of light_map: one quadrant computed, the other three mirrored from
+// it.
+void build_light_map(LightMap light_map);
 
 }  // namespace relief

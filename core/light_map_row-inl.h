@@ -26,6 +26,7 @@
 
 #include "core/light_map_cells.h"
 #include "core/surface.h"
+#include "core/surfaces.h"
 #include "hwy/highway.h"
 
 HWY_BEFORE_NAMESPACE();
@@ -41,15 +42,16 @@ HWY_INLINE bool light_map_rows_fit(D16 d16) {
     return kSurfaceWidth % hn::Lanes(d16) == 0 && hn::Lanes(d16) % 8 == 0;
 }
 
-// Writes rows first_row .. end_row - 1 of the surface target. slopes(row, column) gives the
-// slope bytes (nx, ny) of the group of pixels starting there, one per 16-bit lane, as a pair;
-// in_range(x, y) gives the lanes whose lookup point passes the renderer's range test.
+// Writes rows first_row .. end_row - 1 of target, the view of a surface (a frame buffer or video
+// memory). slopes(row, column) gives the slope bytes (nx, ny) of the group of pixels starting
+// there, one per 16-bit lane, as a pair; in_range(x, y) gives the lanes whose lookup point
+// passes the renderer's range test.
 //
 // The lanes work out the next row's indices while the plain loads fetch the cells of the row
 // before, group by group: the two use different execution units, so each hides the other.
-template <class D16, class Slopes, class InRange>
+template <class D16, class Target, class Slopes, class InRange>
 HWY_INLINE void render_light_map_rows(D16 d16, int first_row, int end_row, int16_t lx, int16_t ly,
-                                      const uint8_t* light_map, uint8_t* target, Slopes&& slopes,
+                                      ConstLightMap light_map, Target target, Slopes&& slopes,
                                       InRange&& in_range) {
     const hn::Rebind<uint8_t, D16> d8_narrow;
     const hn::RebindToSigned<D16> di16;
@@ -58,6 +60,7 @@ HWY_INLINE void render_light_map_rows(D16 d16, int first_row, int end_row, int16
     // Lane i of the group at column c has the column term c + i + 1 - lx.
     const auto first_column_terms = hn::Iota(d16, static_cast<uint16_t>(1 - lx));
     const auto step = hn::Set(d16, static_cast<uint16_t>(lanes));
+    const uint8_t* const cells = light_map.data();
 
     struct RowLookups {
         HWY_ALIGN uint16_t indices[kSurfaceWidth];
@@ -85,12 +88,12 @@ HWY_INLINE void render_light_map_rows(D16 d16, int first_row, int end_row, int16
         RowLookups& next = rows[(row - first_row + 1) & 1];
         // The last row prepares itself once more, in the buffer nobody reads again.
         const int ahead = row + 1 < end_row ? row + 1 : row;
-        uint8_t* out = target + surface_offset(row, 0);
+        uint8_t* out = target.row(row);
         column_terms = first_column_terms;
         for (size_t column = 0; column < static_cast<size_t>(kSurfaceWidth); column += lanes) {
             prepare(ahead, column, column_terms, next);
             column_terms = hn::Add(column_terms, step);
-            fetch_light_map_cells(current.indices + column, current.keep + column, light_map,
+            fetch_light_map_cells(current.indices + column, current.keep + column, cells,
                                   out + column, static_cast<int>(lanes));
         }
     }

@@ -5,6 +5,7 @@
 #include "core/frame.h"
 #include "core/light_path.h"
 #include "core/palette.h"
+#include "core/surfaces.h"
 #include "relief_one/render_analytic.h"
 
 namespace relief {
@@ -18,14 +19,17 @@ int relief_one(Platform& platform) {
     const std::array<StartUpStage, 2> stages{
         [&] {
             build_palette(kReliefOnePalette, palette);
-            load_bump_map(platform, buffers.block(2));
+            load_bump_map(platform, BumpMap{buffers.block(ReliefOneBlock::BumpMap)});
         },
-        [&] { start_display(platform, buffers.block(1), palette); },
+        [&] {
+            start_display(platform, FrameBuffer{buffers.block(ReliefOneBlock::FrameBuffer)},
+                          palette);
+        },
     };
     start_up(platform, buffers, tables, stages);
-    uint8_t* const frame_buffer = buffers.block(1);
-    const uint8_t* const bump_map = buffers.block(2);
-    uint8_t* const screen = platform.video_memory();
+    const FrameBuffer frame_buffer{buffers.block(ReliefOneBlock::FrameBuffer)};
+    const ConstBumpMap bump_map{buffers.block(ReliefOneBlock::BumpMap)};
+    const VideoMemory screen{platform.video_memory()};
 
     LightPath path = LightPath::start(LightPathVariant::A);
     FrameCounter frames = 0;

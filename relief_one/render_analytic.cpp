@@ -17,23 +17,24 @@ inline int axis_factor(int slope, int offset) {
 
 }  // namespace
 
-void render_analytic_scalar(const uint8_t* bump, LightPos light, uint8_t* frame) {
+void render_analytic_scalar(ConstBumpMap bump, LightPos light, FrameBuffer frame) {
     for (int row = 0; row < kSurfaceHeight; ++row) {
         const int ey = row + 1 - light.y;
-        const int first = row * kSurfaceWidth;
+        const uint8_t* const heights = bump.row(row);
+        uint8_t* const pixels = frame.row(row);
         for (int column = 0; column < 318; ++column) {
-            const int p = first + column;
-            const int dx = int{bump[p + 1]} - int{bump[p - 1]};
-            const int dy = int{bump[p + kSurfaceWidth]} - int{bump[p - kSurfaceWidth]};
+            const uint8_t* const h = heights + column;
+            const int dx = int{h[1]} - int{h[-1]};
+            const int dy = int{h[kSurfaceWidth]} - int{h[-kSurfaceWidth]};
             const int ex = column + 2 - light.x;
             const unsigned value =
                 static_cast<unsigned>(axis_factor(dx, ex) * axis_factor(dy, ey)) >> 6;
-            frame[p] = static_cast<uint8_t>(value > 255 ? 255 : value);
+            pixels[column] = static_cast<uint8_t>(value > 255 ? 255 : value);
         }
     }
 }
 
-void render_analytic(const uint8_t* bump, LightPos light, uint8_t* frame) {
+void render_analytic(ConstBumpMap bump, LightPos light, FrameBuffer frame) {
     if (simd_scalar_forced()) {
         render_analytic_scalar(bump, light, frame);
     } else {

@@ -28,9 +28,9 @@ constexpr int kRenderedColumns = 318;
 constexpr int kFarOff = 1024;
 
 // 128 - |slope - offset|, floored at 0.
-template <class D16, class V16>
-HWY_INLINE auto axis_factor(D16 d16, V16 slope, V16 offset) {
-    const hn::RebindToUnsigned<D16> du16;
+template <class V16>
+HWY_INLINE auto axis_factor(V16 slope, V16 offset) {
+    const hn::RebindToUnsigned<hn::DFromV<V16>> du16;
     return hn::SaturatedSub(hn::Set(du16, 128), hn::BitCast(du16, hn::Abs(hn::Sub(slope, offset))));
 }
 
@@ -68,7 +68,7 @@ HWY_INLINE void plan_row_groups(D16 d16, int light_x, RowGroups& groups) {
     }
 }
 
-// Columns 0..317 of one row.
+// Columns 0..317 of one row; bump and frame point at the row's first byte in each block.
 template <class D16>
 HWY_INLINE void render_row(D16 d16, const uint8_t* bump, uint8_t* frame, const RowGroups& groups,
                            int ey) {
@@ -90,12 +90,12 @@ HWY_INLINE void render_row(D16 d16, const uint8_t* bump, uint8_t* frame, const R
         const auto ex_even = hn::Load(d16, groups.ex + 2 * lanes * group);
         const auto ex_odd = hn::Load(d16, groups.ex + 2 * lanes * group + lanes);
 
-        const auto fx_even = axis_factor(d16, hn::Sub(low(p + 1), low(p - 1)), ex_even);
+        const auto fx_even = axis_factor(hn::Sub(low(p + 1), low(p - 1)), ex_even);
         const auto fy_even =
-            axis_factor(d16, hn::Sub(low(p + kSurfaceWidth), low(p - kSurfaceWidth)), ey_lanes);
-        const auto fx_odd = axis_factor(d16, hn::Sub(low(p + 2), low(p)), ex_odd);
-        const auto fy_odd = axis_factor(
-            d16, hn::Sub(low(p + 1 + kSurfaceWidth), low(p + 1 - kSurfaceWidth)), ey_lanes);
+            axis_factor(hn::Sub(low(p + kSurfaceWidth), low(p - kSurfaceWidth)), ey_lanes);
+        const auto fx_odd = axis_factor(hn::Sub(low(p + 2), low(p)), ex_odd);
+        const auto fy_odd =
+            axis_factor(hn::Sub(low(p + 1 + kSurfaceWidth), low(p + 1 - kSurfaceWidth)), ey_lanes);
         // Only fx = fy = 128 reaches 256; the cap brings it to 255.
         const auto value_even = hn::Min(hn::ShiftRight<6>(hn::Mul(fx_even, fy_even)), cap);
         const auto value_odd = hn::Min(hn::ShiftRight<6>(hn::Mul(fx_odd, fy_odd)), cap);
@@ -106,7 +106,7 @@ HWY_INLINE void render_row(D16 d16, const uint8_t* bump, uint8_t* frame, const R
 
 }  // namespace
 
-void render_analytic_lanes(const uint8_t* bump, LightPos light, uint8_t* frame) {
+void render_analytic_lanes(ConstBumpMap bump, LightPos light, FrameBuffer frame) {
     const hn::ScalableTag<int16_t> d16;
     // A row must hold at least one group of lanes.
     if (hn::Lanes(d16) * 2 > static_cast<size_t>(kRenderedColumns)) {
@@ -119,14 +119,12 @@ void render_analytic_lanes(const uint8_t* bump, LightPos light, uint8_t* frame) 
     const int light_y = std::clamp(int{light.y}, -kFarOff, kFarOff);
     RowGroups groups;
     plan_row_groups(d16, light_x, groups);
-    for (int row = 0; row < kSurfaceHeight; ++row) {
-        const int first = row * kSurfaceWidth;
-        render_row(d16, bump + first, frame + first, groups, row + 1 - light_y);
-    }
+    for (int row = 0; row < kSurfaceHeight; ++row)
+        render_row(d16, bump.row(row), frame.row(row), groups, row + 1 - light_y);
 }
 #else
 // One lane cannot hold two pixels; Highway's one-lane target takes the plain form.
-void render_analytic_lanes(const uint8_t* bump, LightPos light, uint8_t* frame) {
+void render_analytic_lanes(ConstBumpMap bump, LightPos light, FrameBuffer frame) {
     render_analytic_scalar(bump, light, frame);
 }
 #endif
@@ -139,7 +137,7 @@ namespace relief {
 
 HWY_EXPORT(render_analytic_lanes);
 
-void render_analytic_simd(const uint8_t* bump, LightPos light, uint8_t* frame) {
+void render_analytic_simd(ConstBumpMap bump, LightPos light, FrameBuffer frame) {
     HWY_DYNAMIC_DISPATCH(render_analytic_lanes)(bump, light, frame);
 }
 

@@ -5,12 +5,14 @@
 
 namespace relief {
 
-void build_normal_map(const uint8_t* bump_map, int first_pixel, uint8_t* half) {
+void build_normal_map(ConstBumpMap bump_map, int first_pixel, NormalMapHalf half) {
+    const uint8_t* const heights = bump_map.data();
+    uint8_t* const entries = half.data();
     for (int i = 0; i < kNormalMapHalfEntries; ++i) {
         const int p = first_pixel + i;
-        half[kNormalMapEntryBytes * i] = slope_byte(bump_map[p - 1], bump_map[p + 1]);
-        half[kNormalMapEntryBytes * i + 1] =
-            slope_byte(bump_map[p - kSurfaceWidth], bump_map[p + kSurfaceWidth]);
+        entries[kNormalMapEntryBytes * i] = slope_byte(heights[p - 1], heights[p + 1]);
+        entries[kNormalMapEntryBytes * i + 1] =
+            slope_byte(heights[p - kSurfaceWidth], heights[p + kSurfaceWidth]);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "core/light_map.h"
 #include "core/light_path.h"
 #include "core/palette.h"
+#include "core/surfaces.h"
 #include "relief_three/normal_map.h"
 #include "relief_three/render_paired.h"
 
@@ -14,28 +15,33 @@ namespace relief {
 int relief_three(Platform& platform) {
     print_banner(platform, "ReliefThree - A Third Attemp At Bump Mapping\n");
 
-    // #1 the relief, #2 and #3 the normal map's halves, #4 the light map.
     BufferSet buffers{kSurfaceParagraphs, kSurfaceParagraphs, kSurfaceParagraphs,
                       kLightMapParagraphs};
     TrigTables tables;
     Palette palette{};
     const std::array<StartUpStage, 3> stages{
         [&] {
-            load_bump_map(platform, buffers.block(1));
-            build_normal_map(buffers.block(1), 0, buffers.block(2));
-            build_normal_map(buffers.block(1), kLowerHalfFirstPixel, buffers.block(3));
+            const BumpMap bump_map{buffers.block(ReliefThreeBlock::BumpMap)};
+            load_bump_map(platform, bump_map);
+            build_normal_map(bump_map, 0,
+                             NormalMapHalf{buffers.block(ReliefThreeBlock::NormalMapUpper)});
+            build_normal_map(bump_map, kLowerHalfFirstPixel,
+                             NormalMapHalf{buffers.block(ReliefThreeBlock::NormalMapLower)});
         },
         [&] {
             build_palette(kReliefThreePalette, palette);
-            build_light_map(buffers.block(4));
+            build_light_map(LightMap{buffers.block(ReliefThreeBlock::LightMap)});
         },
         // No frame buffer: every frame is drawn straight into video memory.
-        [&] { start_display(platform, nullptr, palette); },
+        [&] { start_display(platform, FrameBuffer{}, palette); },
     };
     start_up(platform, buffers, tables, stages);
-    const NormalMap normal_map{buffers.block(2), buffers.block(3)};
-    const uint8_t* const light_map = buffers.block(4);
-    uint8_t* const screen = platform.video_memory();
+    const NormalMap normal_map{
+        ConstNormalMapHalf{buffers.block(ReliefThreeBlock::NormalMapUpper)},
+        ConstNormalMapHalf{buffers.block(ReliefThreeBlock::NormalMapLower)},
+    };
+    const ConstLightMap light_map{buffers.block(ReliefThreeBlock::LightMap)};
+    const VideoMemory screen{platform.video_memory()};
 
     LightPath path = LightPath::start(LightPathVariant::B);
     FrameCounter frames = 0;

@@ -15,39 +15,40 @@ static_assert(std::endian::native == std::endian::little);
 namespace {
 
 constexpr int kPairsPerRow = kSurfaceWidth / 2;
-constexpr int kLowerHalfFirstRow = kLowerHalfFirstPixel / kSurfaceWidth;
 
 // One pixel from its slope bytes and the running terms, all 16-bit as the lookup wraps.
 inline uint8_t light_pixel(uint32_t nx, uint32_t ny, uint16_t column_term, uint16_t row_term,
-                           const uint8_t* light_map) {
+                           const uint8_t* cells) {
     const auto x = static_cast<uint16_t>(nx + column_term);
     const auto y = static_cast<uint16_t>(ny + row_term);
     // One test of the summed high bytes, not one per coordinate.
     if (static_cast<uint8_t>((x >> 8) + (y >> 8)) != 0)
         return 0;
-    return light_map[((x & 0xFFu) << 8) | (y & 0xFFu)];
+    return cells[((x & 0xFFu) << 8) | (y & 0xFFu)];
 }
 
 }  // namespace
 
-void render_paired_scalar(NormalMap normal_map, const uint8_t* light_map, int16_t lx, int16_t ly,
-                          uint8_t* screen) {
+void render_paired_scalar(NormalMap normal_map, ConstLightMap light_map, int16_t lx, int16_t ly,
+                          VideoMemory screen) {
+    const uint8_t* const cells = light_map.data();
     auto row_term = static_cast<uint16_t>(kFirstPairedRow - ly);
-    const uint8_t* source = normal_map.upper + kFirstPairedRow * kNormalMapRowBytes;
-    uint8_t* target = screen + surface_offset(kFirstPairedRow, 0);
+    // Both walk on from row to row; only the normal map jumps, to its lower half's block.
+    const uint8_t* source = normal_map.row(kFirstPairedRow);
+    uint8_t* target = screen.row(kFirstPairedRow);
     for (int row = kFirstPairedRow; row < kEndPairedRow; ++row) {
         if (row == kLowerHalfFirstRow)
-            source = normal_map.lower;
+            source = normal_map.row(row);
         auto column_term = static_cast<uint16_t>(-lx);
         for (int pair = 0; pair < kPairsPerRow; ++pair) {
             uint32_t entries = 0;
             std::memcpy(&entries, source, sizeof entries);
             ++column_term;
-            const uint8_t left = light_pixel(entries & 0xFFu, (entries >> 8) & 0xFFu, column_term,
-                                             row_term, light_map);
+            const uint8_t left =
+                light_pixel(entries & 0xFFu, (entries >> 8) & 0xFFu, column_term, row_term, cells);
             ++column_term;
-            const uint8_t right = light_pixel((entries >> 16) & 0xFFu, entries >> 24, column_term,
-                                              row_term, light_map);
+            const uint8_t right =
+                light_pixel((entries >> 16) & 0xFFu, entries >> 24, column_term, row_term, cells);
             const auto pixels = static_cast<uint16_t>(left | (right << 8));
             std::memcpy(target, &pixels, sizeof pixels);
             source += 4;
@@ -57,8 +58,8 @@ void render_paired_scalar(NormalMap normal_map, const uint8_t* light_map, int16_
     }
 }
 
-void render_paired(NormalMap normal_map, const uint8_t* light_map, int16_t lx, int16_t ly,
-                   uint8_t* screen) {
+void render_paired(NormalMap normal_map, ConstLightMap light_map, int16_t lx, int16_t ly,
+                   VideoMemory screen) {
     if (simd_scalar_forced()) {
         render_paired_scalar(normal_map, light_map, lx, ly, screen);
     } else {

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "relief_three/normal_map.h"
+#include "core/surfaces.h"
 
 namespace relief {
 
@@ -20,14 +20,14 @@ inline constexpr int kEndPairedRow = 196;  // one past the last row drawn
 // (symmetric: cell (x, y) equals cell (y, x), as build_light_map makes it; the vector form
 // relies on that); rows 0..3 and 196..199 of screen are never touched. Runs the path
 // core/simd_dispatch has chosen.
-void render_paired(NormalMap normal_map, const uint8_t* light_map, int16_t lx, int16_t ly,
-                   uint8_t* screen);
+void render_paired(NormalMap normal_map, ConstLightMap light_map, int16_t lx, int16_t ly,
+                   VideoMemory screen);
 
 // The plain form, a pair at a time: the reference for every other path.
-void render_paired_scalar(NormalMap normal_map, const uint8_t* light_map, int16_t lx, int16_t ly,
-                          uint8_t* screen);
+void render_paired_scalar(NormalMap normal_map, ConstLightMap light_map, int16_t lx, int16_t ly,
+                          VideoMemory screen);
 // The vector form for the target Highway's dispatch picks; the same pixels, bit for bit.
-void render_paired_simd(NormalMap normal_map, const uint8_t* light_map, int16_t lx, int16_t ly,
-                        uint8_t* screen);
+void render_paired_simd(NormalMap normal_map, ConstLightMap light_map, int16_t lx, int16_t ly,
+                        VideoMemory screen);
 
 }  // namespace relief

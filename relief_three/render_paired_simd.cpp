@@ -24,8 +24,8 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 #if HWY_TARGET != HWY_SCALAR
 
-void render_paired_lanes(NormalMap normal_map, const uint8_t* light_map, int16_t lx, int16_t ly,
-                         uint8_t* screen) {
+void render_paired_lanes(NormalMap normal_map, ConstLightMap light_map, int16_t lx, int16_t ly,
+                         VideoMemory screen) {
     const hn::ScalableTag<uint16_t> d16;
     if (!light_map_rows_fit(d16)) {
         render_paired_scalar(normal_map, light_map, lx, ly, screen);
@@ -34,12 +34,8 @@ void render_paired_lanes(NormalMap normal_map, const uint8_t* light_map, int16_t
     const hn::Repartition<uint8_t, decltype(d16)> d8;
     const auto low_byte = hn::Set(d16, 0x00FF);
     const auto high_byte = hn::Set(d16, 0xFF00);
-    constexpr int kLowerHalfFirstRow = kLowerHalfFirstPixel / kSurfaceWidth;
     const auto slopes = [&](int row, size_t column) {
-        const uint8_t* entries =
-            row < kLowerHalfFirstRow
-                ? normal_map.upper + row * kNormalMapRowBytes
-                : normal_map.lower + (row - kLowerHalfFirstRow) * kNormalMapRowBytes;
+        const uint8_t* entries = normal_map.row(row);
         const auto entry = hn::BitCast(d16, hn::LoadU(d8, entries + 2 * column));
         return std::pair{hn::And(entry, low_byte), hn::ShiftRight<8>(entry)};
     };
@@ -52,8 +48,8 @@ void render_paired_lanes(NormalMap normal_map, const uint8_t* light_map, int16_t
 }
 #else
 // One lane cannot hold a group; Highway's one-lane target takes the plain form.
-void render_paired_lanes(NormalMap normal_map, const uint8_t* light_map, int16_t lx, int16_t ly,
-                         uint8_t* screen) {
+void render_paired_lanes(NormalMap normal_map, ConstLightMap light_map, int16_t lx, int16_t ly,
+                         VideoMemory screen) {
     render_paired_scalar(normal_map, light_map, lx, ly, screen);
 }
 #endif
@@ -66,8 +62,8 @@ namespace relief {
 
 HWY_EXPORT(render_paired_lanes);
 
-void render_paired_simd(NormalMap normal_map, const uint8_t* light_map, int16_t lx, int16_t ly,
-                        uint8_t* screen) {
+void render_paired_simd(NormalMap normal_map, ConstLightMap light_map, int16_t lx, int16_t ly,
+                        VideoMemory screen) {
     HWY_DYNAMIC_DISPATCH(render_paired_lanes)(normal_map, light_map, lx, ly, screen);
 }
 

@@ -6,11 +6,10 @@
 #include "core/light_map.h"
 #include "core/light_path.h"
 #include "core/palette.h"
-#include "relief_two/blob_positions.h"
-#include "relief_two/copy_surface.h"
+#include "core/surfaces.h"
+#include "relief_two/height_field.h"
 #include "relief_two/render_with_light_map.h"
 #include "relief_two/smooth_heights.h"
-#include "relief_two/stamp_blob.h"
 
 namespace relief {
 
@@ -32,23 +31,25 @@ struct TimedPart {
 int relief_two(Platform& platform) {
     print_banner(platform, "ReliefTwo - A Second Attemp At Bump Mapping\n");
 
-    // #1 the frame buffer, #2 the relief, #3 the light map.
     BufferSet buffers{kSurfaceParagraphs, kSurfaceParagraphs, kLightMapParagraphs};
     TrigTables tables;
     Palette palette{};
     const std::array<StartUpStage, 3> stages{
-        [&] { build_light_map(buffers.block(3)); },
+        [&] { build_light_map(LightMap{buffers.block(ReliefTwoBlock::LightMap)}); },
         [&] {
             build_palette(kReliefTwoPalette, palette);
-            load_bump_map(platform, buffers.block(2));
+            load_bump_map(platform, BumpMap{buffers.block(ReliefTwoBlock::BumpMap)});
         },
-        [&] { start_display(platform, buffers.block(1), palette); },
+        [&] {
+            start_display(platform, FrameBuffer{buffers.block(ReliefTwoBlock::FrameBuffer)},
+                          palette);
+        },
     };
     start_up(platform, buffers, tables, stages);
-    uint8_t* const frame_buffer = buffers.block(1);
-    uint8_t* const bump_map = buffers.block(2);
-    const uint8_t* const light_map = buffers.block(3);
-    uint8_t* const screen = platform.video_memory();
+    const FrameBuffer frame_buffer{buffers.block(ReliefTwoBlock::FrameBuffer)};
+    const BumpMap bump_map{buffers.block(ReliefTwoBlock::BumpMap)};
+    const ConstLightMap light_map{buffers.block(ReliefTwoBlock::LightMap)};
+    const VideoMemory screen{platform.video_memory()};
 
     // One light path for both parts: part two goes on from where part one stopped.
     LightPath path = LightPath::start(LightPathVariant::B);

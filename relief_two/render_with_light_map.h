@@ -7,20 +7,22 @@
 
 #include <cstdint>
 
+#include "core/surfaces.h"
+
 namespace relief {
 
-// Writes all 64000 bytes of target from heights (a block with zero margins: the reads above row
-// 0 and below row 199 see 0) and light_map (65536 bytes, symmetric: cell (x, y) equals cell
-// (y, x), as build_light_map makes it; the vector form relies on that). heights and target are
-// distinct. Runs the path core/simd_dispatch has chosen.
-void render_with_light_map(const uint8_t* heights, const uint8_t* light_map, int16_t lx, int16_t ly,
-                           uint8_t* target);
+// Writes all 64000 bytes of target from heights (the reads above row 0 and below row 199 see its
+// zero margins) and light_map (symmetric: cell (x, y) equals cell (y, x), as build_light_map
+// makes it; the vector form relies on that). heights and target are distinct blocks. Runs the
+// path core/simd_dispatch has chosen.
+void render_with_light_map(ConstBumpMap heights, ConstLightMap light_map, int16_t lx, int16_t ly,
+                           FrameBuffer target);
 
 // The plain form, a pixel at a time: the reference for every other path.
-void render_with_light_map_scalar(const uint8_t* heights, const uint8_t* light_map, int16_t lx,
-                                  int16_t ly, uint8_t* target);
+void render_with_light_map_scalar(ConstBumpMap heights, ConstLightMap light_map, int16_t lx,
+                                  int16_t ly, FrameBuffer target);
 // The vector form for the target Highway's dispatch picks; the same bytes, bit for bit.
-void render_with_light_map_simd(const uint8_t* heights, const uint8_t* light_map, int16_t lx,
-                                int16_t ly, uint8_t* target);
+void render_with_light_map_simd(ConstBumpMap heights, ConstLightMap light_map, int16_t lx,
+                                int16_t ly, FrameBuffer target);
 
 }  // namespace relief

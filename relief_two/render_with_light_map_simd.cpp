@@ -33,8 +33,8 @@ HWY_INLINE V8 slope_bytes(D8 d8, V8 a, V8 b) {
 
 }  // namespace
 
-void render_with_light_map_lanes(const uint8_t* heights, const uint8_t* light_map, int16_t lx,
-                                 int16_t ly, uint8_t* target) {
+void render_with_light_map_lanes(ConstBumpMap heights, ConstLightMap light_map, int16_t lx,
+                                 int16_t ly, FrameBuffer target) {
     const hn::ScalableTag<uint16_t> d16;
     if (!light_map_rows_fit(d16)) {
         render_with_light_map_scalar(heights, light_map, lx, ly, target);
@@ -43,7 +43,7 @@ void render_with_light_map_lanes(const uint8_t* heights, const uint8_t* light_ma
     const hn::Rebind<uint8_t, decltype(d16)> d8_narrow;
     const auto high_byte = hn::Set(d16, 0xFF00);
     const auto slopes = [&](int row, size_t column) {
-        const uint8_t* p = heights + surface_offset(row, 0) + column;
+        const uint8_t* p = heights.row(row) + column;
         const auto nx =
             slope_bytes(d8_narrow, hn::LoadU(d8_narrow, p - 1), hn::LoadU(d8_narrow, p + 1));
         const auto ny = slope_bytes(d8_narrow, hn::LoadU(d8_narrow, p - kSurfaceWidth),
@@ -58,8 +58,8 @@ void render_with_light_map_lanes(const uint8_t* heights, const uint8_t* light_ma
 }
 #else
 // One lane cannot hold a group; Highway's one-lane target takes the plain form.
-void render_with_light_map_lanes(const uint8_t* heights, const uint8_t* light_map, int16_t lx,
-                                 int16_t ly, uint8_t* target) {
+void render_with_light_map_lanes(ConstBumpMap heights, ConstLightMap light_map, int16_t lx,
+                                 int16_t ly, FrameBuffer target) {
     render_with_light_map_scalar(heights, light_map, lx, ly, target);
 }
 #endif
@@ -72,8 +72,8 @@ namespace relief {
 
 HWY_EXPORT(render_with_light_map_lanes);
 
-void render_with_light_map_simd(const uint8_t* heights, const uint8_t* light_map, int16_t lx,
-                                int16_t ly, uint8_t* target) {
+void render_with_light_map_simd(ConstBumpMap heights, ConstLightMap light_map, int16_t lx,
+                                int16_t ly, FrameBuffer target) {
     HWY_DYNAMIC_DISPATCH(render_with_light_map_lanes)(heights, light_map, lx, ly, target);
 }
 

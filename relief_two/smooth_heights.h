@@ -7,17 +7,19 @@
 
 #include <cstdint>
 
+#include "core/surfaces.h"
+
 namespace relief {
 
-// Writes all 64000 bytes of destination from source, which stays unchanged. source is a block
-// with zero margins: row 0 and row 199 see 0 beyond the surface, so the field's top and bottom
-// edges sink towards 0 faster than its inside.
+// Writes all 64000 bytes of destination, the frame buffer standing in for the next field, from
+// source, which stays unchanged. Row 0 and row 199 of source see its zero margins beyond the
+// surface, so the field's top and bottom edges sink towards 0 faster than its inside.
 // Runs the path core/simd_dispatch has chosen.
-void smooth_heights(const uint8_t* source, uint8_t* destination);
+void smooth_heights(ConstBumpMap source, FrameBuffer destination);
 
 // The plain form, a byte at a time: the reference for every other path.
-void smooth_heights_scalar(const uint8_t* source, uint8_t* destination);
+void smooth_heights_scalar(ConstBumpMap source, FrameBuffer destination);
 // The vector form for the target Highway's dispatch picks; the same bytes, bit for bit.
-void smooth_heights_simd(const uint8_t* source, uint8_t* destination);
+void smooth_heights_simd(ConstBumpMap source, FrameBuffer destination);
 
 }  // namespace relief

@@ -47,13 +47,15 @@ HWY_INLINE V8 blocks_before(D8 d8, V8 current, V8 previous) {
 
 }  // namespace
 
-void smooth_heights_lanes(const uint8_t* source, uint8_t* destination) {
+void smooth_heights_lanes(ConstBumpMap field, FrameBuffer smoothed) {
     const hn::ScalableTag<uint8_t> d8;
     const size_t lanes = hn::Lanes(d8);
     if (kSurfaceBytes % lanes != 0) {
-        smooth_heights_scalar(source, destination);
+        smooth_heights_scalar(field, smoothed);
         return;
     }
+    const uint8_t* const source = field.data();
+    uint8_t* const destination = smoothed.data();
 #ifdef RELIEF_SMOOTH_BY_BYTE_SHIFTS
     // The left and right neighbours are the group's own bytes shifted by one, from the groups
     // before and after: byte shifts measured faster than loads one byte off the groups, half of
@@ -92,7 +94,7 @@ namespace relief {
 
 HWY_EXPORT(smooth_heights_lanes);
 
-void smooth_heights_simd(const uint8_t* source, uint8_t* destination) {
+void smooth_heights_simd(ConstBumpMap source, FrameBuffer destination) {
     HWY_DYNAMIC_DISPATCH(smooth_heights_lanes)(source, destination);
 }
 

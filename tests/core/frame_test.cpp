@@ -122,7 +122,7 @@ TEST(LoadBumpMap, MissingFileIsAStartUpFailure) {
     ScriptedPlatform platform;
     platform.presses.push_back({});
     TestSurface bump;
-    EXPECT_THROW(load_bump_map(platform, bump.data()), ProgramExit);
+    EXPECT_THROW(load_bump_map(platform, BumpMap{bump.data()}), ProgramExit);
     EXPECT_EQ(platform.console,
               "\n   *** error, cannot open texture map resource file\n"
               "initialization failed. press a key to quit...");
@@ -142,7 +142,7 @@ TEST(LoadBumpMap, ReadsAtMost64000BytesAndLeavesTheRestOfAShortFile) {
             file[i] = static_cast<uint8_t>(1 + i % 251);
         platform.relief_file = file;
         TestSurface bump(0);
-        load_bump_map(platform, bump.data());
+        load_bump_map(platform, BumpMap{bump.data()});
         EXPECT_EQ(platform.calls,
                   (Calls{"open_read_only bumpmap.dat", "read_bytes 7 64000", "close_file 7"}));
         for (std::size_t i = 0; i < kSurfaceBytes; ++i) {
@@ -157,7 +157,7 @@ TEST(StartDisplay, ClearsTheFrameBufferThenSwitchesAndUploads) {
     TestSurface frame(0xEE);
     Palette palette{};
     palette[5] = 42;
-    start_display(platform, frame.data(), palette);
+    start_display(platform, FrameBuffer{frame.data()}, palette);
     EXPECT_EQ(platform.calls, (Calls{"set_video_mode 13h", "upload_palette"}));
     for (std::size_t i = 0; i < kSurfaceBytes; ++i)
         ASSERT_EQ(frame.data()[i], 0) << i;
@@ -169,7 +169,7 @@ TEST(PresentBand, CopiesRowsFiveTo194Only) {
     TestSurface frame;
     fill_random(frame, 7);
     std::vector<uint8_t> screen(kSurfaceBytes, 0x11);
-    present_band(frame.data(), screen.data());
+    present_band(FrameBuffer{frame.data()}, VideoMemory{screen.data()});
     for (int row = 0; row < kSurfaceHeight; ++row) {
         const bool band = row >= 5 && row <= 194;
         for (int column = 0; column < kSurfaceWidth; ++column) {

@@ -17,7 +17,7 @@ namespace {
 
 std::vector<uint8_t> built_map(uint8_t previous_contents = 0) {
     std::vector<uint8_t> map(kLightMapBytes, previous_contents);
-    build_light_map(map.data());
+    build_light_map(LightMap{map.data()});
     return map;
 }
 

@@ -25,7 +25,8 @@ class ReliefOneRoad {
     // rest keeps the 0 of the mode switch: the outer rows are never presented, and columns 318
     // and 319 are never rendered into the cleared frame buffer.
     const Screen& next_screen() {
-        render_analytic(bump_.data(), next_light_pos(path_, tables_), frame_.data());
+        render_analytic(ConstBumpMap{bump_.data()}, next_light_pos(path_, tables_),
+                        FrameBuffer{frame_.data()});
         for (int row = 5; row <= 194; ++row) {
             for (int column = 0; column < 318; ++column)
                 screen_[surface_offset(row, column)] = frame_.at(row, column);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/surface.h"
+#include "core/surfaces.h"
 #include "tests/support/test_reliefs.h"
 
 namespace relief::testing {
@@ -21,7 +22,7 @@ void expect_pixels(const TestSurface& frame, std::initializer_list<Pixel> pixels
 TEST(RenderAnalytic, FlatReliefLitFromTheMiddle) {
     TestSurface bump(90);
     TestSurface frame(0);
-    render_analytic(bump.data(), {160, 100}, frame.data());
+    render_analytic(BumpMap{bump.data()}, {160, 100}, FrameBuffer{frame.data()});
     expect_pixels(frame, {{99, 158, 255},
                           {99, 157, 254},
                           {99, 159, 254},
@@ -42,7 +43,7 @@ TEST(RenderAnalytic, FlatReliefLitFromTheMiddle) {
 TEST(RenderAnalytic, LeavesColumns318And319Alone) {
     TestSurface bump(17);
     TestSurface frame(0xCD);
-    render_analytic(bump.data(), {288, 101}, frame.data());
+    render_analytic(BumpMap{bump.data()}, {288, 101}, FrameBuffer{frame.data()});
     expect_pixels(frame, {{100, 286, 255}, {100, 317, 194}});
     for (int row = 0; row < kSurfaceHeight; ++row) {
         ASSERT_EQ(frame.at(row, 318), 0xCD) << row;
@@ -59,7 +60,7 @@ TEST(RenderAnalytic, SlopesMoveTheBrightestPixel) {
             ramp.at(row, column) = static_cast<uint8_t>(column / 2);
         }
     }
-    render_analytic(ramp.data(), {160, 100}, frame.data());
+    render_analytic(BumpMap{ramp.data()}, {160, 100}, FrameBuffer{frame.data()});
     expect_pixels(frame, {{99, 159, 255}, {99, 158, 254}});
 
     TestSurface rows;  // height = row: dy = 2 in rows 1..198
@@ -68,7 +69,7 @@ TEST(RenderAnalytic, SlopesMoveTheBrightestPixel) {
             rows.at(row, column) = static_cast<uint8_t>(row);
         }
     }
-    render_analytic(rows.data(), {160, 100}, frame.data());
+    render_analytic(BumpMap{rows.data()}, {160, 100}, FrameBuffer{frame.data()});
     expect_pixels(frame, {{101, 158, 255}, {100, 158, 254}, {102, 158, 254}});
 }
 
@@ -78,7 +79,7 @@ TEST(RenderAnalytic, DifferencesOfUnsignedHeights) {
     bump.at(100, 199) = 250;
     bump.at(100, 201) = 5;
     TestSurface frame;
-    render_analytic(bump.data(), {160, 100}, frame.data());
+    render_analytic(BumpMap{bump.data()}, {160, 100}, FrameBuffer{frame.data()});
     EXPECT_EQ(frame.at(100, 200), 0);
 }
 
@@ -88,10 +89,10 @@ TEST(RenderAnalytic, CapAt255OnlyWhereBothAxesMatch) {
     bump.at(50, 41) = 112;
     bump.at(51, 40) = 106;
     TestSurface frame;
-    render_analytic(bump.data(), {30, 45}, frame.data());
+    render_analytic(BumpMap{bump.data()}, {30, 45}, FrameBuffer{frame.data()});
     EXPECT_EQ(frame.at(50, 40), 255);
     bump.at(51, 40) = 105;  // dy one off
-    render_analytic(bump.data(), {30, 45}, frame.data());
+    render_analytic(BumpMap{bump.data()}, {30, 45}, FrameBuffer{frame.data()});
     EXPECT_EQ(frame.at(50, 40), 254);
 }
 
@@ -101,7 +102,7 @@ TEST(RenderAnalytic, LeftNeighbourOfColumnZeroIsTheEndOfTheRowAbove) {
     bump.at(59, 319) = 100;  // dx at (60, 0) = 0 - 100
     TestSurface frame;
     // ex at column 0 is 2 - lx; lx = 102 makes ex = -100 = dx; ey = 0 with ly = 61.
-    render_analytic(bump.data(), {102, 61}, frame.data());
+    render_analytic(BumpMap{bump.data()}, {102, 61}, FrameBuffer{frame.data()});
     EXPECT_EQ(frame.at(60, 0), 255);
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/surface.h"
+#include "core/surfaces.h"
 #include "tests/support/test_reliefs.h"
 
 namespace relief::testing {
@@ -17,8 +18,12 @@ struct BuiltNormalMap {
     TestSurface lower{0};
 
     void build() {
-        build_normal_map(bump.data(), 0, upper.data());
-        build_normal_map(bump.data(), kLowerHalfFirstPixel, lower.data());
+        build_normal_map(ConstBumpMap{bump.data()}, 0, NormalMapHalf{upper.data()});
+        build_normal_map(ConstBumpMap{bump.data()}, kLowerHalfFirstPixel,
+                         NormalMapHalf{lower.data()});
+    }
+    NormalMap view() const {
+        return {ConstNormalMapHalf{upper.data()}, ConstNormalMapHalf{lower.data()}};
     }
     // The entry of a pixel, wherever its half is.
     const uint8_t* entry(int row, int column) const {
@@ -92,6 +97,15 @@ TEST(NormalMap, NeighboursFollowTheLinearOffset) {
     EXPECT_EQ(map.upper.data()[63998], 83);   // slope_byte(3, 90)
     EXPECT_EQ(map.upper.data()[63999], 102);  // slope_byte(0, 50)
     EXPECT_EQ(map.ny(99, 0), 82);             // slope_byte(0, 90)
+}
+
+// The renderer reads a row's entries through NormalMap::row, which must find the half that
+// holds the row and the row within it.
+TEST(NormalMap, EachRowIsFoundInItsHalf) {
+    BuiltNormalMap map;
+    const NormalMap view = map.view();
+    for (const int row : {0, 1, 4, 99, 100, 101, 195, 199})
+        EXPECT_EQ(view.row(row), map.entry(row, 0)) << "row " << row;
 }
 
 }  // namespace

@@ -21,9 +21,9 @@ class ReliefThreeRoad {
     explicit ReliefThreeRoad(const std::vector<uint8_t>& relief) : light_map_(kLightMapBytes) {
         TestSurface bump;
         load_relief(relief, bump);
-        build_normal_map(bump.data(), 0, upper_.data());
-        build_normal_map(bump.data(), kLowerHalfFirstPixel, lower_.data());
-        build_light_map(light_map_.data());
+        build_normal_map(BumpMap{bump.data()}, 0, NormalMapHalf{upper_.data()});
+        build_normal_map(BumpMap{bump.data()}, kLowerHalfFirstPixel, NormalMapHalf{lower_.data()});
+        build_light_map(LightMap{light_map_.data()});
         build_trig_tables(tables_);
     }
 
@@ -31,8 +31,8 @@ class ReliefThreeRoad {
     // mode switch left them.
     const Screen& next_screen() {
         const LightPos light = next_light_pos(path_, tables_);
-        render_paired({upper_.data(), lower_.data()}, light_map_.data(), light.x, light.y,
-                      drawn_.data());
+        render_paired({NormalMapHalf{upper_.data()}, NormalMapHalf{lower_.data()}},
+                      LightMap{light_map_.data()}, light.x, light.y, VideoMemory{drawn_.data()});
         for (int row = 4; row <= 195; ++row) {
             for (int column = 0; column < kSurfaceWidth; ++column)
                 screen_[surface_offset(row, column)] = drawn_.at(row, column);

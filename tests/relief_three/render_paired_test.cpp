@@ -9,6 +9,7 @@
 
 #include "core/light_map.h"
 #include "core/surface.h"
+#include "core/surfaces.h"
 #include "tests/support/test_reliefs.h"
 
 namespace relief::testing {
@@ -19,7 +20,9 @@ struct TestNormalMap {
     TestSurface upper{127};
     TestSurface lower{127};
 
-    NormalMap view() const { return {upper.data(), lower.data()}; }
+    NormalMap view() const {
+        return {ConstNormalMapHalf{upper.data()}, ConstNormalMapHalf{lower.data()}};
+    }
     uint8_t* entry(int row, int column) {
         const int p = surface_offset(row, column);
         return p < kLowerHalfFirstPixel ? upper.data() + 2 * p
@@ -33,8 +36,15 @@ struct TestNormalMap {
 
 std::vector<uint8_t> real_light_map() {
     std::vector<uint8_t> map(kLightMapBytes);
-    build_light_map(map.data());
+    build_light_map(LightMap{map.data()});
     return map;
+}
+
+// The renderer over a test's normal map, light map and screen.
+void render(const TestNormalMap& normals, const std::vector<uint8_t>& light_map, int16_t lx,
+            int16_t ly, TestSurface& screen) {
+    render_paired(normals.view(), ConstLightMap{light_map.data()}, lx, ly,
+                  VideoMemory{screen.data()});
 }
 
 TEST(RenderPaired, ListedPixelsWithTheRealLightMap) {
@@ -60,7 +70,7 @@ TEST(RenderPaired, ListedPixelsWithTheRealLightMap) {
         TestNormalMap normals;
         normals.set(c.row, c.column, c.nx, c.ny);
         TestSurface screen(0xAA);
-        render_paired(normals.view(), light_map.data(), c.lx, c.ly, screen.data());
+        render(normals, light_map, c.lx, c.ly, screen);
         EXPECT_EQ(screen.at(c.row, c.column), c.expected);
     }
 }
@@ -71,7 +81,7 @@ TEST(RenderPaired, LeftPixelOfAPairGoesInTheEvenColumn) {
     normals.set(100, 161, 255, 127);
     const auto light_map = real_light_map();
     TestSurface screen(0xAA);
-    render_paired(normals.view(), light_map.data(), 160, 100, screen.data());
+    render(normals, light_map, 160, 100, screen);
     EXPECT_EQ(screen.at(100, 160), 254);
     EXPECT_EQ(screen.at(100, 161), 0);
 }
@@ -82,7 +92,7 @@ TEST(RenderPaired, FlatReliefShowsAFaintPatchInTheFarCorner) {
     TestNormalMap normals;
     const auto light_map = real_light_map();
     TestSurface screen(0);
-    render_paired(normals.view(), light_map.data(), 60, 150, screen.data());
+    render(normals, light_map, 60, 150, screen);
     int lit = 0;
     for (int row = 4; row <= 195; ++row) {
         for (int column = 188; column < kSurfaceWidth; ++column) {
@@ -124,7 +134,7 @@ TEST(RenderPaired, WholeFrameMatchesTheClosedFormAndLeavesTheOuterRows) {
     for (const Light& light : lights) {
         SCOPED_TRACE(::testing::Message() << "light " << light.lx << "," << light.ly);
         TestSurface screen(0xAA);
-        render_paired(normals.view(), light_map.data(), light.lx, light.ly, screen.data());
+        render(normals, light_map, light.lx, light.ly, screen);
         int mismatches = 0;
         for (int row = 0; row < kSurfaceHeight; ++row) {
             for (int column = 0; column < kSurfaceWidth; ++column) {

@@ -1,6 +1,8 @@
 // Part two's height field: where the blobs go, the blob's shape, the smoothing with decay and
 // the copy back.
 
+#include "relief_two/height_field.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,10 +11,8 @@
 #include <vector>
 
 #include "core/surface.h"
-#include "relief_two/blob_positions.h"
-#include "relief_two/copy_surface.h"
+#include "core/surfaces.h"
 #include "relief_two/smooth_heights.h"
-#include "relief_two/stamp_blob.h"
 #include "tests/support/test_reliefs.h"
 
 namespace relief::testing {
@@ -74,7 +74,7 @@ TEST(BlobPositions, EveryLightOfPathBKeepsItsBlobsInTheirRanges) {
 TEST(StampBlob, OverwritesTheTwentySixBytesOfItsShape) {
     // On ground of 200 a stamp of 7 must replace, not add or take the maximum.
     TestSurface surface(200);
-    stamp_blob(surface.data(), 100, 40, 7);
+    stamp_blob(BumpMap{surface.data()}, 100, 40, 7);
     const std::array<std::string, 7> picture{"........", "..####..", ".######.", ".######.",
                                              ".######.", "..####..", "........"};
     for (int i = 0; i < 7; ++i) {
@@ -98,9 +98,9 @@ TEST(SmoothHeights, SingleBlobAfterOneStep) {
         {0, 0, 62, 62, 62, 62, 0, 0},
     };
     TestSurface source(0);
-    stamp_blob(source.data(), k, r, 255);
+    stamp_blob(BumpMap{source.data()}, k, r, 255);
     TestSurface destination(0xEE);
-    smooth_heights(source.data(), destination.data());
+    smooth_heights(ConstBumpMap{source.data()}, FrameBuffer{destination.data()});
     int expected_nonzero = 0;
     for (int i = 0; i < 7; ++i) {
         for (int j = 0; j < 8; ++j) {
@@ -131,7 +131,7 @@ TEST(SmoothHeights, LoneHeightLeavesItsFourNeighbours) {
         TestSurface source(0);
         source.at(c.row, c.column) = c.height;
         TestSurface destination(0xEE);
-        smooth_heights(source.data(), destination.data());
+        smooth_heights(ConstBumpMap{source.data()}, FrameBuffer{destination.data()});
         const int p = surface_offset(c.row, c.column);
         const uint8_t* d = destination.data();
         EXPECT_EQ(d[p], 0);
@@ -160,7 +160,7 @@ TEST(SmoothHeights, LevelGroundSinksByOneAndFasterAtTheTopAndBottom) {
         SCOPED_TRACE(::testing::Message() << "level ground of " << int{c.height});
         TestSurface source(c.height);
         TestSurface destination(0xEE);
-        smooth_heights(source.data(), destination.data());
+        smooth_heights(ConstBumpMap{source.data()}, FrameBuffer{destination.data()});
         for (int row = 1; row < kSurfaceHeight - 1; ++row) {
             for (int column = 0; column < kSurfaceWidth; ++column)
                 ASSERT_EQ(destination.at(row, column), c.inside) << row << "," << column;
@@ -186,7 +186,7 @@ TEST(CopySurface, CopiesAllOfTheSurfaceAndNothingBeyond) {
     TestSurface source;
     fill_random(source, 5);
     TestSurface destination(0xEE);
-    copy_surface(source.data(), destination.data());
+    copy_surface(ConstFrameBuffer{source.data()}, BumpMap{destination.data()});
     EXPECT_TRUE(std::equal(source.data(), source.data() + kSurfaceBytes, destination.data()));
     EXPECT_TRUE(margins_are_zero(destination));
 }

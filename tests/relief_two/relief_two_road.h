@@ -10,11 +10,9 @@
 #include "core/screen.h"
 #include "core/surface.h"
 #include "core/trig_tables.h"
-#include "relief_two/blob_positions.h"
-#include "relief_two/copy_surface.h"
+#include "relief_two/height_field.h"
 #include "relief_two/render_with_light_map.h"
 #include "relief_two/smooth_heights.h"
-#include "relief_two/stamp_blob.h"
 #include "tests/support/test_reliefs.h"
 
 namespace relief::testing {
@@ -23,7 +21,7 @@ class ReliefTwoRoad {
   public:
     explicit ReliefTwoRoad(const std::vector<uint8_t>& relief) : light_map_(kLightMapBytes) {
         load_relief(relief, bump_);
-        build_light_map(light_map_.data());
+        build_light_map(LightMap{light_map_.data()});
         build_trig_tables(tables_);
     }
 
@@ -33,11 +31,12 @@ class ReliefTwoRoad {
         light_ = next_light_pos(path_, tables_);
         if (part_two) {
             for (const BlobPoint& blob : blob_positions(light_))
-                stamp_blob(bump_.data(), blob.column, blob.row, 255);
-            smooth_heights(bump_.data(), frame_.data());
-            copy_surface(frame_.data(), bump_.data());
+                stamp_blob(BumpMap{bump_.data()}, blob.column, blob.row, 255);
+            smooth_heights(BumpMap{bump_.data()}, FrameBuffer{frame_.data()});
+            copy_surface(FrameBuffer{frame_.data()}, BumpMap{bump_.data()});
         }
-        render_with_light_map(bump_.data(), light_map_.data(), light_.x, light_.y, frame_.data());
+        render_with_light_map(BumpMap{bump_.data()}, LightMap{light_map_.data()}, light_.x,
+                              light_.y, FrameBuffer{frame_.data()});
         for (int row = 5; row <= 194; ++row) {
             for (int column = 0; column < kSurfaceWidth; ++column)
                 screen_[surface_offset(row, column)] = frame_.at(row, column);

@@ -10,6 +10,7 @@
 
 #include "core/light_map.h"
 #include "core/surface.h"
+#include "core/surfaces.h"
 #include "tests/support/test_reliefs.h"
 
 namespace relief::testing {
@@ -17,8 +18,15 @@ namespace {
 
 std::vector<uint8_t> real_light_map() {
     std::vector<uint8_t> map(kLightMapBytes);
-    build_light_map(map.data());
+    build_light_map(LightMap{map.data()});
     return map;
+}
+
+// The renderer over a test's heights, light map and target.
+void render(const TestSurface& heights, const std::vector<uint8_t>& light_map, int16_t lx,
+            int16_t ly, TestSurface& target) {
+    render_with_light_map(ConstBumpMap{heights.data()}, ConstLightMap{light_map.data()}, lx, ly,
+                          FrameBuffer{target.data()});
 }
 
 // A symmetric light map, as every light map is, that shows one coordinate when the other is 0:
@@ -72,7 +80,7 @@ TEST(RenderWithLightMap, ListedPixels) {
         pixel[-kSurfaceWidth] = c.above;
         pixel[kSurfaceWidth] = c.below;
         TestSurface target(0xAA);
-        render_with_light_map(heights.data(), light_map.data(), c.lx, c.ly, target.data());
+        render(heights, light_map, c.lx, c.ly, target);
         EXPECT_EQ(target.at(c.row, c.column), c.expected);
     }
 }
@@ -102,11 +110,9 @@ TEST(RenderWithLightMap, SlopeBytesAtStepsAndEdges) {
         const auto lx = static_cast<int16_t>(c.column + 1);
         const auto ly = static_cast<int16_t>(c.row);
         TestSurface target(0);
-        render_with_light_map(heights.data(), map.data(), lx, static_cast<int16_t>(ly + c.ny),
-                              target.data());
+        render(heights, map, lx, static_cast<int16_t>(ly + c.ny), target);
         EXPECT_EQ(target.at(c.row, c.column), c.nx);
-        render_with_light_map(heights.data(), map.data(), static_cast<int16_t>(lx + c.nx), ly,
-                              target.data());
+        render(heights, map, static_cast<int16_t>(lx + c.nx), ly, target);
         EXPECT_EQ(target.at(c.row, c.column), c.ny);
     }
 }
@@ -123,10 +129,9 @@ TEST(RenderWithLightMap, FullStepLooksUp255ColumnsFurtherThanAStepOf254) {
         heights.at(100, 159) = left;
         heights.at(100, 161) = 255;
         TestSurface target(0xAA);
-        render_with_light_map(heights.data(), map.data(), 216, kLevelRow, target.data());
+        render(heights, map, 216, kLevelRow, target);
         EXPECT_EQ(target.at(100, 160), left == 0 ? 200 : 0) << "left " << int{left};
-        render_with_light_map(heights.data(), map.data(), static_cast<int16_t>(216 - 255),
-                              kLevelRow, target.data());
+        render(heights, map, static_cast<int16_t>(216 - 255), kLevelRow, target);
         EXPECT_EQ(target.at(100, 160), left == 0 ? 0 : 200) << "left " << int{left};
     }
 }
@@ -140,8 +145,8 @@ TEST(RenderWithLightMap, WritesEveryByteOfTheTarget) {
     for (const auto& [lx, ly] : {std::pair<int16_t, int16_t>{262, 136}, {57, 48}, {160, 151}}) {
         TestSurface from_zero(0);
         TestSurface from_full(255);
-        render_with_light_map(heights.data(), light_map.data(), lx, ly, from_zero.data());
-        render_with_light_map(heights.data(), light_map.data(), lx, ly, from_full.data());
+        render(heights, light_map, lx, ly, from_zero);
+        render(heights, light_map, lx, ly, from_full);
         int differing = 0;
         for (std::size_t p = 0; p < kSurfaceBytes; ++p)
             differing += from_zero.data()[p] != from_full.data()[p];

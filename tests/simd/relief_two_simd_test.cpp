@@ -8,6 +8,7 @@
 #include "core/light_map.h"
 #include "core/slope_byte.h"
 #include "core/surface.h"
+#include "core/surfaces.h"
 #include "relief_two/render_with_light_map.h"
 #include "relief_two/smooth_heights.h"
 #include "tests/simd/differential.h"
@@ -58,7 +59,7 @@ TEST(RenderWithLightMapPaths, EveryPathMatchesThePlainForm) {
     // The program's light map, and symmetric noise, on which reading any cell but (x, y) or its
     // mirror (y, x) shows.
     std::vector<uint8_t> real_map(kLightMapBytes);
-    build_light_map(real_map.data());
+    build_light_map(LightMap{real_map.data()});
     const std::vector<uint8_t> noise_map = symmetric_noise_light_map(41);
     const struct {
         const char* name;
@@ -69,16 +70,18 @@ TEST(RenderWithLightMapPaths, EveryPathMatchesThePlainForm) {
     TestSurface actual;
     for (const auto& map : light_maps) {
         SCOPED_TRACE(map.name);
+        const ConstLightMap light_map{map.cells->data()};
         for (const NamedRelief& relief : differential_reliefs()) {
             SCOPED_TRACE(relief.name);
             TestSurface heights;
             relief.make(heights);
+            const ConstBumpMap bump_map{heights.data()};
             for_each_fast_path([&](const SimdTarget&) {
                 for (const LightPos light : lights) {
-                    render_with_light_map_scalar(heights.data(), map.cells->data(), light.x,
-                                                 light.y, expected.data());
-                    render_with_light_map(heights.data(), map.cells->data(), light.x, light.y,
-                                          actual.data());
+                    render_with_light_map_scalar(bump_map, light_map, light.x, light.y,
+                                                 FrameBuffer{expected.data()});
+                    render_with_light_map(bump_map, light_map, light.x, light.y,
+                                          FrameBuffer{actual.data()});
                     const int at = first_difference(expected, actual);
                     ASSERT_EQ(at, -1) << "light (" << light.x << ", " << light.y << ") row "
                                       << at / kSurfaceWidth << " column " << at % kSurfaceWidth;
@@ -100,8 +103,9 @@ TEST(SmoothHeightsPaths, EveryPathMatchesThePlainFormFrameAfterFrame) {
             TestSurface expected;
             TestSurface actual;
             for (int frame = 0; frame < 40; ++frame) {
-                smooth_heights_scalar(expected_field.data(), expected.data());
-                smooth_heights(actual_field.data(), actual.data());
+                smooth_heights_scalar(ConstBumpMap{expected_field.data()},
+                                      FrameBuffer{expected.data()});
+                smooth_heights(ConstBumpMap{actual_field.data()}, FrameBuffer{actual.data()});
                 const int at = first_difference(expected, actual);
                 ASSERT_EQ(at, -1) << "frame " << frame << " offset " << at;
                 std::copy(expected.data(), expected.data() + kSurfaceBytes, expected_field.data());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/surface.h"
+#include "core/surfaces.h"
 #include "relief_one/render_analytic.h"
 #include "tests/simd/differential.h"
 
@@ -15,13 +16,14 @@ TEST(RenderAnalyticPaths, EveryPathMatchesThePlainForm) {
         SCOPED_TRACE(relief.name);
         TestSurface bump;
         relief.make(bump);
+        const ConstBumpMap bump_map{bump.data()};
         // Columns 318 and 319 must keep whatever they held.
         TestSurface expected(0xA5);
         TestSurface actual(0xA5);
         for_each_fast_path([&](const SimdTarget&) {
             for (const LightPos light : lights) {
-                render_analytic_scalar(bump.data(), light, expected.data());
-                render_analytic(bump.data(), light, actual.data());
+                render_analytic_scalar(bump_map, light, FrameBuffer{expected.data()});
+                render_analytic(bump_map, light, FrameBuffer{actual.data()});
                 const int at = first_difference(expected, actual);
                 ASSERT_EQ(at, -1) << "light (" << light.x << ", " << light.y << ") row "
                                   << at / kSurfaceWidth << " column " << at % kSurfaceWidth;

@@ -1,4 +1,8 @@
-#include "relief_two/blob_positions.h"
+#include "relief_two/height_field.h"
+
+#include <cstring>
+
+#include "core/surface.h"
 
 namespace relief {
 
@@ -10,6 +14,14 @@ int16_t scaled_row(int v) {
     const auto product = static_cast<uint16_t>(200 * v);
     return static_cast<int16_t>(product / 320u);
 }
+
+struct BlobRun {
+    int first_column = 0;  // from the reference point's column
+    int length = 0;
+};
+
+// One run per row of the blob, from its reference row down.
+constexpr std::array<BlobRun, 5> kBlobRuns{{{1, 4}, {0, 6}, {0, 6}, {0, 6}, {1, 4}}};
 
 }  // namespace
 
@@ -30,6 +42,18 @@ std::array<BlobPoint, kBlobsPerFrame> blob_positions(LightPos light) {
         {left_column, top_row},
         {right_column, bottom_row},
     }};
+}
+
+void stamp_blob(BumpMap bump_map, int column, int row, uint8_t value) {
+    for (int i = 0; i < static_cast<int>(kBlobRuns.size()); ++i) {
+        const BlobRun& run = kBlobRuns[i];
+        std::memset(bump_map.row(row + i) + column + run.first_column, value,
+                    static_cast<std::size_t>(run.length));
+    }
+}
+
+void copy_surface(ConstFrameBuffer frame_buffer, BumpMap bump_map) {
+    std::memcpy(bump_map.data(), frame_buffer.data(), kSurfaceBytes);
 }
 
 }  // namespace relief
