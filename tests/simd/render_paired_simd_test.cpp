@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "core/light_map.h"
@@ -51,7 +52,10 @@ TEST(RenderPairedPaths, EveryPathMatchesThePlainForm) {
     TestSurface actual(0xA5);
     for (const auto& map : light_maps) {
         SCOPED_TRACE(map.name);
-        for (const auto& [name, normals] : normal_maps) {
+        for (const auto& named : normal_maps) {
+            // Named, not bound: clang 14 cannot capture a structured binding in the lambda.
+            const std::string& name = named.first;
+            const auto& normals = named.second;
             // The noise map needs only the raw entries, which reach every cell of it.
             if (map.cells == &noise_map && name != "random entries")
                 continue;
