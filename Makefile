@@ -4,7 +4,7 @@
 PROGRAM ?= relief-one
 BUILD := build/release
 
-.PHONY: setup build run test sanitize clang bench clean
+.PHONY: setup build run test sanitize clang fuzz bench clean
 
 setup:
 	@tools/setup.sh
@@ -21,6 +21,7 @@ test: build
 	@ctest --preset release -j4
 	@$(MAKE) --no-print-directory sanitize
 	@$(MAKE) --no-print-directory clang
+	@$(MAKE) --no-print-directory fuzz
 
 sanitize: setup
 	@cmake --preset sanitize >/dev/null
@@ -32,6 +33,13 @@ clang: setup
 	@cmake --preset clang >/dev/null
 	@cmake --build --preset clang
 	@ctest --preset clang -j4
+
+# Every fuzz target for FUZZ_SECONDS each, on a copy of its seeds in tests/fuzz/corpus.
+FUZZ_SECONDS ?= 15
+fuzz: setup
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz
+	@tests/fuzz/run_fuzzers.sh build/fuzz $(FUZZ_SECONDS)
 
 bench: build
 	@$(BUILD)/bench/relief-bench

@@ -3,8 +3,9 @@
 # Safe to run again: it installs only what is not there yet.
 set -euo pipefail
 
+# libclang-rt-14-dev holds libFuzzer and the sanitizer runtimes clang links (make fuzz).
 packages=(
-    g++ clang cmake ninja-build pkg-config make
+    g++ clang libclang-rt-14-dev cmake ninja-build pkg-config make
     libpng-dev libgtest-dev libgmock-dev libbenchmark-dev libhwy-dev libsdl2-dev
     libx11-dev xvfb xdotool imagemagick x11-utils tmux
 )

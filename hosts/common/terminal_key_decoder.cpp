@@ -1,5 +1,7 @@
 #include "hosts/common/terminal_key_decoder.h"
 
+#include <algorithm>
+
 #include "hosts/common/pc_keys.h"
 
 namespace relief {
@@ -20,6 +22,13 @@ uint8_t plain_key(uint8_t byte) {
 bool is_final_byte(uint8_t byte) {
     return byte >= 0x40 && byte <= 0x7E;
 }
+
+bool is_control_byte(uint8_t byte) {
+    return byte < 0x20 || byte == 127;
+}
+
+// Keys named by a number are all below this; larger numbers, however many digits, stay here.
+constexpr unsigned kNoKeyNumber = 1000;
 
 // Keys named by a letter: ESC [ A, ESC O A, ESC [ 1 ; 5 A and the like.
 uint8_t letter_scan_code(uint8_t letter) {
@@ -97,7 +106,10 @@ void TerminalKeyDecoder::feed_byte(uint8_t byte, std::deque<uint8_t>& keys) {
     if (discarding_) {
         if (is_final_byte(byte))
             discarding_ = false;
-        return;
+        if (!is_control_byte(byte))
+            return;
+        // A control byte: it was no sequence after all (Alt+[ and then pasted text, say).
+        discarding_ = false;
     }
     if (pending_ == 0) {
         if (byte == kEsc)
@@ -117,7 +129,7 @@ void TerminalKeyDecoder::feed_byte(uint8_t byte, std::deque<uint8_t>& keys) {
         feed_byte(byte, keys);
         return;
     }
-    if (byte < 0x20 || byte == 127) {
+    if (is_control_byte(byte)) {
         // A control key inside a sequence means it was no sequence: Alt+[ and then Enter, say.
         flush_pending(keys);
         feed_byte(byte, keys);
@@ -153,7 +165,7 @@ void TerminalKeyDecoder::finish_sequence(std::deque<uint8_t>& keys) {
         // Only the first parameter names the key; a second one is the modifier.
         unsigned number = 0;
         for (std::size_t i = 2; i + 1 < pending_ && buffer_[i] >= '0' && buffer_[i] <= '9'; ++i) {
-            number = number * 10 + (buffer_[i] - '0');
+            number = std::min(number * 10 + (buffer_[i] - '0'), kNoKeyNumber);
         }
         scan = tilde_scan_code(number);
     } else {
@@ -170,6 +182,7 @@ void TerminalKeyDecoder::flush_pending(std::deque<uint8_t>& keys) {
     for (std::size_t i = 0; i < pending_; ++i)
         keys.push_back(plain_key(buffer_[i]));
     pending_ = 0;
+    discarding_ = false;
 }
 
 }  // namespace relief

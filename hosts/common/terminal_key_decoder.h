@@ -5,7 +5,8 @@
 // escape sequences terminals send for cursor, editing and function keys, in their ESC [ and
 // ESC O forms and with or without modifier parameters, become 0 and the key's scan code;
 // modifiers are dropped, since the programs read only the plain key. Sequences of keys the PC
-// had no code for are swallowed whole. A sequence may arrive split over several reads; an Esc
+// had no code for are swallowed whole, and so are those too long or with a number too large to
+// be any key. A control byte (Enter, Esc, ...) always ends a sequence. A sequence may arrive split over several reads; an Esc
 // with nothing after it stays pending until the caller decides no more is coming.
 
 #include <cstddef>
@@ -18,10 +19,11 @@ class TerminalKeyDecoder {
   public:
     // Decodes the bytes that arrived; complete key codes are appended to keys in order.
     void feed(const uint8_t* bytes, std::size_t count, std::deque<uint8_t>& keys);
-    // True while the start of a sequence waits for more bytes (a lone Esc, say).
-    bool has_pending() const { return pending_ != 0; }
+    // True while the start of a sequence waits for more bytes (a lone Esc, say), or an
+    // over-long one waits for its end.
+    bool has_pending() const { return pending_ != 0 || discarding_; }
     // No more bytes came: what is pending counts as typed on its own (a lone Esc is 27, an Esc
-    // and '[' are 27 and '[').
+    // and '[' are 27 and '['); an over-long sequence is given up. The next byte starts afresh.
     void flush_pending(std::deque<uint8_t>& keys);
 
   private:
@@ -33,7 +35,8 @@ class TerminalKeyDecoder {
     static constexpr std::size_t kMaxSequence = 16;
     std::size_t pending_ = 0;
     uint8_t buffer_[kMaxSequence] = {};
-    bool discarding_ = false;  // inside an over-long sequence, until its final byte
+    // Inside an over-long sequence, until its final byte, a control byte or a flush.
+    bool discarding_ = false;
 };
 
 }  // namespace relief

@@ -1,14 +1,15 @@
 #include "hosts/terminal/frame_diff_encoder.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace relief {
 
 namespace {
 
-// The longest update of one cell: a cursor move "ESC[rrrrr;cccccH", both colours in one
-// "ESC[38;2;255;255;255;48;2;255;255;255m", and the three bytes of the block.
-constexpr std::size_t kCellBytesAtMost = 14 + 36 + 3;
+// The longest update of one cell, but for its cursor move "ESC[row;columnH": both colours in
+// one "ESC[38;2;255;255;255;48;2;255;255;255m", and the three bytes of the block.
+constexpr std::size_t kCellBytesBesideTheMove = 36 + 3;
 constexpr char kUpperHalfBlock[] = "\xe2\x96\x80";  // U+2580
 // Default colours, then erase: the border around the picture is the terminal's own background.
 constexpr char kClearScreen[] = "\x1b[0m\x1b[2J";
@@ -58,11 +59,22 @@ class Writer {
     char* at_ = nullptr;
 };
 
+std::size_t decimal_digits(int64_t n) {
+    std::size_t digits = 1;
+    for (; n >= 10; n /= 10)
+        ++digits;
+    return digits;
+}
+
 }  // namespace
 
 std::size_t frame_diff_capacity(const PictureFit& fit) {
+    // The picture may sit anywhere in a terminal as large as an int counts, so the cursor move
+    // is as long as the last row's and column's numbers.
+    const std::size_t move = 4 + decimal_digits(int64_t{fit.top} + fit.rows) +
+                             decimal_digits(int64_t{fit.left} + fit.columns);
     return static_cast<std::size_t>(fit.columns) * static_cast<std::size_t>(fit.rows) *
-               kCellBytesAtMost +
+               (move + kCellBytesBesideTheMove) +
            sizeof kBeginSynchronizedUpdate + sizeof kClearScreen + sizeof kEndSynchronizedUpdate;
 }
 

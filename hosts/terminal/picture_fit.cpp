@@ -5,8 +5,10 @@
 namespace relief {
 
 PictureFit fit_picture(int terminal_columns, int terminal_rows) {
-    const int columns_available = std::max(terminal_columns, 1);
-    const int rows_available = std::max(terminal_rows, 1);
+    const int terminal_columns_available = std::max(terminal_columns, 1);
+    const int terminal_rows_available = std::max(terminal_rows, 1);
+    const int columns_available = std::min(terminal_columns_available, kMaxPictureColumns);
+    const int rows_available = std::min(terminal_rows_available, kMaxPictureRows);
     PictureFit fit;
     // W : 2H = 4 : 3, so H = 3W / 8; whichever side runs out first sets the size, the other is
     // rounded to the nearest cell.
@@ -17,8 +19,8 @@ PictureFit fit_picture(int terminal_columns, int terminal_rows) {
         fit.rows = rows_available;
         fit.columns = std::clamp((rows_available * 8 + 1) / 3, 1, columns_available);
     }
-    fit.left = (columns_available - fit.columns) / 2;
-    fit.top = (rows_available - fit.rows) / 2;
+    fit.left = (terminal_columns_available - fit.columns) / 2;
+    fit.top = (terminal_rows_available - fit.rows) / 2;
     return fit;
 }
 

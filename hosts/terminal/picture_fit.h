@@ -6,6 +6,10 @@
 // foreground and background). Cells are about twice as tall as wide, so these half-cell pixels
 // are square, and the picture keeps the 4:3 shape the PC's monitor gave it: W cells wide and
 // H cells tall with W : 2H = 4 : 3, as large as fits, centred.
+//
+// The picture stops growing at kMaxPictureColumns x kMaxPictureRows cells (four times the
+// screen's width), however large the terminal says it is, so what the host allocates for it
+// stays bounded; a larger terminal shows it centred with a blank border.
 
 #include <cstdint>
 #include <vector>
@@ -20,7 +24,11 @@ struct PictureFit {
     bool operator==(const PictureFit&) const = default;
 };
 
-// The largest 4:3 picture that fits in a terminal of the given size (at least one cell).
+inline constexpr int kMaxPictureColumns = 1280;
+inline constexpr int kMaxPictureRows = 480;  // 960 pixels: 1280 x 960 is 4:3
+
+// The largest 4:3 picture, up to the maximum, that fits in a terminal of the given size (at
+// least one cell).
 PictureFit fit_picture(int terminal_columns, int terminal_rows);
 
 // The source pixels a target pixel covers along one axis: first and how many (at least one).

@@ -20,9 +20,12 @@ struct Pictures {
     Cell& at(int x, int y) { return current[static_cast<std::size_t>(y * fit.columns + x)]; }
     std::string encode(ColourDepth depth = ColourDepth::TrueColour,
                        UpdateStart start = UpdateStart::FromPrevious) {
-        std::vector<char> out(frame_diff_capacity(fit));
+        // Room beyond the capacity, so an update that overruns it fails here rather than
+        // writing past the buffer.
+        const std::size_t capacity = frame_diff_capacity(fit);
+        std::vector<char> out(capacity + 4096);
         const std::size_t n = encode_frame_diff(previous, current, fit, depth, start, out);
-        EXPECT_LE(n, out.size());
+        EXPECT_LE(n, capacity);
         return {out.data(), n};
     }
     PictureFit fit;
@@ -80,15 +83,30 @@ TEST(FrameDiffEncoder, BlankScreenStartAndUnknownCellsSendEverything) {
 }
 
 TEST(FrameDiffEncoder, WorstCaseFitsTheCapacity) {
-    // Every other cell changed, each with the longest colour names, on a far-off position.
-    Pictures p({200, 60, 9000, 9000}, {0xFFFFFF, 0xFFFFFF});
-    for (int y = 0; y < p.fit.rows; ++y) {
-        for (int x = (y % 2); x < p.fit.columns; x += 2) {
-            p.at(x, y) = x % 4 < 2 ? Cell{0xFEFFFF, 0xFFFEFF} : Cell{0xFFFFFE, 0xFEFEFF};
+    // Changed cells with the longest colour names, far from the origin. A step of 2 changes
+    // every other cell, so each changed cell needs a cursor move; a single column needs one on
+    // every row anyway.
+    struct Case {
+        PictureFit fit;
+        int step;
+    };
+    const Case cases[] = {
+        {{200, 60, 9000, 9000}, 2},
+        {{1, 40, 99990, 99990}, 1},  // positions up to 100030: six digits
+        {{1, 40, 2147483000, 2147483000}, 1},
+    };
+    for (const Case& c : cases) {
+        Pictures p(c.fit, {0xFFFFFF, 0xFFFFFF});
+        std::size_t changed = 0;
+        for (int y = 0; y < p.fit.rows; ++y) {
+            for (int x = y % c.step; x < p.fit.columns; x += c.step, ++changed) {
+                p.at(x, y) = (x / c.step + y) % 2 == 0 ? Cell{0xFEFFFF, 0xFFFEFF}
+                                                       : Cell{0xFFFFFE, 0xFEFEFF};
+            }
         }
+        const std::string update = p.encode();  // the fixture checks the count against capacity
+        EXPECT_EQ(count_of(update, kBlock), changed) << c.fit.columns << " x " << c.fit.rows;
     }
-    const std::string update = p.encode();  // the fixture checks the count against capacity
-    EXPECT_EQ(count_of(update, kBlock), 200u * 60u / 2u);
 }
 
 }  // namespace

@@ -98,6 +98,12 @@ TEST(TerminalKeyDecoder, TurnsBytesAndSequencesIntoPcCodes) {
         {"unknown letter is swallowed", "\x1b[Zz", {'z'}},
         {"over-long sequence is swallowed", "\x1b[1;2;3;4;5;6;7;8;9;10;11;12Az", {'z'}},
         {"control byte ends a false start", "\x1b[\r", {kEscape, '[', kEnter}},
+        // Alt+[ and then pasted text: too long for a key, but Enter still gets through.
+        {"control byte ends an over-long sequence", "\x1b[0123456789012345678\rz",
+         {kEnter, 'z'}},
+        {"Esc ends an over-long sequence", "\x1b[0123456789012345678\x1b[A", ext(kUp)},
+        // 4294967307 is 11 (F1) once wrapped at 32 bits.
+        {"parameter too large for any key", "\x1b[4294967307~z", {'z'}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(decode(c.bytes, c.bytes.size()), c.codes) << c.name;
@@ -130,6 +136,36 @@ TEST(TerminalKeyDecoder, LoneEscWaitsUntilFlushed) {
     const uint8_t up[] = {0x1B, '[', 'A'};
     decoder.feed(up, 3, keys);
     EXPECT_EQ(Codes(keys.begin(), keys.end()), ext(pc_key::kUp));
+}
+
+TEST(TerminalKeyDecoder, TimeOutReturnsToPlainKeys) {
+    // What the host does when no byte follows for a while: flush, then decode what comes next.
+    struct FlushCase {
+        const char* name;
+        std::string before;
+        Codes flushed;
+        std::string after;
+        Codes codes;
+    };
+    using namespace pc_key;
+    const std::vector<FlushCase> cases = {
+        {"lone Esc", "\x1b", {kEscape}, "a", {'a'}},
+        {"Alt+[ and pasted text", "\x1b[0123456789012345678", {}, "\x1b[A", ext(kUp)},
+        {"Alt+[ and pasted text, then Enter", "\x1b[0123456789012345678", {}, "\r", {kEnter}},
+        {"Alt+[ and pasted text, then a letter", "\x1b[0123456789012345678", {}, "z", {'z'}},
+    };
+    for (const FlushCase& c : cases) {
+        TerminalKeyDecoder decoder;
+        std::deque<uint8_t> keys;
+        decoder.feed(reinterpret_cast<const uint8_t*>(c.before.data()), c.before.size(), keys);
+        EXPECT_TRUE(decoder.has_pending()) << c.name << ": the host would never time it out";
+        decoder.flush_pending(keys);
+        EXPECT_FALSE(decoder.has_pending()) << c.name;
+        EXPECT_EQ(Codes(keys.begin(), keys.end()), c.flushed) << c.name;
+        keys.clear();
+        decoder.feed(reinterpret_cast<const uint8_t*>(c.after.data()), c.after.size(), keys);
+        EXPECT_EQ(Codes(keys.begin(), keys.end()), c.codes) << c.name;
+    }
 }
 
 }  // namespace

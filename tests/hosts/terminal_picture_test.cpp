@@ -26,6 +26,13 @@ TEST(PictureFit, LargestFourToThreePictureCentred) {
         {320, 120, {320, 120, 0, 0}},  // 320 x 240: the screen's rows grow, its columns do not
         {320, 100, {267, 100, 26, 0}}, {1, 1, {1, 1, 0, 0}},
         {0, 0, {1, 1, 0, 0}},  // a terminal that reports no size still gets a cell
+        {-5, -7, {1, 1, 0, 0}},
+        // However large the terminal says it is, the picture stops at 1280 x 480 cells, centred.
+        {1280, 480, {1280, 480, 0, 0}},
+        {65535, 65535, {1280, 480, 32127, 32527}},
+        {2000, 100000, {1280, 480, 360, 49760}},
+        {100000, 24, {64, 24, 49968, 0}},
+        {2147483647, 2147483647, {1280, 480, 1073741183, 1073741583}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(fit_picture(c.columns, c.rows), c.fit) << c.columns << " x " << c.rows;
