@@ -16,6 +16,7 @@ namespace relief {
 struct HostSetup {
     const HostOptions& options;
     const EnvironmentLookup& environment;
+    std::string_view title;  // the program's name, as a window's title shows it
 };
 
 struct HostEntry {

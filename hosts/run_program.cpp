@@ -42,11 +42,12 @@ const HostEntry* const kHostTable[] = {
 
 }  // namespace
 
-int run_program(Program program) {
-    return run_program(program, [](const char* name) -> const char* { return std::getenv(name); });
+int run_program(Program program, std::string_view title) {
+    return run_program(program, title,
+                       [](const char* name) -> const char* { return std::getenv(name); });
 }
 
-int run_program(Program program, const EnvironmentLookup& environment) {
+int run_program(Program program, std::string_view title, const EnvironmentLookup& environment) {
     reserve_standard_descriptors();
     std::string error;
     const std::optional<HostOptions> options = read_host_options(environment, error);
@@ -55,7 +56,7 @@ int run_program(Program program, const EnvironmentLookup& environment) {
     if (options->simd)
         use_simd_target(*options->simd);
 
-    const HostSetup setup{*options, environment};
+    const HostSetup setup{*options, environment, title};
     const HostEntry* const entry = choose_host(kHostTable, setup, error);
     if (entry == nullptr)
         refuse(error);

@@ -1,6 +1,8 @@
 #pragma once
 // What each program's main does: read the settings, pick the host, run the program on it.
 
+#include <string_view>
+
 #include "core/platform.h"
 #include "hosts/host_options.h"
 
@@ -10,8 +12,9 @@ using Program = int (*)(Platform&);
 
 // Runs program on the host RELIEF_DISPLAY asks for (the best available when unset). Bad
 // settings are reported on standard error with exit status 2 before anything else happens.
-int run_program(Program program);
+// title names the program where a host shows a name ("ReliefOne").
+int run_program(Program program, std::string_view title);
 // The same with the environment read through the given lookup.
-int run_program(Program program, const EnvironmentLookup& environment);
+int run_program(Program program, std::string_view title, const EnvironmentLookup& environment);
 
 }  // namespace relief

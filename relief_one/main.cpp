@@ -2,5 +2,5 @@
 #include "relief_one/relief_one.h"
 
 int main() {
-    return relief::run_program(relief::relief_one);
+    return relief::run_program(relief::relief_one, "ReliefOne");
 }

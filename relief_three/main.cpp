@@ -2,5 +2,5 @@
 #include "relief_three/relief_three.h"
 
 int main() {
-    return relief::run_program(relief::relief_three);
+    return relief::run_program(relief::relief_three, "ReliefThree");
 }

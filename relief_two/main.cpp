@@ -2,5 +2,5 @@
 #include "relief_two/relief_two.h"
 
 int main() {
-    return relief::run_program(relief::relief_two);
+    return relief::run_program(relief::relief_two, "ReliefTwo");
 }

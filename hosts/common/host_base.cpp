@@ -37,9 +37,12 @@ HostBase::~HostBase() {
 
 void HostBase::console_print(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
+    if (!text.empty())
+        at_line_start_ = text.back() == '\n';
 }
 
 void HostBase::console_put_char(char c) {
+    at_line_start_ = c == '\n';
     if (dots_fd_ >= 0) {
         std::fflush(stdout);
         if (::write(dots_fd_, &c, 1) == 1)

@@ -3,6 +3,7 @@
 // the exit signals, the screen state, the keys and the retrace. A host adds how a finished
 // screen is shown (the presenter hooks below) and, if it has input of its own, its keys.
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 
@@ -54,6 +55,10 @@ class HostBase : public Platform {
     // Ends the run when an exit signal came in: everything restored, status 128 + signal.
     void exit_if_signalled();
 
+    // True when nothing has been written to the console yet, or the last of it ended a line.
+    // Any thread may ask.
+    bool console_at_line_start() const { return at_line_start_.load(); }
+
     // True when capturing the frames failed during the run, which then is no success.
     bool capture_failed() const { return screen_.capture_failed(); }
 
@@ -102,6 +107,7 @@ class HostBase : public Platform {
     bool stdout_is_terminal_ = false;
     bool keys_scripted_ = false;
     bool restored_ = false;
+    std::atomic<bool> at_line_start_{true};
 };
 
 }  // namespace relief

@@ -31,6 +31,18 @@ std::optional<WindowOptions> read_window_options(const EnvironmentLookup& get, s
             return std::nullopt;
         }
     }
+    if (const char* fullscreen = get("RELIEF_FULLSCREEN");
+        fullscreen != nullptr && *fullscreen != '\0') {
+        const std::string_view value = fullscreen;
+        if (value == "1")
+            options.fullscreen = true;
+        else if (value == "0")
+            options.fullscreen = false;
+        else {
+            error = "RELIEF_FULLSCREEN: '" + std::string(value) + "' is not one of 1, 0";
+            return std::nullopt;
+        }
+    }
     return options;
 }
 

@@ -23,6 +23,7 @@ enum class Scaling {
 struct WindowOptions {
     Aspect aspect = Aspect::FourByThree;  // RELIEF_ASPECT=4:3|square
     Scaling scaling = Scaling::Sharp;     // RELIEF_SCALING=sharp|nearest|linear
+    bool fullscreen = false;              // RELIEF_FULLSCREEN=1|0
 };
 
 // nullopt with a reason in error when a value is not one of the accepted words; unset or empty

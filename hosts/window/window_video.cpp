@@ -1,6 +1,10 @@
 #include "hosts/window/window_video.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
 
 namespace relief {
 
@@ -20,8 +24,36 @@ bool start_window_video(bool desktop_only, const EnvironmentLookup& environment,
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The retrace is the host's own clock; the monitor's vsync must never hold a frame back.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // The window is drawn by the processor into its own pixels (the picture is scaled there
+    // already); SDL's shortcut through an OpenGL texture would only add a copy and, without a
+    // GPU, a software rasteriser's threads.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // SDL's drivers complain on standard error while they probe (Wayland's missing
+    // XDG_RUNTIME_DIR, say); what matters reaches the user as the reason below.
+    const int saved_stderr = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_stderr >= 0 && null >= 0)
+        ::dup2(null, STDERR_FILENO);
+    const int started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    if (saved_stderr >= 0) {
+        ::dup2(saved_stderr, STDERR_FILENO);
+        ::close(saved_stderr);
+    }
+    if (null >= 0)
+        ::close(null);
+    if (started != 0) {
         error = std::string("cannot reach a display: ") + SDL_GetError();
+        return false;
+    }
+    // SDL falls back to drivers that show nothing when no display answers; a run there would
+    // go on unseen. Only an explicit SDL_VIDEODRIVER may ask for one (tests do).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool invisible = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 ||
+                                                 std::strcmp(driver, "dummy") == 0);
+    if (invisible && !named("SDL_VIDEODRIVER")) {
+        error = std::string("cannot reach a display: only SDL's '") + driver +
+                "' driver started, which shows nothing";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     if (SDL_GetNumVideoDisplays() < 1) {

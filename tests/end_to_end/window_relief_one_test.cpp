@@ -54,7 +54,7 @@ class WindowedReliefOne : public ::testing::Test {
         program.start(RELIEF_ONE_BINARY, folder.path(), environment);
         int status = 0;
         const std::string found =
-            server.run("xdotool search --sync --onlyvisible --name '^relief-one$'", status);
+            server.run("xdotool search --sync --onlyvisible --name '^ReliefOne '", status);
         ASSERT_EQ(status, 0) << "no window appeared";
         window = found.substr(0, found.find('\n'));
         server.run("xdotool windowfocus --sync " + window, status);
@@ -193,7 +193,7 @@ TEST_F(WindowedReliefOne, ShowsTheLitReliefAt4To3AndEndsOnAKey) {
     EXPECT_EQ(run.standard_output.substr(0, kReportStart.size()), kReportStart);
     EXPECT_EQ(run.standard_output.back(), '\n');
     // The window is gone with the graphics mode.
-    server.run("xdotool search --onlyvisible --name '^relief-one$'", status);
+    server.run("xdotool search --onlyvisible --name '^ReliefOne '", status);
     EXPECT_NE(status, 0);
 }
 

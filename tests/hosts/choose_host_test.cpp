@@ -66,7 +66,7 @@ TEST_P(ChooseHost, PicksTheNamedOrTheFirstThatCanRun) {
     const std::optional<HostOptions> options = read_host_options(lookup, error);
     ASSERT_TRUE(options.has_value()) << error;
     window_asked = Asked::Not;
-    const HostEntry* entry = choose_host(kTable, HostSetup{*options, lookup}, error);
+    const HostEntry* entry = choose_host(kTable, HostSetup{*options, lookup, "Test"}, error);
     if (c.chosen == nullptr) {
         EXPECT_EQ(entry, nullptr);
         EXPECT_EQ(error, c.error);

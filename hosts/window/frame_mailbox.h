@@ -1,0 +1,75 @@
+#pragma once
+// The hand-over of finished screens from the program's thread to the window's: three buffers
+// that change owners by pointer swaps under a short lock, so the program never waits for the
+// window and nothing is allocated per frame.
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+#include "core/palette.h"
+#include "core/screen.h"
+
+namespace relief {
+
+// One screen as it is to be shown.
+struct PostedScreen {
+    Screen pixels{};
+    Palette palette{};
+    bool graphics = false;
+};
+
+class FrameMailbox {
+  public:
+    // Program's side: the buffer to fill, then post() hands it over; the screen it replaces,
+    // if the window never took it, comes back as the next buffer to fill.
+    PostedScreen& to_fill() { return *filling_; }
+    void post() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            std::swap(filling_, posted_);
+            fresh_ = true;
+        }
+        wake_.notify_one();
+    }
+
+    // Window's side: takes the latest posted screen into shown(), true when there was one.
+    bool take() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (!fresh_)
+            return false;
+        std::swap(shown_, posted_);
+        fresh_ = false;
+        return true;
+    }
+    const PostedScreen& shown() const { return *shown_; }
+
+    // Waits until the deadline passes, notify() is called, or (when wake_on_post) a screen
+    // is posted.
+    template <typename TimePoint>
+    void wait_until(TimePoint deadline, bool wake_on_post) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait_until(lock, deadline, [&] { return (wake_on_post && fresh_) || poked_; });
+        poked_ = false;
+    }
+    // Wakes a waiting window, for something other than a screen.
+    void notify() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            poked_ = true;
+        }
+        wake_.notify_one();
+    }
+
+  private:
+    PostedScreen buffers_[3];
+    PostedScreen* filling_ = &buffers_[0];
+    PostedScreen* posted_ = &buffers_[1];
+    PostedScreen* shown_ = &buffers_[2];
+    bool fresh_ = false;
+    bool poked_ = false;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+};
+
+}  // namespace relief

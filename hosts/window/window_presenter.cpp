@@ -1,0 +1,300 @@
+#include "hosts/window/window_presenter.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <future>
+
+#include "core/surface.h"
+#include "hosts/common/pc_keys.h"
+#include "hosts/common/png_capture.h"
+#include "hosts/common/vga_colour.h"
+#include "hosts/window/display_loss.h"
+#include "hosts/window/first_window_size.h"
+#include "hosts/window/key_mapping.h"
+#include "hosts/window/window_video.h"
+
+namespace relief {
+
+namespace {
+
+// How often the window looks at its events when no screen comes.
+constexpr auto kEventSlice = std::chrono::milliseconds(10);
+
+// The smallest window: the mode's 320 x 200 at 4:3.
+constexpr int kMinimumWidth = 320;
+constexpr int kMinimumHeight = 240;
+
+bool is_xrgb(const SDL_Surface* surface) {
+    const uint32_t format = surface->format->format;
+    return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+}  // namespace
+
+bool WindowPresenter::start(PresenterSettings settings, std::string& error) {
+    settings_ = std::move(settings);
+    std::promise<std::string> opened;
+    std::future<std::string> result = opened.get_future();
+    thread_ = std::thread([this, &opened] {
+        std::string why;
+        const bool ok = open_window(why);
+        opened.set_value(ok ? std::string() : why.empty() ? "unknown error" : why);
+        if (ok)
+            run();
+        close_window();
+        stop_window_video();
+    });
+    error = result.get();
+    if (!error.empty()) {
+        thread_.join();
+        return false;
+    }
+    return true;
+}
+
+void WindowPresenter::stop() {
+    if (!thread_.joinable())
+        return;
+    stopping_ = true;
+    mailbox_.notify();
+    thread_.join();
+}
+
+bool WindowPresenter::key_waiting() {
+    const std::lock_guard<std::mutex> lock(keys_mutex_);
+    return !keys_.empty();
+}
+
+uint8_t WindowPresenter::pop_key() {
+    const std::lock_guard<std::mutex> lock(keys_mutex_);
+    return keys_.empty() ? pc_key::kEnter : keys_.pop();
+}
+
+void WindowPresenter::wait_for_key(std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> lock(keys_mutex_);
+    key_typed_.wait_for(lock, timeout, [this] { return !keys_.empty() || closed_.load(); });
+}
+
+void WindowPresenter::push_keys(std::initializer_list<uint8_t> codes) {
+    {
+        const std::lock_guard<std::mutex> lock(keys_mutex_);
+        // All codes of a key or none: a lone 0 would leave the program waiting for its scan code.
+        if (keys_.room() < codes.size())
+            return;
+        for (const uint8_t code : codes)
+            keys_.push(code);
+    }
+    key_typed_.notify_all();
+}
+
+bool WindowPresenter::open_window(std::string& error) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+        usable = {};
+    const WindowSize size = first_window_size(usable.w, usable.h, settings_.options.aspect);
+    uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings_.options.fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(settings_.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, size.w, size.h, flags);
+    if (window_ == nullptr) {
+        error = SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, kMinimumWidth, kMinimumHeight);
+    // Over the picture the pointer would only hide part of it.
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_StartTextInput();
+    watch_for_display_loss(window_, settings_.console_at_line_start);
+    lay_out();
+    if (surface_ == nullptr) {
+        error = SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+void WindowPresenter::close_window() {
+    if (window_ != nullptr) {
+        stop_watching_for_display_loss();
+        SDL_DestroyWindow(window_);
+    }
+    window_ = nullptr;
+    surface_ = nullptr;
+}
+
+void WindowPresenter::lay_out() {
+    // The window's surface is its pixels as the window system takes them; it is made anew
+    // for every size.
+    surface_ = SDL_GetWindowSurface(window_);
+    if (surface_ == nullptr)
+        return;
+    view_ = letterbox(surface_->w, surface_->h, settings_.options.aspect);
+    const IntegerStep step = sharp_integer_step(view_);
+    scaler_.lay_out(view_.w, view_.h, settings_.options.scaling, step.x, step.y);
+    if (!is_xrgb(surface_))
+        converted_.assign(static_cast<std::size_t>(view_.w) * static_cast<std::size_t>(view_.h), 0);
+    // The bars around the picture, once per size.
+    SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+    dirty_ = true;
+}
+
+void WindowPresenter::run() {
+    while (!stopping_) {
+        if (mailbox_.take())
+            dirty_ = true;
+        SDL_Event event;
+        while (window_ != nullptr && SDL_PollEvent(&event) != 0)
+            handle_event(event);
+        if (window_ == nullptr) {
+            mailbox_.wait_until(RetraceClock::Clock::now() + kEventSlice, false);
+            continue;
+        }
+        const auto now = RetraceClock::Clock::now();
+        if (dirty_ && visible_) {
+            const int64_t refresh = settings_.clock.refresh_at(now);
+            if (refresh != last_refresh_) {
+                draw();
+                last_refresh_ = refresh;
+                dirty_ = false;
+                continue;
+            }
+            // One screen per refresh: the newest is shown when the next one begins.
+            mailbox_.wait_until(settings_.clock.refresh_start(refresh + 1), false);
+            continue;
+        }
+        mailbox_.wait_until(now + kEventSlice, true);
+    }
+}
+
+void WindowPresenter::draw() {
+    if (surface_ == nullptr || view_.w <= 0 || view_.h <= 0)
+        return;
+    const PostedScreen& shown = mailbox_.shown();
+    if (std::memcmp(shown.palette.data(), colours_for_.data(), colours_for_.size()) != 0 ||
+        frames_shown_ == 0) {
+        const auto expanded = expand_palette(shown.palette);
+        for (std::size_t i = 0; i < colours_.size(); ++i) {
+            colours_[i] = 0xFF000000u | uint32_t{expanded[i].r} << 16 |
+                          uint32_t{expanded[i].g} << 8 | uint32_t{expanded[i].b};
+        }
+        colours_for_ = shown.palette;
+    }
+    static const Screen kBlank{};
+    // Text mode shows a blank screen.
+    const Screen& pixels = shown.graphics ? shown.pixels : kBlank;
+    const std::array<uint32_t, 256> black{};
+    const std::array<uint32_t, 256>& colours = shown.graphics ? colours_ : black;
+
+    if (SDL_MUSTLOCK(surface_))
+        SDL_LockSurface(surface_);
+    if (is_xrgb(surface_)) {
+        auto* origin = static_cast<uint8_t*>(surface_->pixels) +
+                       static_cast<std::ptrdiff_t>(view_.y) * surface_->pitch + view_.x * 4;
+        scaler_.scale(pixels, colours, reinterpret_cast<uint32_t*>(origin), surface_->pitch / 4);
+    } else {
+        scaler_.scale(pixels, colours, converted_.data(), view_.w);
+        auto* origin = static_cast<uint8_t*>(surface_->pixels) +
+                       static_cast<std::ptrdiff_t>(view_.y) * surface_->pitch +
+                       view_.x * surface_->format->BytesPerPixel;
+        SDL_ConvertPixels(view_.w, view_.h, SDL_PIXELFORMAT_ARGB8888, converted_.data(),
+                          view_.w * 4, surface_->format->format, origin, surface_->pitch);
+    }
+    if (SDL_MUSTLOCK(surface_))
+        SDL_UnlockSurface(surface_);
+    SDL_UpdateWindowSurface(window_);
+    ++frames_shown_;
+}
+
+void WindowPresenter::handle_event(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            closed_ = true;
+            close_window();
+            key_typed_.notify_all();
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    closed_ = true;
+                    close_window();
+                    key_typed_.notify_all();
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    lay_out();
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    visible_ = false;
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_EXPOSED:
+                    visible_ = true;
+                    dirty_ = true;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_KEYDOWN:
+            handle_key(event.key);
+            break;
+        case SDL_TEXTINPUT:
+            for_each_text_code(event.text.text, [this](uint8_t code) { push_keys({code}); });
+            break;
+        default:
+            break;
+    }
+}
+
+void WindowPresenter::handle_key(const SDL_KeyboardEvent& key) {
+    const KeyAction action = map_key(key.keysym.sym, key.keysym.mod);
+    switch (action.kind) {
+        case KeyAction::Kind::Character:
+            push_keys({action.code});
+            break;
+        case KeyAction::Kind::Extended:
+            push_keys({0, action.code});
+            break;
+        case KeyAction::Kind::ToggleFullscreen:
+            if (key.repeat == 0) {
+                const bool fullscreen = (SDL_GetWindowFlags(window_) &
+                                         SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                                        SDL_WINDOW_FULLSCREEN_DESKTOP;
+                SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                lay_out();
+            }
+            break;
+        case KeyAction::Kind::SaveScreenshot:
+            if (key.repeat == 0)
+                save_screenshot();
+            break;
+        case KeyAction::Kind::CharacterAsText:
+        case KeyAction::Kind::Nothing:
+            break;
+    }
+}
+
+void WindowPresenter::save_screenshot() {
+    const PostedScreen& shown = mailbox_.shown();
+    const std::filesystem::path path =
+        unused_numbered_path(settings_.screenshot_folder, "screenshot");
+    std::string error;
+    const bool saved = write_indexed_png(path, shown.pixels.data(), shown.palette, error,
+                                         Placing::KeepExisting);
+    // The message must not run on from the progress dots or a report without a newline.
+    if (::isatty(STDERR_FILENO) != 0 && settings_.console_at_line_start &&
+        !settings_.console_at_line_start()) {
+        std::fputc('\n', stderr);
+    }
+    if (saved)
+        std::fprintf(stderr, "relief: screenshot saved as %s\n", path.c_str());
+    else
+        std::fprintf(stderr, "relief: screenshot not saved: %s\n", error.c_str());
+}
+
+}  // namespace relief

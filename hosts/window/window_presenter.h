@@ -1,0 +1,104 @@
+#pragma once
+// The window's own thread: it owns the SDL window and everything SDL does with it (events,
+// scaling, presenting), so that drawing never takes the program's time. The program's thread
+// only posts finished screens into the mailbox and reads the keys typed into the window.
+//
+// A posted screen is shown at once unless a screen was already shown in the same refresh of
+// the retrace clock; then the newest one is shown when the next refresh begins. Nothing is
+// drawn while the window is hidden or minimised.
+
+#include <SDL.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "hosts/common/retrace_clock.h"
+#include "hosts/window/frame_mailbox.h"
+#include "hosts/window/key_queue.h"
+#include "hosts/window/picture_scaler.h"
+#include "hosts/window/viewport.h"
+#include "hosts/window/window_options.h"
+
+namespace relief {
+
+struct PresenterSettings {
+    WindowOptions options;
+    std::string title;
+    std::filesystem::path screenshot_folder;
+    RetraceClock clock;
+    // Whether the console's last output ended a line; a screenshot's message on a terminal
+    // starts on a fresh line when it did not.
+    std::function<bool()> console_at_line_start;
+};
+
+class WindowPresenter {
+  public:
+    WindowPresenter() = default;
+    ~WindowPresenter() { stop(); }
+    WindowPresenter(const WindowPresenter&) = delete;
+    WindowPresenter& operator=(const WindowPresenter&) = delete;
+
+    // Starts the thread and waits until its window is open; false with the reason when it
+    // could not be opened. SDL's video must be started already (start_window_video).
+    bool start(PresenterSettings settings, std::string& error);
+    // Closes the window, stops SDL's video on the window's thread and ends the thread.
+    // Harmless when not started, and when called again.
+    void stop();
+
+    FrameMailbox& mailbox() { return mailbox_; }
+
+    // Keys typed into the window, in the PC's codes; any thread.
+    bool key_waiting();
+    uint8_t pop_key();  // only when key_waiting()
+    // True once the user closed the window; it stays so.
+    bool closed() const { return closed_.load(); }
+    // Waits until a key is typed into the window, the window is closed, or the time is up.
+    void wait_for_key(std::chrono::milliseconds timeout);
+
+    // How many times a screen has been drawn into the window.
+    uint64_t frames_shown() const { return frames_shown_.load(); }
+
+  private:
+    void run();
+    bool open_window(std::string& error);
+    void close_window();
+    void lay_out();
+    void handle_event(const SDL_Event& event);
+    void handle_key(const SDL_KeyboardEvent& key);
+    void push_keys(std::initializer_list<uint8_t> codes);
+    void draw();
+    void save_screenshot();
+
+    PresenterSettings settings_;
+    std::thread thread_;
+    std::atomic<bool> stopping_{false};
+    FrameMailbox mailbox_;
+
+    // Owned by the window's thread.
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    ViewRect view_{};
+    PictureScaler scaler_;
+    std::vector<uint32_t> converted_;  // the view in ARGB when the window's format differs
+    Palette colours_for_{};            // the palette colours_ was made from
+    std::array<uint32_t, 256> colours_{};
+    int64_t last_refresh_ = -1;  // the refresh in which a screen was last drawn
+    bool dirty_ = true;          // the window needs drawing
+    bool visible_ = true;
+
+    std::mutex keys_mutex_;
+    std::condition_variable key_typed_;
+    KeyQueue keys_;
+    std::atomic<bool> closed_{false};
+    std::atomic<uint64_t> frames_shown_{0};
+};
+
+}  // namespace relief
