@@ -9,6 +9,7 @@
 
 #include "core/palette.h"
 #include "core/screen.h"
+#include "hosts/common/text_screen.h"
 
 namespace relief {
 
@@ -16,6 +17,7 @@ namespace relief {
 struct PostedScreen {
     Screen pixels{};
     Palette palette{};
+    TextScreen text;
     bool graphics = false;
 };
 

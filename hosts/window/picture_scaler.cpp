@@ -2,22 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "core/surface.h"
 
 namespace relief {
-
-namespace {
-
-// a + (b - a) * weight / 256 per channel, the red-blue and alpha-green pairs in one step each.
-inline uint32_t blend(uint32_t a, uint32_t b, uint32_t weight) {
-    const uint32_t rb = (a & 0x00FF00FFu) * (256 - weight) + (b & 0x00FF00FFu) * weight;
-    const uint32_t ag = ((a >> 8) & 0x00FF00FFu) * (256 - weight) + ((b >> 8) & 0x00FF00FFu) * weight;
-    return ((rb >> 8) & 0x00FF00FFu) | (ag & 0xFF00FF00u);
-}
-
-}  // namespace
 
 std::vector<AxisTap> axis_taps(int source_length, int target_length, Scaling scaling, int step) {
     std::vector<AxisTap> taps(static_cast<std::size_t>(std::max(target_length, 1)));
@@ -52,47 +40,24 @@ std::vector<AxisTap> axis_taps(int source_length, int target_length, Scaling sca
     return taps;
 }
 
-void PictureScaler::lay_out(int width, int height, Scaling scaling, int step_x, int step_y) {
+void PictureScaler::lay_out(int source_width, int source_height, int width, int height,
+                            Scaling scaling, int step_x, int step_y) {
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
-    columns_ = axis_taps(kSurfaceWidth, width_, scaling, step_x);
-    rows_ = axis_taps(kSurfaceHeight, height_, scaling, step_y);
-    expanded_.assign(static_cast<std::size_t>(width_) * kSurfaceHeight, 0);
-    expanded_for_.assign(kSurfaceHeight, -1);
+    columns_ = axis_taps(source_width, width_, scaling, step_x);
+    rows_ = axis_taps(source_height, height_, scaling, step_y);
+    expanded_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(source_height), 0);
+    expanded_done_.assign(static_cast<std::size_t>(source_height), 0);
 }
 
 void PictureScaler::scale(const Screen& screen, const std::array<uint32_t, 256>& colours,
                           uint32_t* target, int pitch_pixels) {
-    if (columns_.empty())
-        return;
-    const auto width = static_cast<std::size_t>(width_);
-    std::fill(expanded_for_.begin(), expanded_for_.end(), -1);
-    // A source row widened once per frame, however many target rows use it.
-    const auto expanded = [&](int row) -> const uint32_t* {
-        uint32_t* line = expanded_.data() + static_cast<std::size_t>(row) * width;
-        if (expanded_for_[static_cast<std::size_t>(row)] != row) {
+    scale(
+        [&](int row) {
             const uint8_t* source = screen.data() + surface_offset(row, 0);
-            for (std::size_t x = 0; x < width; ++x) {
-                const AxisTap& tap = columns_[x];
-                const uint32_t a = colours[source[tap.first]];
-                line[x] = tap.weight == 0 ? a : blend(a, colours[source[tap.second]], tap.weight);
-            }
-            expanded_for_[static_cast<std::size_t>(row)] = row;
-        }
-        return line;
-    };
-    for (int y = 0; y < height_; ++y) {
-        const AxisTap& tap = rows_[static_cast<std::size_t>(y)];
-        uint32_t* out = target + static_cast<std::ptrdiff_t>(y) * pitch_pixels;
-        const uint32_t* first = expanded(tap.first);
-        if (tap.weight == 0) {
-            std::memcpy(out, first, width * sizeof(uint32_t));
-            continue;
-        }
-        const uint32_t* second = expanded(tap.second);
-        for (std::size_t x = 0; x < width; ++x)
-            out[x] = blend(first[x], second[x], tap.weight);
-    }
+            return [source, &colours](int column) { return colours[source[column]]; };
+        },
+        target, pitch_pixels);
 }
 
 }  // namespace relief

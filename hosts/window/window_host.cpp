@@ -44,8 +44,21 @@ void WindowHost::post_screen() {
     PostedScreen& posted = presenter_.mailbox().to_fill();
     posted.pixels = screen_state().screen();
     posted.palette = screen_state().palette();
+    posted.text = text_;
     posted.graphics = screen_state().graphics();
     presenter_.mailbox().post();
+}
+
+void WindowHost::console_print(std::string_view text) {
+    HostBase::console_print(text);
+    text_.write(text);
+    post_screen();
+}
+
+void WindowHost::console_put_char(char c) {
+    HostBase::console_put_char(c);
+    text_.put_char(c);
+    post_screen();
 }
 
 void WindowHost::frame_finished() {
@@ -53,6 +66,9 @@ void WindowHost::frame_finished() {
 }
 
 void WindowHost::mode_changed(ModeChange /*change*/) {
+    // Either mode starts blank; text output then continues at the top left.
+    if (!screen_state().graphics())
+        text_.clear();
     post_screen();
 }
 

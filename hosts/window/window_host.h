@@ -32,6 +32,11 @@ class WindowHost final : public HostBase {
     // while frames run, and whenever the window system asks for it again.
     uint64_t frames_shown() const { return presenter_.frames_shown(); }
 
+    // The console as the PC showed it: the text goes to standard output as always, and to the
+    // window's text screen.
+    void console_print(std::string_view text) override;
+    void console_put_char(char c) override;
+
   private:
     void frame_finished() override;
     void mode_changed(ModeChange change) override;
@@ -43,6 +48,7 @@ class WindowHost final : public HostBase {
     // Hands the screen as it stands to the window.
     void post_screen();
 
+    TextScreen text_;
     WindowPresenter presenter_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <future>
@@ -133,7 +134,14 @@ void WindowPresenter::lay_out() {
         return;
     view_ = letterbox(surface_->w, surface_->h, settings_.options.aspect);
     const IntegerStep step = sharp_integer_step(view_);
-    scaler_.lay_out(view_.w, view_.h, settings_.options.scaling, step.x, step.y);
+    scaler_.lay_out(kSurfaceWidth, kSurfaceHeight, view_.w, view_.h, settings_.options.scaling,
+                    step.x, step.y);
+    // The text mode's 640 x 400 is shown at the same shape, stepped by its own whole multiples.
+    text_scaler_.lay_out(kTextPixelWidth, kTextPixelHeight, view_.w, view_.h,
+                         settings_.options.scaling, std::max(1, view_.w / kTextPixelWidth),
+                         std::max(1, view_.h / kTextPixelHeight));
+    text_pixels_.assign(static_cast<std::size_t>(kTextPixelWidth) * kTextPixelHeight, 0);
+    text_drawn_ = ~uint64_t{0};
     if (!is_xrgb(surface_))
         converted_.assign(static_cast<std::size_t>(view_.w) * static_cast<std::size_t>(view_.h), 0);
     // The bars around the picture, once per size.
@@ -182,20 +190,33 @@ void WindowPresenter::draw() {
         }
         colours_for_ = shown.palette;
     }
-    static const Screen kBlank{};
-    // Text mode shows a blank screen.
-    const Screen& pixels = shown.graphics ? shown.pixels : kBlank;
-    const std::array<uint32_t, 256> black{};
-    const std::array<uint32_t, 256>& colours = shown.graphics ? colours_ : black;
+    if (!shown.graphics && shown.text.changes() != text_drawn_) {
+        render_text_screen(shown.text, text_pixels_);
+        text_drawn_ = shown.text.changes();
+    }
+    // Into the window's pixels straight away when they are laid out as ours.
+    const auto scale_into = [&](uint32_t* target, int pitch_pixels) {
+        if (shown.graphics) {
+            scaler_.scale(shown.pixels, colours_, target, pitch_pixels);
+            return;
+        }
+        const uint32_t* text = text_pixels_.data();
+        text_scaler_.scale(
+            [text](int row) {
+                const uint32_t* line = text + static_cast<std::ptrdiff_t>(row) * kTextPixelWidth;
+                return [line](int column) { return line[column]; };
+            },
+            target, pitch_pixels);
+    };
 
     if (SDL_MUSTLOCK(surface_))
         SDL_LockSurface(surface_);
     if (is_xrgb(surface_)) {
         auto* origin = static_cast<uint8_t*>(surface_->pixels) +
                        static_cast<std::ptrdiff_t>(view_.y) * surface_->pitch + view_.x * 4;
-        scaler_.scale(pixels, colours, reinterpret_cast<uint32_t*>(origin), surface_->pitch / 4);
+        scale_into(reinterpret_cast<uint32_t*>(origin), surface_->pitch / 4);
     } else {
-        scaler_.scale(pixels, colours, converted_.data(), view_.w);
+        scale_into(converted_.data(), view_.w);
         auto* origin = static_cast<uint8_t*>(surface_->pixels) +
                        static_cast<std::ptrdiff_t>(view_.y) * surface_->pitch +
                        view_.x * surface_->format->BytesPerPixel;
