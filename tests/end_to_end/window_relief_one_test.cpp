@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -48,10 +50,11 @@ class WindowedReliefOne : public ::testing::Test {
         colours = expand_palette(palette);
     }
 
-    void start(std::vector<std::pair<std::string, std::string>> environment) {
+    void start(std::vector<std::pair<std::string, std::string>> environment,
+               BackgroundProgram::Input input = BackgroundProgram::Input::Empty) {
         environment.emplace_back("DISPLAY", server.display());
         environment.emplace_back("RELIEF_DISPLAY", "window");
-        program.start(RELIEF_ONE_BINARY, folder.path(), environment);
+        program.start(RELIEF_ONE_BINARY, folder.path(), environment, input);
         int status = 0;
         const std::string found =
             server.run("xdotool search --sync --onlyvisible --name '^ReliefOne '", status);
@@ -85,6 +88,18 @@ class WindowedReliefOne : public ::testing::Test {
         int status = 0;
         server.run("xdotool key " + keys, status);
         ASSERT_EQ(status, 0);
+    }
+
+    // How many pixels of the text colour (light grey) text row `row` of a 4:3 window shows.
+    static int text_pixels_in_row(const RgbImage& shot, int row) {
+        const auto top = static_cast<uint32_t>(row * shot.height / 25);
+        const auto bottom = static_cast<uint32_t>((row + 1) * shot.height / 25);
+        int count = 0;
+        for (uint32_t y = top; y < bottom; ++y) {
+            for (uint32_t x = 0; x < shot.width; ++x)
+                count += shot.at(x, y)[0] > 0x80;
+        }
+        return count;
     }
 
     PrivateXServer server;
@@ -216,6 +231,85 @@ TEST_F(WindowedReliefOne, TerminateSignalEndsTheRunAndTakesTheWindowAway) {
     EXPECT_EQ(run.standard_output.find("average"), std::string::npos);
 }
 
+// The whole PC screen is in the window: before the relief is up, the text mode shows the
+// banner and the failure; the last key is taken in the window, with standard input silent.
+TEST_F(WindowedReliefOne, TextModeShowsInTheWindowAndTakesItsKeys) {
+    fs::remove(folder.path() / "bumpmap.dat");
+    start({}, BackgroundProgram::Input::Silent);
+    int status = 0;
+    EXPECT_EQ(server.run("xdotool getwindowname " + window, status),
+              "ReliefOne \xe2\x80\x94 Alt+Enter fullscreen \xc2\xb7 Ctrl+F5 screenshot\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const RgbImage shot = screenshot("text.png");
+    // The banner, the credit, an empty line, the dots, the message, the failure line.
+    for (const int row : {0, 1, 3, 4, 5})
+        EXPECT_GT(text_pixels_in_row(shot, row), 100) << "text row " << row;
+    for (const int row : {2, 6, 24})
+        EXPECT_EQ(text_pixels_in_row(shot, row), 0) << "text row " << row;
+    key("Return");
+    const RunResult run = program.wait(std::chrono::seconds(20));
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_status, 1);
+}
+
+// After the frames the window goes back to text mode, where the report is printed at the top.
+TEST_F(WindowedReliefOne, ReportShowsInTheWindowAfterTheFrames) {
+    start({}, BackgroundProgram::Input::Silent);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    key("Return");
+    // The blank text screen stays half a second before the report.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const RgbImage shot = screenshot("report.png");
+    EXPECT_GT(text_pixels_in_row(shot, 0), 100);
+    for (const int row : {1, 2, 12, 24})
+        EXPECT_EQ(text_pixels_in_row(shot, row), 0) << "text row " << row;
+    key("Return");
+    const RunResult run = program.wait(std::chrono::seconds(20));
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.standard_output.substr(0, kReportStart.size()), kReportStart);
+}
+
+// Another client killing the window's connection ends the run at once, with one line saying so
+// and status 1, instead of Xlib's own exit.
+TEST_F(WindowedReliefOne, ALostDisplayEndsTheRunWithStatusOne) {
+    start({});
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    int status = 0;
+    server.run("xdotool windowkill " + window, status);
+    const RunResult run = program.wait(std::chrono::seconds(20));
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_NE(run.standard_error.find("relief: the connection to the display was lost\n"),
+              std::string::npos)
+        << run.standard_error;
+}
+
+// The program's thread never draws: on two cores and a software desktop the rate is the
+// display's. (The exact goal, 69.5 over 10 s, is for bench/window_cost.sh; this is a floor.)
+TEST_F(WindowedReliefOne, KeepsTheDisplaysPaceOnTwoCores) {
+    cpu_set_t saved;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof saved, &saved), 0);
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    int taken = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu) {
+        if (CPU_ISSET(cpu, &saved)) {
+            CPU_SET(cpu, &two);
+            ++taken;
+        }
+    }
+    ASSERT_EQ(::sched_setaffinity(0, sizeof two, &two), 0);  // the program inherits it
+    start({{"RELIEF_KEYS", "349"}});
+    ::sched_setaffinity(0, sizeof saved, &saved);
+    const RunResult run = program.wait(std::chrono::seconds(30));
+    ASSERT_FALSE(run.timed_out);
+    ASSERT_EQ(run.exit_status, 0);
+    const std::size_t at = run.standard_output.find("per second: ");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_GE(std::stod(run.standard_output.substr(at + 12)), 66.0);
+}
+
 // Settings that cannot work are refused before the banner, with status 2.
 TEST(WindowSettings, AreRefusedBeforeAnythingElse) {
     struct Case {
@@ -225,6 +319,10 @@ TEST(WindowSettings, AreRefusedBeforeAnythingElse) {
     const Case cases[] = {
         {{{"RELIEF_DISPLAY", "window"}, {"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", ":65000"}},
          "relief: RELIEF_DISPLAY=window: cannot reach a display: "},
+        // Without a driver pinned, SDL would fall back to one that shows nothing.
+        {{{"RELIEF_DISPLAY", "window"}, {"DISPLAY", ":65000"}},
+         "relief: RELIEF_DISPLAY=window: cannot reach a display: "},
+        {{{"RELIEF_DISPLAY", "window"}}, "relief: RELIEF_DISPLAY=window: cannot reach a display: "},
         {{{"RELIEF_ASPECT", "wide"}}, "relief: RELIEF_ASPECT: 'wide' is not one of 4:3, square\n"},
         {{{"RELIEF_DISPLAY", "none"}, {"RELIEF_SCALING", "smooth"}},
          "relief: RELIEF_SCALING: 'smooth' is not one of sharp, nearest, linear\n"},
@@ -234,12 +332,26 @@ TEST(WindowSettings, AreRefusedBeforeAnythingElse) {
         TempFolder folder;
         // Started without the test's own DISPLAY, so that only the case's settings count.
         BackgroundProgram program;
+        const auto started = std::chrono::steady_clock::now();
         program.start(RELIEF_ONE_BINARY, folder.path(), c.environment);
         const RunResult run = program.wait(std::chrono::seconds(20));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
         EXPECT_EQ(run.exit_status, 2);
         EXPECT_EQ(run.standard_output, "");
         EXPECT_EQ(run.standard_error.substr(0, c.error_start.size()), c.error_start);
     }
+}
+
+// Chosen automatically, a display that cannot be reached is passed over for the next host.
+TEST(WindowSettings, AnUnreachableDisplayIsPassedOverWhenPickingTheBest) {
+    TempFolder folder;
+    fs::copy_file(RELIEF_DEFAULT_RELIEF, folder.path() / "bumpmap.dat");
+    BackgroundProgram program;
+    program.start(RELIEF_ONE_BINARY, folder.path(), {{"DISPLAY", ":65000"}, {"RELIEF_KEYS", "2"}});
+    const RunResult run = program.wait(std::chrono::seconds(20));
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.standard_error, "");
+    EXPECT_EQ(run.standard_output.substr(0, kReportStart.size()), kReportStart);
 }
 
 }  // namespace

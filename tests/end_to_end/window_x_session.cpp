@@ -1,6 +1,7 @@
 #include "tests/end_to_end/window_x_session.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -96,16 +97,25 @@ BackgroundProgram::~BackgroundProgram() {
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
     }
+    if (silent_input_ >= 0)
+        ::close(silent_input_);
 }
 
 void BackgroundProgram::start(const std::string& binary, const std::filesystem::path& folder,
-                              const Settings& environment) {
+                              const Settings& environment, Input input) {
     SpawnRequest request;
     request.binary = binary;
     request.folder = folder;
     request.environment =
         child_environment({"RELIEF_", "DISPLAY=", "WAYLAND_DISPLAY="}, environment);
     request.standard_input = "/dev/null";
+    if (input == Input::Silent) {
+        // A FIFO whose writer this test holds open: the program's reads find nothing, never
+        // its end.
+        request.standard_input = streams_.path() / "stdin";
+        ::mkfifo(request.standard_input.c_str(), 0600);
+        silent_input_ = ::open(request.standard_input.c_str(), O_RDWR | O_CLOEXEC);
+    }
     request.standard_output = streams_.path() / "stdout";
     request.standard_error = streams_.path() / "stderr";
     pid_ = spawn(request);

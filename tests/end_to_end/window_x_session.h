@@ -53,16 +53,22 @@ class BackgroundProgram {
     BackgroundProgram(const BackgroundProgram&) = delete;
     BackgroundProgram& operator=(const BackgroundProgram&) = delete;
 
+    // How the program's standard input ends.
+    enum class Input {
+        Empty,     // at its end from the start: reads in text mode return at once
+        Silent,    // never ends and nothing is typed there: keys come from the window alone
+    };
     // The environment is the test's own without RELIEF_*, DISPLAY and WAYLAND_DISPLAY, plus the
-    // given settings. Standard input is empty.
+    // given settings.
     void start(const std::string& binary, const std::filesystem::path& folder,
-               const Settings& environment);
+               const Settings& environment, Input input = Input::Empty);
     void send_signal(int signal_number) const;
     // Waits for the program to end; result.timed_out when it had to be killed.
     RunResult wait(std::chrono::seconds timeout);
 
   private:
     pid_t pid_ = -1;
+    int silent_input_ = -1;  // the write end of a silent input, held open
     TempFolder streams_;
 };
 
