@@ -270,9 +270,20 @@ TEST_F(WindowedReliefOne, ReportShowsInTheWindowAfterTheFrames) {
     EXPECT_EQ(run.standard_output.substr(0, kReportStart.size()), kReportStart);
 }
 
-// Another client killing the window's connection ends the run at once, with one line saying so
-// and status 1, instead of Xlib's own exit.
+// Another client killing the window's connection, or destroying the window, ends the run at
+// once with one line saying so and status 1, instead of Xlib's own silent exit.
 TEST_F(WindowedReliefOne, ALostDisplayEndsTheRunWithStatusOne) {
+    start({});
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    int status = 0;
+    server.run("xdotool windowclose " + window, status);
+    const RunResult run = program.wait(std::chrono::seconds(20));
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.standard_error, "relief: the window was destroyed by another program\n");
+}
+
+TEST_F(WindowedReliefOne, ALostConnectionEndsTheRunWithStatusOne) {
     start({});
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     int status = 0;
@@ -280,9 +291,7 @@ TEST_F(WindowedReliefOne, ALostDisplayEndsTheRunWithStatusOne) {
     const RunResult run = program.wait(std::chrono::seconds(20));
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_status, 1);
-    EXPECT_NE(run.standard_error.find("relief: the connection to the display was lost\n"),
-              std::string::npos)
-        << run.standard_error;
+    EXPECT_EQ(run.standard_error, "relief: the connection to the display was lost\n");
 }
 
 // The program's thread never draws: on two cores and a software desktop the rate is the
