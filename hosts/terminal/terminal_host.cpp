@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <csignal>
 #include <cstdio>
 
@@ -69,6 +71,23 @@ void TerminalHost::mode_changed(ModeChange change) {
 
 void TerminalHost::palette_changed() {
     colours_ = expand_palette(screen_state().palette());
+}
+
+void TerminalHost::idle_until(RetraceClock::Clock::time_point deadline) {
+    // The wait for the next refresh is the time the rest of the last frame can go out in.
+    while (picture_on_ && output_.pending()) {
+        const auto progress = output_.flush();
+        if (progress == TerminalOutput::Progress::Closed)
+            terminal_closed();
+        if (progress == TerminalOutput::Progress::Done)
+            break;
+        const auto room = output_.wait_for_room(deadline);
+        if (room == TerminalOutput::Room::TimeUp)
+            return;
+        if (room == TerminalOutput::Room::Interrupted)
+            exit_if_signalled();
+    }
+    HostBase::idle_until(deadline);
 }
 
 void TerminalHost::release_display() {

@@ -107,6 +107,12 @@ bool PtySession::read_until(std::string_view text, std::chrono::milliseconds tim
     return true;
 }
 
+void PtySession::read_for(std::chrono::milliseconds duration) {
+    const auto deadline = std::chrono::steady_clock::now() + duration;
+    while (std::chrono::steady_clock::now() < deadline && read_some(std::chrono::milliseconds(1))) {
+    }
+}
+
 void PtySession::type(std::string_view keys) const {
     [[maybe_unused]] const ssize_t n = ::write(leader_, keys.data(), keys.size());
 }

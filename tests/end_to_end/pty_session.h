@@ -37,6 +37,8 @@ class PtySession {
     bool wait_for_raw_input(std::chrono::milliseconds timeout);
     // Reads what the program writes until text has appeared in all of it, or the time is up.
     bool read_until(std::string_view text, std::chrono::milliseconds timeout);
+    // Reads everything the program writes, as fast as it comes, for the given time.
+    void read_for(std::chrono::milliseconds duration);
     // Everything read so far.
     const std::string& output() const { return output_; }
     void type(std::string_view keys) const;
