@@ -3,9 +3,10 @@
 // terminal pixel is made from.
 //
 // A character cell shows two pixels, one above the other (the upper-half block with separate
-// foreground and background). Cells are about twice as tall as wide, so these half-cell pixels
-// are square, and the picture keeps the 4:3 shape the PC's monitor gave it: W cells wide and
-// H cells tall with W : 2H = 4 : 3, as large as fits, centred.
+// foreground and background). Cells are usually about twice as tall as wide, so these half-cell
+// pixels are square, and the picture keeps the 4:3 shape the PC's monitor gave it: W cells wide
+// and H cells tall with W : 2H = 4 : 3, as large as fits, centred. Where the terminal gives
+// its cells' shape, W x cell width : H x cell height = 4 : 3 instead.
 
 #include <cstdint>
 #include <vector>
@@ -20,8 +21,15 @@ struct PictureFit {
     bool operator==(const PictureFit&) const = default;
 };
 
+// A character cell's size in the terminal's pixels, where it tells (TIOCGWINSZ); 1 x 2 stands
+// for a terminal that does not.
+struct CellShape {
+    int width = 1;
+    int height = 2;
+};
+
 // The largest 4:3 picture that fits in a terminal of the given size (at least one cell).
-PictureFit fit_picture(int terminal_columns, int terminal_rows);
+PictureFit fit_picture(int terminal_columns, int terminal_rows, CellShape cell = {});
 
 // The source pixels a target pixel covers along one axis: first and how many (at least one).
 // Shrinking, the spans tile the source; growing, a source pixel repeats.

@@ -26,12 +26,28 @@ int distance_squared(Rgb a, int r, int g, int b) {
 
 }  // namespace
 
-ColourDepth colour_depth_from(const char* colorterm) {
-    if (colorterm == nullptr)
+std::optional<ColourSetting> parse_colour_setting(const char* value, std::string& error) {
+    const std::string_view text = value == nullptr ? "" : value;
+    if (text.empty() || text == "auto")
+        return ColourSetting::Auto;
+    if (text == "24bit")
+        return ColourSetting::TrueColour;
+    if (text == "256")
+        return ColourSetting::Palette256;
+    error = "RELIEF_COLOURS: '" + std::string(text) + "' is not one of 256, 24bit, auto";
+    return std::nullopt;
+}
+
+ColourDepth choose_colour_depth(ColourSetting setting, const char* colorterm,
+                                bool answered_true_colour) {
+    if (setting == ColourSetting::TrueColour)
+        return ColourDepth::TrueColour;
+    if (setting == ColourSetting::Palette256)
         return ColourDepth::Palette256;
-    const std::string_view value = colorterm;
-    return value == "truecolor" || value == "24bit" ? ColourDepth::TrueColour
-                                                    : ColourDepth::Palette256;
+    const std::string_view announced = colorterm == nullptr ? "" : colorterm;
+    if (announced == "truecolor" || announced == "24bit" || answered_true_colour)
+        return ColourDepth::TrueColour;
+    return ColourDepth::Palette256;
 }
 
 uint8_t nearest_xterm_colour(Rgb colour) {

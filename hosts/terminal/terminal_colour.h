@@ -3,6 +3,8 @@
 // nearest entry of the xterm 256-colour palette (its 6 x 6 x 6 cube and its grey ramp).
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "hosts/common/vga_colour.h"
 
@@ -10,8 +12,17 @@ namespace relief {
 
 enum class ColourDepth : uint8_t { TrueColour, Palette256 };
 
-// From the COLORTERM variable (nullptr when unset): "truecolor" or "24bit" announce 24 bits.
-ColourDepth colour_depth_from(const char* colorterm);
+// RELIEF_COLOURS: a depth, or Auto to decide from the terminal.
+enum class ColourSetting : uint8_t { Auto, TrueColour, Palette256 };
+
+// "256", "24bit", "auto", or unset or empty (Auto); nullopt with the reason otherwise.
+std::optional<ColourSetting> parse_colour_setting(const char* value, std::string& error);
+
+// The depth to draw in: the setting's when it names one; otherwise 24 bits when COLORTERM
+// (nullptr when unset) says "truecolor" or "24bit", or when the terminal read a 24-bit colour
+// back; else the 256-colour palette.
+ColourDepth choose_colour_depth(ColourSetting setting, const char* colorterm,
+                                bool answered_true_colour);
 
 // The xterm palette index (16..255) closest to the colour.
 uint8_t nearest_xterm_colour(Rgb colour);

@@ -64,8 +64,9 @@ class TerminalHost final : public HostBase {
     unsigned resumes_seen_ = 0;
 };
 
-// RELIEF_DISPLAY=terminal: chosen when standard input and output are a terminal; COLORTERM
-// says whether it shows 24-bit colour.
+// RELIEF_DISPLAY=terminal: chosen when standard input and output are a terminal that takes
+// escape sequences (TERM is set and not "dumb") and answers a query. RELIEF_COLOURS, COLORTERM
+// or the terminal's answer say whether it shows 24-bit colour.
 extern const HostEntry kTerminalHostEntry;
 
 }  // namespace relief

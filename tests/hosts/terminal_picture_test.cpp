@@ -32,6 +32,24 @@ TEST(PictureFit, LargestFourToThreePictureCentred) {
     }
 }
 
+TEST(PictureFit, CellsOfAnotherShapeKeepThePictureFourToThree) {
+    struct Case {
+        CellShape cell;
+        PictureFit fit;
+    };
+    // Each in a terminal of 100 x 40 cells.
+    const Case cases[] = {
+        {{10, 20}, {100, 38, 0, 1}},  // the usual 1:2, as without a report
+        {{10, 10}, {53, 40, 23, 0}},  // square cells: 530 x 400 pixels
+        {{8, 24}, {100, 25, 0, 7}},   // tall cells: 800 x 600 pixels
+        {{10, 0}, {100, 38, 0, 1}},   // no height reported: taken as 1:2
+        {{10, 200}, {100, 38, 0, 1}}, // far from any real cell: taken as 1:2
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fit_picture(100, 40, c.cell), c.fit) << c.cell.width << " x " << c.cell.height;
+    }
+}
+
 TEST(SourceSpans, ShrinkingTilesTheSourceAndGrowingRepeatsIt) {
     for (const auto& [source, target] : {std::pair{320, 64}, {320, 100}, {200, 48}, {200, 199}}) {
         const auto spans = source_spans(source, target);
@@ -51,12 +69,39 @@ TEST(SourceSpans, ShrinkingTilesTheSourceAndGrowingRepeatsIt) {
     }
 }
 
-TEST(TerminalColour, DepthFromColorterm) {
-    EXPECT_EQ(colour_depth_from("truecolor"), ColourDepth::TrueColour);
-    EXPECT_EQ(colour_depth_from("24bit"), ColourDepth::TrueColour);
-    EXPECT_EQ(colour_depth_from(nullptr), ColourDepth::Palette256);
-    EXPECT_EQ(colour_depth_from(""), ColourDepth::Palette256);
-    EXPECT_EQ(colour_depth_from("yes"), ColourDepth::Palette256);
+TEST(TerminalColour, DepthFromTheSettingColortermAndTheTerminalsAnswer) {
+    constexpr auto Auto = ColourSetting::Auto;
+    constexpr auto True = ColourDepth::TrueColour;
+    constexpr auto Palette = ColourDepth::Palette256;
+    struct Case {
+        ColourSetting setting;
+        const char* colorterm;
+        bool answered;
+        ColourDepth depth;
+    };
+    const Case cases[] = {
+        {Auto, "truecolor", false, True},  {Auto, "24bit", false, True},
+        {Auto, nullptr, false, Palette},   {Auto, "", false, Palette},
+        {Auto, "yes", false, Palette},     {Auto, nullptr, true, True},  // ssh dropped COLORTERM
+        {ColourSetting::Palette256, "truecolor", true, Palette},
+        {ColourSetting::TrueColour, nullptr, false, True},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(choose_colour_depth(c.setting, c.colorterm, c.answered), c.depth)
+            << (c.colorterm ? c.colorterm : "(unset)") << " answered " << c.answered;
+    }
+}
+
+TEST(TerminalColour, ColourSettingValues) {
+    std::string error;
+    EXPECT_EQ(parse_colour_setting(nullptr, error), ColourSetting::Auto);
+    EXPECT_EQ(parse_colour_setting("", error), ColourSetting::Auto);
+    EXPECT_EQ(parse_colour_setting("auto", error), ColourSetting::Auto);
+    EXPECT_EQ(parse_colour_setting("256", error), ColourSetting::Palette256);
+    EXPECT_EQ(parse_colour_setting("24bit", error), ColourSetting::TrueColour);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(parse_colour_setting("truecolor", error), std::nullopt);
+    EXPECT_EQ(error, "RELIEF_COLOURS: 'truecolor' is not one of 256, 24bit, auto");
 }
 
 TEST(TerminalColour, NearestXtermColourFromCubeOrGreyRamp) {

@@ -1,0 +1,90 @@
+// What a terminal that cannot show a picture gets (nothing but text), and what a run leaves in
+// the terminal's input at its end (every key it did not read), on a pty of its own.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "tests/end_to_end/pty_session.h"
+#include "tests/end_to_end/temp_folder.h"
+
+namespace relief::testing {
+namespace {
+
+using std::chrono::seconds;
+
+class TerminalManners : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::filesystem::copy_file(RELIEF_DEFAULT_RELIEF, folder.path() / "bumpmap.dat");
+        std::string error;
+        ASSERT_TRUE(pty.open(100, 40, error)) << error;
+    }
+    RunResult run(const Settings& settings) {
+        pty.start(RELIEF_ONE_BINARY, folder.path(), settings);
+        return pty.wait(seconds(30));
+    }
+    TempFolder folder;
+    PtySession pty;
+};
+
+// The start-up queries are all a silent terminal gets: no picture, no colour.
+bool draws_nothing(const std::string& out) {
+    return out.find("\x1b[?1049h") == std::string::npos && out.find("\x1b[38") == std::string::npos;
+}
+
+TEST_F(TerminalManners, NoTermOrDumbIsRefusedWithNoEscapeSequence) {
+    for (const char* term : {"dumb", ""}) {
+        PtySession session;
+        std::string error;
+        ASSERT_TRUE(session.open(100, 40, error)) << error;
+        session.start(RELIEF_ONE_BINARY, folder.path(),
+                      {{"TERM", term}, {"RELIEF_DISPLAY", "terminal"}});
+        const RunResult result = session.wait(seconds(30));
+        EXPECT_EQ(result.exit_status, 2) << "TERM=" << term;
+        EXPECT_EQ(session.output().find('\x1b'), std::string::npos) << "TERM=" << term;
+        EXPECT_NE(session.output().find("relief: RELIEF_DISPLAY=terminal: TERM is unset or dumb"),
+                  std::string::npos)
+            << session.output();
+    }
+}
+
+TEST_F(TerminalManners, DumbTerminalRunsHeadlessUnasked) {
+    const RunResult result = run({{"TERM", "dumb"}, {"RELIEF_KEYS", "3"}});
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_NE(pty.output().find("average frames per second: "), std::string::npos);
+    EXPECT_EQ(pty.output().find('\x1b'), std::string::npos);
+}
+
+TEST_F(TerminalManners, ATerminalThatAnswersNothingIsRefused) {
+    pty.answer_queries(false);
+    const RunResult result = run({{"RELIEF_DISPLAY", "terminal"}});
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_TRUE(draws_nothing(pty.output()));
+    EXPECT_NE(pty.output().find("relief: RELIEF_DISPLAY=terminal: the terminal answered no query"),
+              std::string::npos)
+        << pty.output();
+}
+
+TEST_F(TerminalManners, ATerminalThatAnswersNothingRunsHeadlessUnasked) {
+    pty.answer_queries(false);
+    const RunResult result = run({{"RELIEF_KEYS", "3"}});
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_TRUE(draws_nothing(pty.output()));
+    EXPECT_NE(pty.output().find("average frames per second: "), std::string::npos);
+}
+
+TEST_F(TerminalManners, KeysTypedBeyondTheLastOneReadStayInTheInput) {
+    pty.start(RELIEF_ONE_BINARY, folder.path(), {{"RELIEF_DISPLAY", "terminal"}});
+    ASSERT_TRUE(pty.read_until("\x1b[?2026l", seconds(20))) << pty.output();
+    // One key ends the frames, one the program; the shell is to get the rest, arrow key and all.
+    pty.type("\r\rls\x1b[A");
+    const RunResult result = pty.wait(seconds(30));
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(pty.unread_input(), "ls\x1b[A");
+}
+
+}  // namespace
+}  // namespace relief::testing
