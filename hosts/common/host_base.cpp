@@ -37,9 +37,12 @@ HostBase::~HostBase() {
 
 void HostBase::console_print(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
+    if (!text.empty())
+        line_open_ = text.back() != '\n';
 }
 
 void HostBase::console_put_char(char c) {
+    line_open_ = c != '\n';
     if (dots_fd_ >= 0) {
         std::fflush(stdout);
         if (::write(dots_fd_, &c, 1) == 1)
@@ -152,6 +155,16 @@ void HostBase::start_text_on_fresh_line() {
         return;
     std::fflush(stdout);
     [[maybe_unused]] ssize_t written = ::write(STDOUT_FILENO, "\r\n", 2);
+    line_open_ = false;
+}
+
+void HostBase::end_open_line() {
+    if (!stdout_is_terminal_ || !line_open_)
+        return;
+    line_open_ = false;
+    std::fflush(stdout);
+    // A terminal that has stopped reading must not hold the end up.
+    write_to_terminal_now(STDOUT_FILENO, "\n");
 }
 
 TickCount HostBase::read_ticks() {
@@ -164,6 +177,7 @@ void HostBase::restore() {
     restored_ = true;
     release_display();
     restore_terminal_now();
+    end_open_line();
 }
 
 void HostBase::exit_if_signalled() {

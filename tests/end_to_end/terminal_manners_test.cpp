@@ -86,5 +86,34 @@ TEST_F(TerminalManners, KeysTypedBeyondTheLastOneReadStayInTheInput) {
     EXPECT_EQ(pty.unread_input(), "ls\x1b[A");
 }
 
+// On a terminal the shell's prompt never lands on the report: a rate line without a newline
+// (ReliefThree's) gets one at the end, one that has its own (ReliefOne's) gets no second one.
+// Redirected output stays exact; the headless suites check that.
+TEST_F(TerminalManners, TheReportEndsItsLineOnEveryHost) {
+    struct Case {
+        const char* binary;
+        const char* display;
+    };
+    const Case cases[] = {{RELIEF_ONE_BINARY, "none"},
+                          {RELIEF_THREE_BINARY, "none"},
+                          {RELIEF_ONE_BINARY, "terminal"},
+                          {RELIEF_THREE_BINARY, "terminal"}};
+    for (const Case& c : cases) {
+        PtySession session;
+        std::string error;
+        ASSERT_TRUE(session.open(100, 40, error)) << error;
+        session.start(c.binary, folder.path(), {{"RELIEF_DISPLAY", c.display}, {"RELIEF_KEYS", "3"}});
+        const RunResult result = session.wait(seconds(30));
+        EXPECT_EQ(result.exit_status, 0);
+        const std::string& out = session.output();
+        const std::size_t report = out.rfind("average frames per second: ");
+        ASSERT_NE(report, std::string::npos) << out;
+        // One line end after the report's last character, and nothing else.
+        const std::size_t end = out.find_last_not_of("\r\n");
+        EXPECT_GT(end, report);
+        EXPECT_EQ(out.substr(end + 1), "\r\n") << c.binary << " on " << c.display;
+    }
+}
+
 }  // namespace
 }  // namespace relief::testing
