@@ -91,8 +91,8 @@ struct Reader {
         }
         for (auto at = window.find(kDeviceAttributesQuery); at != std::string::npos;
              at = window.find(kDeviceAttributesQuery, at + 1)) {
-            if (at + kDeviceAttributesQuery.size() > tail.size())
-                [[maybe_unused]] ssize_t w =
+            if (at + kDeviceAttributesQuery.size() > tail.size()) [[maybe_unused]]
+                ssize_t w =
                     ::write(fd, kDeviceAttributesAnswer.data(), kDeviceAttributesAnswer.size());
         }
         if (keep_text)
@@ -174,9 +174,10 @@ int main(int argc, char** argv) {
          at = reader.text.find("average frames per second", at + 1)) {
         const auto colon = reader.text.find(": ", at);
         if (colon != std::string::npos)
-            reported += (reported.empty() ? "" : " / ") +
-                        reader.text.substr(colon + 2, reader.text.find_first_not_of(
-                                                          "0123456789.", colon + 2) - colon - 2);
+            reported +=
+                (reported.empty() ? "" : " / ") +
+                reader.text.substr(
+                    colon + 2, reader.text.find_first_not_of("0123456789.", colon + 2) - colon - 2);
     }
     const double ticks_per_second = static_cast<double>(::sysconf(_SC_CLK_TCK));
     std::printf("%s %dx%d: %.1f frames shown/s, %.2f MB/s, CPU %.0f %%, reported %s\n",

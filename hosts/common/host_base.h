@@ -102,7 +102,7 @@ class HostBase : public Platform {
     RetraceWait retrace_wait_ = RetraceWait::Immediate;
     Pacing pacing_ = Pacing::Max;
     bool waited_for_retrace_ = false;  // since the last finished frame
-    int dots_fd_ = -1;  // the controlling terminal, when there is one
+    int dots_fd_ = -1;                 // the controlling terminal, when there is one
     bool stdout_is_terminal_ = false;
     bool line_open_ = false;  // the last text written left its line unfinished
     bool keys_scripted_ = false;

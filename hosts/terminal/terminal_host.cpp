@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -67,8 +66,8 @@ const TerminalAnswers& terminal_answers() {
         install_exit_signal_handlers();
         std::fflush(stdout);
         if (enter_raw_input(STDIN_FILENO)) {
-            answers = ask_terminal(STDIN_FILENO, STDOUT_FILENO, terminal_queries(false),
-                                   kAnswerTimeout);
+            answers =
+                ask_terminal(STDIN_FILENO, STDOUT_FILENO, terminal_queries(false), kAnswerTimeout);
             restore_terminal_now();
         } else {
             answers = TerminalAnswers{};
@@ -96,8 +95,7 @@ bool terminal_host_possible(const HostSetup& setup, std::string& reason) {
 }  // namespace
 
 TerminalHost::TerminalHost(const HostOptions& options, FrameCapture capture, ColourDepth depth)
-    : HostBase(options, std::move(capture), RetraceWait::Paced, Pacing::Display,
-               RawInput::Always),
+    : HostBase(options, std::move(capture), RetraceWait::Paced, Pacing::Display, RawInput::Always),
       depth_(depth),
       output_(STDOUT_FILENO) {
     watch_window_size();
@@ -234,9 +232,9 @@ const HostEntry kTerminalHostEntry{
     },
     [](const HostSetup& setup, FrameCapture capture) -> std::unique_ptr<HostBase> {
         std::string unused;
-        const ColourDepth depth = choose_colour_depth(
-            *parse_colour_setting(setup.environment("RELIEF_COLOURS"), unused),
-            setup.environment("COLORTERM"), terminal_answers().true_colour);
+        const ColourDepth depth =
+            choose_colour_depth(*parse_colour_setting(setup.environment("RELIEF_COLOURS"), unused),
+                                setup.environment("COLORTERM"), terminal_answers().true_colour);
         return std::make_unique<TerminalHost>(setup.options, std::move(capture), depth);
     },
     [](const EnvironmentLookup& environment, std::string& error) {

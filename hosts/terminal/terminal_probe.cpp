@@ -53,45 +53,45 @@ std::string terminal_queries(bool ask_graphics) {
 void TerminalAnswerParser::feed(uint8_t byte) {
     const char c = static_cast<char>(byte);
     switch (state_) {
-    case State::Text:
-        if (byte == kEsc) {
-            sequence_.assign(1, c);
-            state_ = State::Escape;
-        } else {
-            typed_ += c;
-        }
-        return;
-    case State::Escape:
-        sequence_ += c;
-        if (c == '[') {
-            state_ = State::Csi;
-        } else if (c == 'P' || c == '_') {
-            state_ = State::String;
-        } else if (byte == kEsc) {
-            typed_ += sequence_.substr(0, 1);  // a lone Esc, then the start of another
-            sequence_.assign(1, c);
-        } else {
-            typed_ += sequence_;  // Alt and a key, or an SS3 key: typed
-            state_ = State::Text;
-        }
-        return;
-    case State::Csi:
-        sequence_ += c;
-        if (byte >= 0x40 && byte <= 0x7e)
-            finish_csi();
-        return;
-    case State::String:
-        sequence_ += c;
-        if (byte == kEsc)
-            state_ = State::StringEscape;
-        return;
-    case State::StringEscape:
-        sequence_ += c;
-        if (c == '\\')
-            finish_string();
-        else
-            state_ = State::String;
-        return;
+        case State::Text:
+            if (byte == kEsc) {
+                sequence_.assign(1, c);
+                state_ = State::Escape;
+            } else {
+                typed_ += c;
+            }
+            return;
+        case State::Escape:
+            sequence_ += c;
+            if (c == '[') {
+                state_ = State::Csi;
+            } else if (c == 'P' || c == '_') {
+                state_ = State::String;
+            } else if (byte == kEsc) {
+                typed_ += sequence_.substr(0, 1);  // a lone Esc, then the start of another
+                sequence_.assign(1, c);
+            } else {
+                typed_ += sequence_;  // Alt and a key, or an SS3 key: typed
+                state_ = State::Text;
+            }
+            return;
+        case State::Csi:
+            sequence_ += c;
+            if (byte >= 0x40 && byte <= 0x7e)
+                finish_csi();
+            return;
+        case State::String:
+            sequence_ += c;
+            if (byte == kEsc)
+                state_ = State::StringEscape;
+            return;
+        case State::StringEscape:
+            sequence_ += c;
+            if (c == '\\')
+                finish_string();
+            else
+                state_ = State::String;
+            return;
     }
 }
 

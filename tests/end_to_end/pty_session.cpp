@@ -55,8 +55,8 @@ void PtySession::start(const std::string& binary, const std::filesystem::path& f
         else
             all.push_back(setting);
     }
-    request.environment = child_environment(
-        {"RELIEF_", "DISPLAY=", "WAYLAND_DISPLAY=", "TERM=", "COLORTERM="}, all);
+    request.environment =
+        child_environment({"RELIEF_", "DISPLAY=", "WAYLAND_DISPLAY=", "TERM=", "COLORTERM="}, all);
     request.terminal_descriptor = follower_;
     request.ignored_signals = ignored_signals;
     pid_ = spawn(request);
@@ -119,7 +119,8 @@ bool PtySession::read_some(std::chrono::milliseconds timeout) {
 bool PtySession::read_until(std::string_view text, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (output_.find(text) == std::string::npos) {
-        if (std::chrono::steady_clock::now() >= deadline || !read_some(std::chrono::milliseconds(10)))
+        if (std::chrono::steady_clock::now() >= deadline ||
+            !read_some(std::chrono::milliseconds(10)))
             return output_.find(text) != std::string::npos;
     }
     return true;

@@ -102,7 +102,8 @@ TEST_F(TerminalManners, TheReportEndsItsLineOnEveryHost) {
         PtySession session;
         std::string error;
         ASSERT_TRUE(session.open(100, 40, error)) << error;
-        session.start(c.binary, folder.path(), {{"RELIEF_DISPLAY", c.display}, {"RELIEF_KEYS", "3"}});
+        session.start(c.binary, folder.path(),
+                      {{"RELIEF_DISPLAY", c.display}, {"RELIEF_KEYS", "3"}});
         const RunResult result = session.wait(seconds(30));
         EXPECT_EQ(result.exit_status, 0);
         const std::string& out = session.output();

@@ -44,11 +44,11 @@ TEST(PictureFit, CellsOfAnotherShapeKeepThePictureFourToThree) {
     };
     // Each in a terminal of 100 x 40 cells.
     const Case cases[] = {
-        {{10, 20}, {100, 38, 0, 1}},  // the usual 1:2, as without a report
-        {{10, 10}, {53, 40, 23, 0}},  // square cells: 530 x 400 pixels
-        {{8, 24}, {100, 25, 0, 7}},   // tall cells: 800 x 600 pixels
-        {{10, 0}, {100, 38, 0, 1}},   // no height reported: taken as 1:2
-        {{10, 200}, {100, 38, 0, 1}}, // far from any real cell: taken as 1:2
+        {{10, 20}, {100, 38, 0, 1}},   // the usual 1:2, as without a report
+        {{10, 10}, {53, 40, 23, 0}},   // square cells: 530 x 400 pixels
+        {{8, 24}, {100, 25, 0, 7}},    // tall cells: 800 x 600 pixels
+        {{10, 0}, {100, 38, 0, 1}},    // no height reported: taken as 1:2
+        {{10, 200}, {100, 38, 0, 1}},  // far from any real cell: taken as 1:2
     };
     for (const Case& c : cases) {
         EXPECT_EQ(fit_picture(100, 40, c.cell), c.fit) << c.cell.width << " x " << c.cell.height;
@@ -85,9 +85,12 @@ TEST(TerminalColour, DepthFromTheSettingColortermAndTheTerminalsAnswer) {
         ColourDepth depth;
     };
     const Case cases[] = {
-        {Auto, "truecolor", false, True},  {Auto, "24bit", false, True},
-        {Auto, nullptr, false, Palette},   {Auto, "", false, Palette},
-        {Auto, "yes", false, Palette},     {Auto, nullptr, true, True},  // ssh dropped COLORTERM
+        {Auto, "truecolor", false, True},
+        {Auto, "24bit", false, True},
+        {Auto, nullptr, false, Palette},
+        {Auto, "", false, Palette},
+        {Auto, "yes", false, Palette},
+        {Auto, nullptr, true, True},  // ssh dropped COLORTERM
         {ColourSetting::Palette256, "truecolor", true, Palette},
         {ColourSetting::TrueColour, nullptr, false, True},
     };

@@ -1,15 +1,14 @@
 // The terminal's answers to the start-up queries, as terminals really send them, mixed with
 // keys typed meanwhile; and the wait for them on a descriptor that answers late or never.
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "hosts/terminal/terminal_probe.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
-
-#include "hosts/terminal/terminal_probe.h"
 
 namespace relief {
 namespace {
