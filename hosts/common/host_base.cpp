@@ -155,6 +155,16 @@ void HostBase::start_text_on_fresh_line() {
         return;
     std::fflush(stdout);
     [[maybe_unused]] ssize_t written = ::write(STDOUT_FILENO, "\r\n", 2);
+    at_line_start_ = true;
+}
+
+void HostBase::end_open_line() {
+    if (!stdout_is_terminal_ || at_line_start_)
+        return;
+    at_line_start_ = true;
+    std::fflush(stdout);
+    // A terminal that has stopped reading must not hold the end up.
+    write_to_terminal_now(STDOUT_FILENO, "\n");
 }
 
 TickCount HostBase::read_ticks() {
@@ -167,6 +177,7 @@ void HostBase::restore() {
     restored_ = true;
     release_display();
     restore_terminal_now();
+    end_open_line();
 }
 
 void HostBase::exit_if_signalled() {

@@ -48,8 +48,10 @@ class HostBase : public Platform {
     TickCount read_ticks() override;
     bool has_386() override { return true; }
 
-    // Gives the display and the terminal back. Runs once, however often it is called (the
-    // normal end, exit_program and the destructors all call it); later calls do nothing.
+    // Gives the display and the terminal back, and on a terminal ends a line the program's
+    // output left open (ReliefTwo's and ReliefThree's rate lines), so the shell's prompt gets
+    // a line of its own. Runs once, however often it is called (the normal end, exit_program
+    // and the destructors all call it); later calls do nothing.
     void restore();
 
     // Ends the run when an exit signal came in: everything restored, status 128 + signal.
@@ -95,6 +97,8 @@ class HostBase : public Platform {
     // Back in text mode: the PC showed a blank screen there; on a terminal the report at least
     // starts on a fresh line. Redirected output gets nothing extra.
     void start_text_on_fresh_line();
+    // A newline when standard output is a terminal and the last text did not end its line.
+    void end_open_line();
 
     BlockHeap heap_;
     ScreenState screen_;
@@ -103,7 +107,7 @@ class HostBase : public Platform {
     RetraceWait retrace_wait_ = RetraceWait::Immediate;
     Pacing pacing_ = Pacing::Max;
     bool waited_for_retrace_ = false;  // since the last finished frame
-    int dots_fd_ = -1;  // the controlling terminal, when there is one
+    int dots_fd_ = -1;                 // the controlling terminal, when there is one
     bool stdout_is_terminal_ = false;
     bool keys_scripted_ = false;
     bool restored_ = false;

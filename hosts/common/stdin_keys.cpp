@@ -31,24 +31,35 @@ void StdinKeys::fill(int timeout_ms) {
     }
     if (ready == 0)
         return;
-    uint8_t bytes[64];
-    const ssize_t count = ::read(fd_, bytes, sizeof bytes);
-    if (count < 0) {
-        if (errno == EINTR)
-            check_exit_();
-        else if (errno != EAGAIN)
+    // One byte at a time and only until a key is complete: what is typed beyond the keys the
+    // program reads stays in the terminal for whoever reads it next, the shell at the end.
+    for (;;) {
+        uint8_t byte = 0;
+        const ssize_t count = ::read(fd_, &byte, 1);
+        if (count < 0) {
+            if (errno == EINTR)
+                check_exit_();
+            else if (errno != EAGAIN)
+                at_end_ = true;
+            return;
+        }
+        if (count == 0) {
+            decoder_.flush_pending(keys_);
             at_end_ = true;
-        return;
+            return;
+        }
+        const bool was_pending = decoder_.has_pending();
+        decoder_.feed(&byte, 1, keys_);
+        if (decoder_.has_pending() && !was_pending)
+            pending_since_ = std::chrono::steady_clock::now();
+        if (!keys_.empty())
+            return;
+        struct pollfd more {
+            fd_, POLLIN, 0
+        };
+        if (::poll(&more, 1, 0) <= 0)
+            return;
     }
-    if (count == 0) {
-        decoder_.flush_pending(keys_);
-        at_end_ = true;
-        return;
-    }
-    const bool was_pending = decoder_.has_pending();
-    decoder_.feed(bytes, static_cast<std::size_t>(count), keys_);
-    if (decoder_.has_pending() && !was_pending)
-        pending_since_ = std::chrono::steady_clock::now();
 }
 
 bool StdinKeys::waiting() {

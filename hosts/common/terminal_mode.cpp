@@ -54,14 +54,13 @@ void keep(Text& text, const char* source) {
 }
 
 // Async-signal-safe: write, poll and clock_gettime only.
-void write_text(const Text& text) {
-    const int fd = text_fd;
-    if (text.length == 0 || fd < 0)
+void write_bytes(int fd, const char* bytes, std::size_t length) {
+    if (length == 0 || fd < 0)
         return;
     const long deadline = monotonic_ms() + kWriteDeadlineMs;
     std::size_t done = 0;
-    while (done < text.length) {
-        const ssize_t n = ::write(fd, text.bytes + done, text.length - done);
+    while (done < length) {
+        const ssize_t n = ::write(fd, bytes + done, length - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
             continue;
@@ -76,6 +75,10 @@ void write_text(const Text& text) {
         }
         return;  // a closed terminal takes nothing, and a full one is not waited for
     }
+}
+
+void write_text(const Text& text) {
+    write_bytes(text_fd, text.bytes, text.length);
 }
 
 // The descriptor the restoring text goes to: fd itself, or a non-blocking description of the
@@ -156,6 +159,10 @@ void resume_terminal_now() {
         ::tcsetattr(saved_fd, TCSANOW, &raw_settings);
     write_text(resume_text);
     resumes = resumes + 1;
+}
+
+void write_to_terminal_now(int fd, const char* text) {
+    write_bytes(text_descriptor_for(fd), text, std::strlen(text));
 }
 
 unsigned terminal_resume_count() {

@@ -20,6 +20,10 @@ void restore_terminal_now();
 // kept up to 256 bytes; an empty text writes nothing.
 void set_terminal_restore_text(int fd, const char* leave_text, const char* resume_text);
 
+// Writes text to the terminal on fd as the leave text is written: giving up after the same
+// short deadline when the terminal does not take it. Not for signal handlers.
+void write_to_terminal_now(int fd, const char* text);
+
 // For Ctrl+Z: the terminal as it was before the run, while the process is stopped.
 void suspend_terminal_now();
 // After the stop: raw input and the resume text again. Counts the resumes, so the host can

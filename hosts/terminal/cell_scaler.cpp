@@ -48,6 +48,16 @@ void CellScaler::scale(const uint8_t* screen, const std::array<Rgb, 256>& colour
         average_row(screen, colours, row_spans_[2 * y], upper_);
         average_row(screen, colours, row_spans_[2 * y + 1], lower_);
         Cell* row = &cells[static_cast<std::size_t>(y) * columns];
+        if (depth == ColourDepth::Palette256) {
+            // The dither's pattern is the terminal's, counted from its corner.
+            const int upper_row = 2 * (fit_.top + y);
+            for (std::size_t x = 0; x < columns; ++x) {
+                const int column = fit_.left + static_cast<int>(x);
+                row[x] = {dithered_xterm_colour(upper_[x], column, upper_row),
+                          dithered_xterm_colour(lower_[x], column, upper_row + 1)};
+            }
+            continue;
+        }
         for (std::size_t x = 0; x < columns; ++x) {
             row[x] = {ink_for(upper_[x], depth), ink_for(lower_[x], depth)};
         }

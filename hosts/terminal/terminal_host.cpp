@@ -2,11 +2,17 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <optional>
+#include <string_view>
 
+#include "hosts/common/exit_signals.h"
 #include "hosts/common/terminal_mode.h"
 #include "hosts/terminal/frame_diff_encoder.h"
+#include "hosts/terminal/terminal_probe.h"
 #include "hosts/terminal/window_size_signal.h"
 
 namespace relief {
@@ -36,15 +42,60 @@ void write_all(int fd, const char* text, std::size_t count) {
     }
 }
 
-bool terminal_host_possible() {
+// How long the terminal has to answer the start-up queries: a round trip over any link worth
+// drawing over. Only a terminal that answers nothing waits this long.
+constexpr std::chrono::milliseconds kAnswerTimeout{1000};
+
+bool on_terminal() {
     return ::isatty(STDIN_FILENO) != 0 && ::isatty(STDOUT_FILENO) != 0;
+}
+
+// TERM unset, empty or "dumb" (an editor's shell buffer, say) takes no escape sequences.
+bool term_takes_escapes(const EnvironmentLookup& environment) {
+    const char* term = environment("TERM");
+    return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
+}
+
+// The terminal is asked once per process: whether the host can run and how it draws both
+// depend on the answers. The terminal is in raw input meanwhile, so the answers are not echoed,
+// and given back at once; an exit signal meanwhile ends the wait, and the run then at its
+// first step.
+const TerminalAnswers& terminal_answers() {
+    static std::optional<TerminalAnswers> answers;
+    if (!answers) {
+        install_exit_signal_handlers();
+        std::fflush(stdout);
+        if (enter_raw_input(STDIN_FILENO)) {
+            answers =
+                ask_terminal(STDIN_FILENO, STDOUT_FILENO, terminal_queries(false), kAnswerTimeout);
+            restore_terminal_now();
+        } else {
+            answers = TerminalAnswers{};
+        }
+    }
+    return *answers;
+}
+
+bool terminal_host_possible(const HostSetup& setup, std::string& reason) {
+    if (!on_terminal()) {
+        reason = "standard input and output must be a terminal";
+        return false;
+    }
+    if (!term_takes_escapes(setup.environment)) {
+        reason = "TERM is unset or dumb: this terminal takes no escape sequences";
+        return false;
+    }
+    if (!terminal_answers().answered) {
+        reason = "the terminal answered no query within a second: it shows no escape sequences";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 TerminalHost::TerminalHost(const HostOptions& options, FrameCapture capture, ColourDepth depth)
-    : HostBase(options, std::move(capture), RetraceWait::Paced, Pacing::Display,
-               RawInput::Always),
+    : HostBase(options, std::move(capture), RetraceWait::Paced, Pacing::Display, RawInput::Always),
       depth_(depth),
       output_(STDOUT_FILENO) {
     watch_window_size();
@@ -69,6 +120,23 @@ void TerminalHost::mode_changed(ModeChange change) {
 
 void TerminalHost::palette_changed() {
     colours_ = expand_palette(screen_state().palette());
+}
+
+void TerminalHost::idle_until(RetraceClock::Clock::time_point deadline) {
+    // The wait for the next refresh is the time the rest of the last frame can go out in.
+    while (picture_on_ && output_.pending()) {
+        const auto progress = output_.flush();
+        if (progress == TerminalOutput::Progress::Closed)
+            terminal_closed();
+        if (progress == TerminalOutput::Progress::Done)
+            break;
+        const auto room = output_.wait_for_room(deadline);
+        if (room == TerminalOutput::Room::TimeUp)
+            return;
+        if (room == TerminalOutput::Room::Interrupted)
+            exit_if_signalled();
+    }
+    HostBase::idle_until(deadline);
 }
 
 void TerminalHost::release_display() {
@@ -97,7 +165,8 @@ void TerminalHost::leave_picture() {
 
 void TerminalHost::lay_out() {
     const TerminalSize size = terminal_size(STDOUT_FILENO);
-    fit_ = fit_picture(size.columns, size.rows);
+    const CellShape cell{size.pixel_width / size.columns, size.pixel_height / size.rows};
+    fit_ = fit_picture(size.columns, size.rows, cell);
     scaler_.set_fit(fit_);
     const auto cells = static_cast<std::size_t>(fit_.columns) * static_cast<std::size_t>(fit_.rows);
     shown_.assign(cells, Cell{});
@@ -158,13 +227,18 @@ namespace relief {
 
 const HostEntry kTerminalHostEntry{
     "terminal",
-    [](const HostSetup&, bool, std::string& reason) {
-        reason = "standard input and output must be a terminal";
-        return terminal_host_possible();
+    [](const HostSetup& setup, bool, std::string& reason) {
+        return terminal_host_possible(setup, reason);
     },
     [](const HostSetup& setup, FrameCapture capture) -> std::unique_ptr<HostBase> {
-        return std::make_unique<TerminalHost>(setup.options, std::move(capture),
-                                              colour_depth_from(setup.environment("COLORTERM")));
+        std::string unused;
+        const ColourDepth depth =
+            choose_colour_depth(*parse_colour_setting(setup.environment("RELIEF_COLOURS"), unused),
+                                setup.environment("COLORTERM"), terminal_answers().true_colour);
+        return std::make_unique<TerminalHost>(setup.options, std::move(capture), depth);
+    },
+    [](const EnvironmentLookup& environment, std::string& error) {
+        return parse_colour_setting(environment("RELIEF_COLOURS"), error).has_value();
     },
 };
 

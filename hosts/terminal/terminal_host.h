@@ -4,9 +4,11 @@
 // from the terminal in raw mode (or from RELIEF_KEYS); the retrace is the 70.086 Hz clock.
 //
 // A frame is finished when the program asks for keys, so that is when the picture is sent, at
-// most once per refresh and only the cells that changed. A terminal that is still busy with
-// earlier output is skipped rather than waited for, so a slow terminal shows fewer frames but
-// never slows the program down.
+// most once per refresh and only the cells that changed. Whatever the terminal did not take at
+// once is sent whenever it has room while the program waits for the next refresh. A frame that
+// finds the last one still being sent is skipped: the next one is diffed against the whole of
+// the last, so a slow terminal shows fewer frames but never slows the program down, and nothing
+// queues up beyond one frame.
 
 #include <array>
 #include <cstdint>
@@ -33,6 +35,7 @@ class TerminalHost final : public HostBase {
     void frame_finished() override;
     void mode_changed(ModeChange change) override;
     void palette_changed() override;
+    void idle_until(RetraceClock::Clock::time_point deadline) override;
     void release_display() override;
 
     void enter_picture();
@@ -61,8 +64,9 @@ class TerminalHost final : public HostBase {
     unsigned resumes_seen_ = 0;
 };
 
-// RELIEF_DISPLAY=terminal: chosen when standard input and output are a terminal; COLORTERM
-// says whether it shows 24-bit colour.
+// RELIEF_DISPLAY=terminal: chosen when standard input and output are a terminal that takes
+// escape sequences (TERM is set and not "dumb") and answers a query. RELIEF_COLOURS, COLORTERM
+// or the terminal's answer say whether it shows 24-bit colour.
 extern const HostEntry kTerminalHostEntry;
 
 }  // namespace relief

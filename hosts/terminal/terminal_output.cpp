@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
 namespace relief {
 
@@ -55,6 +56,23 @@ TerminalOutput::Progress TerminalOutput::flush() {
         left_ -= static_cast<std::size_t>(written);
     }
     return Progress::Done;
+}
+
+TerminalOutput::Room TerminalOutput::wait_for_room(Clock::time_point deadline) const {
+    const auto left = deadline - Clock::now();
+    if (left <= Clock::duration::zero())
+        return Room::TimeUp;
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    const struct timespec timeout {
+        static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)
+    };
+    struct pollfd room {
+        fd_, POLLOUT, 0
+    };
+    const int ready = ::ppoll(&room, 1, &timeout, nullptr);
+    if (ready < 0)
+        return errno == EINTR ? Room::Interrupted : Room::Ready;  // the write says what is wrong
+    return ready == 0 ? Room::TimeUp : Room::Ready;
 }
 
 std::size_t TerminalOutput::queued() const {

@@ -3,6 +3,7 @@
 // a non-blocking descriptor, what the terminal cannot take yet stays pending and is sent on
 // later calls, and a terminal that has gone away is reported rather than waited for.
 
+#include <chrono>
 #include <cstddef>
 
 namespace relief {
@@ -10,6 +11,8 @@ namespace relief {
 class TerminalOutput {
   public:
     enum class Progress { Done, Behind, Closed };
+    enum class Room { Ready, TimeUp, Interrupted };
+    using Clock = std::chrono::steady_clock;
 
     // Opens a descriptor of its own for the terminal on fd, so that making it non-blocking
     // leaves fd (shared with the shell) as it was. Without one, fd itself is used and checked
@@ -24,6 +27,8 @@ class TerminalOutput {
     // Sends more of what is pending, as much as the terminal takes now.
     Progress flush();
     bool pending() const { return left_ != 0; }
+    // Waits until the terminal can take more output, the deadline passes, or a signal comes.
+    Room wait_for_room(Clock::time_point deadline) const;
     // Forgets what is pending (the terminal is being left).
     void drop() { left_ = 0; }
     // Bytes the terminal driver still holds for the device, where it can tell; 0 otherwise.

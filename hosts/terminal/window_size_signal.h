@@ -6,6 +6,8 @@ namespace relief {
 struct TerminalSize {
     int columns = 80;
     int rows = 24;
+    int pixel_width = 0;  // of the whole text area, 0 where the terminal does not say
+    int pixel_height = 0;
 };
 
 // Installs the SIGWINCH handler. Idempotent.

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace relief::testing {
@@ -47,7 +48,15 @@ void PtySession::start(const std::string& binary, const std::filesystem::path& f
     SpawnRequest request;
     request.binary = binary;
     request.folder = folder;
-    request.environment = child_environment({"RELIEF_", "DISPLAY=", "WAYLAND_DISPLAY="}, settings);
+    Settings all{{"TERM", "xterm-256color"}};
+    for (const auto& setting : settings) {
+        if (setting.first == "TERM")
+            all.front().second = setting.second;
+        else
+            all.push_back(setting);
+    }
+    request.environment =
+        child_environment({"RELIEF_", "DISPLAY=", "WAYLAND_DISPLAY=", "TERM=", "COLORTERM="}, all);
     request.terminal_descriptor = follower_;
     request.ignored_signals = ignored_signals;
     pid_ = spawn(request);
@@ -95,20 +104,51 @@ bool PtySession::read_some(std::chrono::milliseconds timeout) {
     if (n <= 0)
         return false;
     output_.append(bytes, static_cast<std::size_t>(n));
+    if (answer_queries_) {
+        constexpr std::string_view kQuery = "\x1b[c";
+        constexpr std::string_view kAnswer = "\x1b[?62;22c";  // a VT220 with colour
+        for (auto at = output_.find(kQuery, answered_up_to_); at != std::string::npos;
+             at = output_.find(kQuery, at + 1)) {
+            [[maybe_unused]] const ssize_t w = ::write(leader_, kAnswer.data(), kAnswer.size());
+        }
+        answered_up_to_ = output_.size() - std::min(output_.size(), kQuery.size() - 1);
+    }
     return true;
 }
 
 bool PtySession::read_until(std::string_view text, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (output_.find(text) == std::string::npos) {
-        if (std::chrono::steady_clock::now() >= deadline || !read_some(std::chrono::milliseconds(10)))
+        if (std::chrono::steady_clock::now() >= deadline ||
+            !read_some(std::chrono::milliseconds(10)))
             return output_.find(text) != std::string::npos;
     }
     return true;
 }
 
+void PtySession::read_for(std::chrono::milliseconds duration) {
+    const auto deadline = std::chrono::steady_clock::now() + duration;
+    while (std::chrono::steady_clock::now() < deadline && read_some(std::chrono::milliseconds(1))) {
+    }
+}
+
 void PtySession::type(std::string_view keys) const {
     [[maybe_unused]] const ssize_t n = ::write(leader_, keys.data(), keys.size());
+}
+
+std::string PtySession::unread_input() const {
+    struct termios saved = settings();
+    struct termios immediate = saved;
+    immediate.c_lflag &= static_cast<tcflag_t>(~ICANON);
+    immediate.c_cc[VMIN] = 0;
+    immediate.c_cc[VTIME] = 0;
+    ::tcsetattr(follower_, TCSANOW, &immediate);
+    std::string input;
+    char bytes[256];
+    for (ssize_t n; (n = ::read(follower_, bytes, sizeof bytes)) > 0;)
+        input.append(bytes, static_cast<std::size_t>(n));
+    ::tcsetattr(follower_, TCSANOW, &saved);
+    return input;
 }
 
 void PtySession::send_signal(int signal_number) const {

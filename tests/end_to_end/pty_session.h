@@ -24,10 +24,14 @@ class PtySession {
     PtySession(const PtySession&) = delete;
     PtySession& operator=(const PtySession&) = delete;
 
+    // Whether the pty answers a request for the device attributes as a terminal would (it does
+    // unless told otherwise); other queries go unanswered.
+    void answer_queries(bool answer) { answer_queries_ = answer; }
     // Opens the pty; false with a reason when it cannot.
     bool open(int columns, int rows, std::string& error);
-    // Starts the program on it, in folder, with the test's environment without RELIEF_* plus
-    // the settings, and with the given signals ignored from the start.
+    // Starts the program on it, in folder, with the test's environment without RELIEF_*, TERM
+    // and COLORTERM, plus TERM=xterm-256color and the settings (which may give TERM another
+    // value), and with the given signals ignored from the start.
     void start(const std::string& binary, const std::filesystem::path& folder,
                const Settings& settings, const std::vector<int>& ignored_signals = {});
 
@@ -37,9 +41,14 @@ class PtySession {
     bool wait_for_raw_input(std::chrono::milliseconds timeout);
     // Reads what the program writes until text has appeared in all of it, or the time is up.
     bool read_until(std::string_view text, std::chrono::milliseconds timeout);
+    // Reads everything the program writes, as fast as it comes, for the given time.
+    void read_for(std::chrono::milliseconds duration);
     // Everything read so far.
     const std::string& output() const { return output_; }
     void type(std::string_view keys) const;
+    // What was typed and is still in the terminal's input, unread by the program; read here, so
+    // call it once the program has ended.
+    std::string unread_input() const;
     void send_signal(int signal_number) const;
     // True while the program has not ended.
     bool running() const;
@@ -56,6 +65,8 @@ class PtySession {
     int follower_ = -1;  // the program's side, kept open to read its settings
     pid_t pid_ = -1;
     std::string output_;
+    std::size_t answered_up_to_ = 0;  // where the search for queries goes on
+    bool answer_queries_ = true;
 };
 
 // Whether two terminal settings are the same in every flag and control character.

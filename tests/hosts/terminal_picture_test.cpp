@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <numeric>
 #include <vector>
 
+#include "core/palette.h"
 #include "core/surface.h"
+#include "hosts/common/vga_colour.h"
 #include "hosts/terminal/cell_scaler.h"
 #include "hosts/terminal/picture_fit.h"
 #include "hosts/terminal/terminal_colour.h"
@@ -39,6 +44,24 @@ TEST(PictureFit, LargestFourToThreePictureCentred) {
     }
 }
 
+TEST(PictureFit, CellsOfAnotherShapeKeepThePictureFourToThree) {
+    struct Case {
+        CellShape cell;
+        PictureFit fit;
+    };
+    // Each in a terminal of 100 x 40 cells.
+    const Case cases[] = {
+        {{10, 20}, {100, 38, 0, 1}},   // the usual 1:2, as without a report
+        {{10, 10}, {53, 40, 23, 0}},   // square cells: 530 x 400 pixels
+        {{8, 24}, {100, 25, 0, 7}},    // tall cells: 800 x 600 pixels
+        {{10, 0}, {100, 38, 0, 1}},    // no height reported: taken as 1:2
+        {{10, 200}, {100, 38, 0, 1}},  // far from any real cell: taken as 1:2
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fit_picture(100, 40, c.cell), c.fit) << c.cell.width << " x " << c.cell.height;
+    }
+}
+
 TEST(SourceSpans, ShrinkingTilesTheSourceAndGrowingRepeatsIt) {
     for (const auto& [source, target] : {std::pair{320, 64}, {320, 100}, {200, 48}, {200, 199}}) {
         const auto spans = source_spans(source, target);
@@ -58,12 +81,42 @@ TEST(SourceSpans, ShrinkingTilesTheSourceAndGrowingRepeatsIt) {
     }
 }
 
-TEST(TerminalColour, DepthFromColorterm) {
-    EXPECT_EQ(colour_depth_from("truecolor"), ColourDepth::TrueColour);
-    EXPECT_EQ(colour_depth_from("24bit"), ColourDepth::TrueColour);
-    EXPECT_EQ(colour_depth_from(nullptr), ColourDepth::Palette256);
-    EXPECT_EQ(colour_depth_from(""), ColourDepth::Palette256);
-    EXPECT_EQ(colour_depth_from("yes"), ColourDepth::Palette256);
+TEST(TerminalColour, DepthFromTheSettingColortermAndTheTerminalsAnswer) {
+    constexpr auto Auto = ColourSetting::Auto;
+    constexpr auto True = ColourDepth::TrueColour;
+    constexpr auto Palette = ColourDepth::Palette256;
+    struct Case {
+        ColourSetting setting;
+        const char* colorterm;
+        bool answered;
+        ColourDepth depth;
+    };
+    const Case cases[] = {
+        {Auto, "truecolor", false, True},
+        {Auto, "24bit", false, True},
+        {Auto, nullptr, false, Palette},
+        {Auto, "", false, Palette},
+        {Auto, "yes", false, Palette},
+        {Auto, nullptr, true, True},  // ssh dropped COLORTERM
+        {ColourSetting::Palette256, "truecolor", true, Palette},
+        {ColourSetting::TrueColour, nullptr, false, True},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(choose_colour_depth(c.setting, c.colorterm, c.answered), c.depth)
+            << (c.colorterm ? c.colorterm : "(unset)") << " answered " << c.answered;
+    }
+}
+
+TEST(TerminalColour, ColourSettingValues) {
+    std::string error;
+    EXPECT_EQ(parse_colour_setting(nullptr, error), ColourSetting::Auto);
+    EXPECT_EQ(parse_colour_setting("", error), ColourSetting::Auto);
+    EXPECT_EQ(parse_colour_setting("auto", error), ColourSetting::Auto);
+    EXPECT_EQ(parse_colour_setting("256", error), ColourSetting::Palette256);
+    EXPECT_EQ(parse_colour_setting("24bit", error), ColourSetting::TrueColour);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(parse_colour_setting("truecolor", error), std::nullopt);
+    EXPECT_EQ(error, "RELIEF_COLOURS: 'truecolor' is not one of 256, 24bit, auto");
 }
 
 TEST(TerminalColour, NearestXtermColourFromCubeOrGreyRamp) {
@@ -89,6 +142,81 @@ TEST(TerminalColour, NearestXtermColourFromCubeOrGreyRamp) {
     }
     EXPECT_EQ(ink_for({1, 2, 3}, ColourDepth::TrueColour), 0x010203u);
     EXPECT_EQ(ink_for({255, 0, 0}, ColourDepth::Palette256), 196u);
+}
+
+// The colour a 4 x 4 block of the dither shows, on average, for one flat colour.
+std::array<double, 3> dither_average(Rgb colour) {
+    std::array<double, 3> sum{};
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            const Rgb shown = xterm_colour(dithered_xterm_colour(colour, x, y));
+            sum[0] += shown.r / 16.0;
+            sum[1] += shown.g / 16.0;
+            sum[2] += shown.b / 16.0;
+        }
+    }
+    return sum;
+}
+
+TEST(TerminalColour, DitherAveragesToEveryColourOverItsWholeRange) {
+    for (int v = 0; v < 256; ++v) {
+        // A strong colour: each channel between two cube levels, at most 95 apart.
+        const Rgb colour{static_cast<uint8_t>(v), static_cast<uint8_t>(255 - v),
+                         static_cast<uint8_t>(v / 3)};
+        if (std::abs(2 * v - 255) > 8) {
+            const auto shown = dither_average(colour);
+            EXPECT_NEAR(shown[0], colour.r, 95.0 / 32) << v;
+            EXPECT_NEAR(shown[1], colour.g, 95.0 / 32) << v;
+            EXPECT_NEAR(shown[2], colour.b, 95.0 / 32) << v;
+        }
+        // A grey: between two greys at most 17 apart (238 and 255).
+        const Rgb grey{static_cast<uint8_t>(v), static_cast<uint8_t>(v), static_cast<uint8_t>(v)};
+        const auto shown = dither_average(grey);
+        EXPECT_NEAR(shown[0], v, 17.0 / 32) << v;
+        EXPECT_EQ(shown[0], shown[2]) << "a grey came out tinted: " << v;
+    }
+    // Palette colours themselves are never dithered.
+    for (int index = 16; index < 256; ++index) {
+        const Rgb exact = xterm_colour(static_cast<uint8_t>(index));
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                EXPECT_EQ(xterm_colour(dithered_xterm_colour(exact, x, y)).g, exact.g) << index;
+            }
+        }
+    }
+}
+
+// Peak signal to noise, in dB, of what each palette's colours look like in 256 colours (the
+// average of a 4 x 4 block of one colour) against the same colours in 24 bits.
+double palette_psnr(const PaletteParams& params, bool dithered) {
+    Palette palette{};
+    build_palette(params, palette);
+    double squared = 0;
+    for (const Rgb& colour : expand_palette(palette)) {
+        std::array<double, 3> shown{};
+        if (dithered) {
+            shown = dither_average(colour);
+        } else {
+            const Rgb nearest = xterm_colour(nearest_xterm_colour(colour));
+            shown = {1.0 * nearest.r, 1.0 * nearest.g, 1.0 * nearest.b};
+        }
+        const double wanted[3] = {1.0 * colour.r, 1.0 * colour.g, 1.0 * colour.b};
+        for (int c = 0; c < 3; ++c)
+            squared += (shown[c] - wanted[c]) * (shown[c] - wanted[c]);
+    }
+    return 10 * std::log10(255.0 * 255.0 / (squared / (256 * 3)));
+}
+
+TEST(TerminalColour, DitheredPalettesKeepTheirHues) {
+    const PaletteParams* palettes[] = {&kReliefOnePalette, &kReliefTwoPalette,
+                                       &kReliefThreePalette};
+    for (const PaletteParams* params : palettes) {
+        const double nearest = palette_psnr(*params, false);
+        const double dithered = palette_psnr(*params, true);
+        std::printf("palette %d: nearest %.1f dB, dithered %.1f dB\n", params->specular_exponent,
+                    nearest, dithered);
+        EXPECT_GE(dithered, 36.0) << "palette with exponent " << params->specular_exponent;
+    }
 }
 
 class CellScalerTest : public ::testing::Test {
@@ -154,6 +282,24 @@ TEST_F(CellScalerTest, PaletteDepthNamesXtermIndices) {
     const auto cells = scale({64, 24, 8, 0}, ColourDepth::Palette256);
     EXPECT_EQ(cells[0], (Cell{196, 196}));
     EXPECT_EQ(cells[23 * 64 + 63], (Cell{21, 21}));
+}
+
+TEST_F(CellScalerTest, DitherPatternBelongsToTheTerminalNotThePicture) {
+    // Red-brown between cube levels on every channel, so the dither shows.
+    colours[4] = {150, 60, 40};
+    std::fill(screen.begin(), screen.end(), 4);
+    const auto at_8 = scale({64, 24, 8, 3}, ColourDepth::Palette256);
+    const auto at_9 = scale({64, 24, 9, 4}, ColourDepth::Palette256);
+    bool varies = false;
+    for (int y = 0; y + 1 < 24; ++y) {
+        for (int x = 0; x + 1 < 64; ++x) {
+            // The same terminal cell in both: column 9 + x, row 4 + y.
+            const Cell one = at_8[static_cast<std::size_t>((y + 1) * 64 + x + 1)];
+            ASSERT_EQ(one, at_9[static_cast<std::size_t>(y * 64 + x)]) << x << ", " << y;
+            varies = varies || one != at_8[static_cast<std::size_t>((y + 1) * 64 + x)];
+        }
+    }
+    EXPECT_TRUE(varies) << "no dither: one index throughout";
 }
 
 }  // namespace

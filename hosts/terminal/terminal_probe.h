@@ -1,0 +1,56 @@
+#pragma once
+// Asking the terminal what it can do, once, before anything is drawn. The queries go out in one
+// write and end with a request for the device attributes, which every terminal that speaks
+// escape sequences answers, and answers after the others: once its answer is in, every answer
+// is. A terminal that gives no answer in time is taken as one that shows nothing.
+//
+// The queries leave nothing on the screen: a background colour is set, read back with DECRQSS
+// (a terminal that shows 24-bit colour gives the same colour back) and reset; the graphics
+// query asks about a 1 x 1 image without storing or showing it.
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace relief {
+
+struct TerminalAnswers {
+    bool answered = false;        // the device attributes came back
+    bool true_colour = false;     // the 24-bit colour set was read back unchanged
+    bool kitty_graphics = false;  // the graphics query was answered with OK
+};
+
+// The queries to send: the colour query, the graphics query when asked for, then the device
+// attributes.
+std::string terminal_queries(bool ask_graphics);
+
+// Sorts what the terminal sends back, byte by byte, into answers and keys typed meanwhile.
+class TerminalAnswerParser {
+  public:
+    void feed(uint8_t byte);
+    // The device attributes have come: nothing more is to be read.
+    bool done() const { return answers_.answered; }
+    const TerminalAnswers& answers() const { return answers_; }
+    // Bytes that were no answer: keys typed while the queries were out, with the start of a
+    // sequence still unfinished.
+    std::string typed() const { return state_ == State::Text ? typed_ : typed_ + sequence_; }
+
+  private:
+    enum class State { Text, Escape, Csi, String, StringEscape };
+    void finish_csi();
+    void finish_string();
+
+    State state_ = State::Text;
+    std::string sequence_;  // the sequence being read, from its Esc on
+    std::string typed_;
+    TerminalAnswers answers_;
+};
+
+// Sends the queries to out_fd and reads the answers from in_fd, a terminal already in raw input,
+// for up to timeout; reads no byte past the last answer. Keys typed meanwhile go back into the
+// terminal's input where the system allows it (TIOCSTI), and are lost where it does not.
+TerminalAnswers ask_terminal(int in_fd, int out_fd, std::string_view queries,
+                             std::chrono::milliseconds timeout);
+
+}  // namespace relief

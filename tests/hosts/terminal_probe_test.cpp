@@ -1,0 +1,115 @@
+// The terminal's answers to the start-up queries, as terminals really send them, mixed with
+// keys typed meanwhile; and the wait for them on a descriptor that answers late or never.
+
+#include "hosts/terminal/terminal_probe.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+namespace relief {
+namespace {
+
+TerminalAnswerParser parsed(const std::string& bytes) {
+    TerminalAnswerParser parser;
+    for (const char c : bytes)
+        parser.feed(static_cast<uint8_t>(c));
+    return parser;
+}
+
+constexpr char kAttributes[] = "\x1b[?62;22c";
+
+TEST(TerminalAnswerParser, AnswersOfRealTerminals) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool true_colour;
+        bool kitty;
+    };
+    const Case cases[] = {
+        {"24-bit, colon form with colour space", "\x1bP1$r0;48:2::1:2:3m\x1b\\", true, false},
+        {"24-bit, semicolon form", "\x1bP1$r48;2;1;2;3m\x1b\\", true, false},
+        {"24-bit, colon form", "\x1bP1$r48:2:1:2:3m\x1b\\", true, false},
+        {"256 colours: the nearest entry comes back", "\x1bP1$r0;48;5;16m\x1b\\", false, false},
+        {"another colour comes back", "\x1bP1$r48;2;1;2;30m\x1b\\", false, false},
+        {"the request is refused", "\x1bP0$r\x1b\\", false, false},
+        {"only the attributes", "", false, false},
+        {"graphics", "\x1b_Gi=31;OK\x1b\\\x1bP1$r48:2:1:2:3m\x1b\\", true, true},
+        {"graphics refused", "\x1b_Gi=31;EINVAL:bad format\x1b\\", false, false},
+    };
+    for (const Case& c : cases) {
+        const TerminalAnswerParser parser = parsed(c.bytes + kAttributes);
+        EXPECT_TRUE(parser.done()) << c.name;
+        EXPECT_EQ(parser.answers().true_colour, c.true_colour) << c.name;
+        EXPECT_EQ(parser.answers().kitty_graphics, c.kitty) << c.name;
+        EXPECT_EQ(parser.typed(), "") << c.name;
+    }
+}
+
+TEST(TerminalAnswerParser, KeysTypedMeanwhileAreKeptInOrder) {
+    // A letter, an arrow key, Alt+x and a lone Esc around the answers.
+    const TerminalAnswerParser parser =
+        parsed("a\x1b[A\x1bP1$r48:2:1:2:3m\x1b\\\x1bx\x1b\x1b[B" + std::string(kAttributes));
+    EXPECT_TRUE(parser.done());
+    EXPECT_TRUE(parser.answers().true_colour);
+    EXPECT_EQ(parser.typed(), "a\x1b[A\x1bx\x1b\x1b[B");
+    // A key cut short when the time ran out is kept as far as it came.
+    EXPECT_EQ(parsed("b\x1b[1;").typed(), "b\x1b[1;");
+    EXPECT_FALSE(parsed("b\x1b[1;").done());
+}
+
+TEST(TerminalQueries, AttributesLastAndGraphicsOnlyWhenAsked) {
+    const std::string plain = terminal_queries(false);
+    const std::string with_graphics = terminal_queries(true);
+    EXPECT_EQ(plain, "\x1b[48;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m\x1b[c");
+    EXPECT_TRUE(with_graphics.ends_with("\x1b\\\x1b[c"));
+    EXPECT_NE(with_graphics.find("\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"), std::string::npos);
+}
+
+class AskTerminal : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(::pipe(answers), 0);
+        sink = ::open("/dev/null", O_WRONLY);
+        ASSERT_GE(sink, 0);
+    }
+    void TearDown() override {
+        ::close(answers[0]);
+        ::close(answers[1]);
+        ::close(sink);
+    }
+    void terminal_sends(const std::string& bytes) {
+        ASSERT_EQ(::write(answers[1], bytes.data(), bytes.size()),
+                  static_cast<ssize_t>(bytes.size()));
+    }
+    int answers[2] = {-1, -1};
+    int sink = -1;
+};
+
+TEST_F(AskTerminal, ReadsNoBytePastTheLastAnswer) {
+    terminal_sends("\x1bP1$r48:2:1:2:3m\x1b\\" + std::string(kAttributes) + "q\r");
+    const TerminalAnswers got =
+        ask_terminal(answers[0], sink, terminal_queries(false), std::chrono::seconds(5));
+    EXPECT_TRUE(got.answered);
+    EXPECT_TRUE(got.true_colour);
+    char rest[8] = {};
+    ASSERT_EQ(::read(answers[0], rest, sizeof rest), 2);
+    EXPECT_EQ(std::string(rest, 2), "q\r");
+}
+
+TEST_F(AskTerminal, ASilentTerminalIsGivenUpOnAtTheTimeOut) {
+    terminal_sends("\x1bP1$r48:2:1:2:3m\x1b\\");  // no attributes follow
+    const auto start = std::chrono::steady_clock::now();
+    const TerminalAnswers got =
+        ask_terminal(answers[0], sink, terminal_queries(false), std::chrono::milliseconds(100));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(got.answered);
+    EXPECT_GE(waited, std::chrono::milliseconds(100));
+    EXPECT_LT(waited, std::chrono::seconds(5));
+}
+
+}  // namespace
+}  // namespace relief
