@@ -13,7 +13,7 @@
 #include "hosts/headless/headless_host.h"
 #include "hosts/host_options.h"
 #if RELIEF_WITH_WINDOW
-#include "hosts/window/window_host.h"
+#include "hosts/window/window_loader.h"
 #endif
 #if RELIEF_WITH_TERMINAL
 #include "hosts/terminal/terminal_host.h"
@@ -27,7 +27,7 @@ namespace {
 // terminal the program was started from, else no display at all.
 const HostEntry* const kHostTable[] = {
 #if RELIEF_WITH_WINDOW
-    &kWindowHostEntry,
+    &kWindowLoaderEntry,
 #endif
 #if RELIEF_WITH_TERMINAL
     &kTerminalHostEntry,

@@ -4,6 +4,15 @@
 
 namespace relief {
 
+bool environment_names_a_desktop(const EnvironmentLookup& environment) {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = environment(name);
+        if (value != nullptr && *value != '\0')
+            return true;
+    }
+    return false;
+}
+
 std::optional<WindowOptions> read_window_options(const EnvironmentLookup& get, std::string& error) {
     WindowOptions options;
     if (const char* aspect = get("RELIEF_ASPECT"); aspect != nullptr && *aspect != '\0') {

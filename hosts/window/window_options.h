@@ -26,6 +26,10 @@ struct WindowOptions {
     bool fullscreen = false;              // RELIEF_FULLSCREEN=1|0
 };
 
+// True when the environment names a desktop to open a window on: DISPLAY, WAYLAND_DISPLAY, or
+// an explicit SDL_VIDEODRIVER.
+bool environment_names_a_desktop(const EnvironmentLookup& environment);
+
 // nullopt with a reason in error when a value is not one of the accepted words; unset or empty
 // values keep the defaults.
 std::optional<WindowOptions> read_window_options(const EnvironmentLookup& get, std::string& error);

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "hosts/window/window_options.h"
+
 namespace relief {
 
 bool start_window_video(bool desktop_only, const EnvironmentLookup& environment,
@@ -14,8 +16,7 @@ bool start_window_video(bool desktop_only, const EnvironmentLookup& environment,
         const char* value = environment(name);
         return value != nullptr && *value != '\0';
     };
-    if (desktop_only && !named("DISPLAY") && !named("WAYLAND_DISPLAY") &&
-        !named("SDL_VIDEODRIVER")) {
+    if (desktop_only && !environment_names_a_desktop(environment)) {
         error = "no desktop: neither DISPLAY nor WAYLAND_DISPLAY is set";
         return false;
     }

@@ -161,6 +161,19 @@ TEST(ReliefOneHeadless, OutputThatCannotBeWrittenIsAFailedRun) {
         << run.standard_error;
 }
 
+// The window host is a module loaded only when a window is wanted: a headless run, even on a
+// desktop, never loads SDL or the desktop's libraries (the dynamic loader lists what it loads).
+TEST(ReliefOneHeadless, NeverLoadsTheWindowsLibraries) {
+    TempFolder folder;
+    fs::copy_file(RELIEF_DEFAULT_RELIEF, folder.path() / "bumpmap.dat");
+    const RunResult run = run_relief_one(
+        folder.path(), {{"RELIEF_KEYS", "0"}, {"DISPLAY", ":0"}, {"LD_DEBUG", "libs"}});
+    EXPECT_EQ(run.exit_status, 0);
+    ASSERT_NE(run.standard_error.find("libpng"), std::string::npos) << "no loader trace to read";
+    EXPECT_EQ(run.standard_error.find("libSDL2"), std::string::npos);
+    EXPECT_EQ(run.standard_error.find("relief-window"), std::string::npos);
+}
+
 TEST(ReliefOneHeadless, TerminationSignalEndsTheRunWithItsStatus) {
     TempFolder folder;
     fs::copy_file(RELIEF_DEFAULT_RELIEF, folder.path() / "bumpmap.dat");
