@@ -33,7 +33,8 @@ std::optional<HostOptions> read_host_options(EnvironmentLookup get, std::string&
     }
     if (const char* simd = get("RELIEF_SIMD"); simd != nullptr && *simd != '\0') {
         options.simd = parse_simd_target(simd, error);
-        if (!options.simd) return std::nullopt;
+        if (!options.simd)
+            return std::nullopt;
     }
     return options;
 }

@@ -20,9 +20,9 @@ bool installed = false;
 // Signals whose default action ends the process without a fault of ours: the run ends at the
 // next operation, cleanly. The real-time signals (also ending the process by default) are added
 // in the installer, as SIGRTMIN and SIGRTMAX are not constants.
-constexpr int kExitSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGPIPE, SIGQUIT, SIGUSR1,
-                                SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
-                                SIGIO,   SIGPWR,  SIGSTKFLT};
+constexpr int kExitSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGPIPE,   SIGQUIT,
+                                SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                                SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,    SIGSTKFLT};
 // Signals of a fault: the terminal is given back at once, then the signal takes its course.
 constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS};
 struct sigaction earlier_crash_actions[std::size(kCrashSignals)] = {};

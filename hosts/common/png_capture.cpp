@@ -113,8 +113,9 @@ bool write_indexed_png(const std::filesystem::path& path, const uint8_t* screen,
     if (!written) {
         ::unlink(temporary.c_str());
         error = path.string() + ": cannot write the image: " +
-                (write_errno != 0 ? std::strerror(write_errno)
-                                  : png_error.empty() ? "unknown error" : png_error.c_str());
+                (write_errno != 0    ? std::strerror(write_errno)
+                 : png_error.empty() ? "unknown error"
+                                     : png_error.c_str());
         return false;
     }
     // A plain rename replaces whatever stands at path, a symbolic link as itself (its target

@@ -6,8 +6,9 @@
 // ESC O forms and with or without modifier parameters, become 0 and the key's scan code;
 // modifiers are dropped, since the programs read only the plain key. Sequences of keys the PC
 // had no code for are swallowed whole, and so are those too long or with a number too large to
-// be any key. A control byte (Enter, Esc, ...) always ends a sequence. A sequence may arrive split over several reads; an Esc
-// with nothing after it stays pending until the caller decides no more is coming.
+// be any key. A control byte (Enter, Esc, ...) always ends a sequence. A sequence may arrive split
+// over several reads; an Esc with nothing after it stays pending until the caller decides no more
+// is coming.
 
 #include <cstddef>
 #include <cstdint>

@@ -21,8 +21,8 @@ bool watching = false;
 
 [[noreturn]] void end_run(const char* what) {
     restore_terminal_now();
-    if (::isatty(STDERR_FILENO) != 0 && at_line_start && !at_line_start())
-        [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, "\n", 1);
+    if (::isatty(STDERR_FILENO) != 0 && at_line_start && !at_line_start()) [[maybe_unused]]
+        ssize_t n = ::write(STDERR_FILENO, "\n", 1);
     [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, what, std::strlen(what));
     ::_exit(1);
 }
@@ -32,8 +32,7 @@ int connection_lost(Display*) {
 }
 
 int x_error(Display* display, XErrorEvent* event) {
-    const bool window_gone = (event->error_code == BadWindow ||
-                              event->error_code == BadDrawable) &&
+    const bool window_gone = (event->error_code == BadWindow || event->error_code == BadDrawable) &&
                              event->resourceid == watched_window;
     if (window_gone)
         end_run("relief: the window was destroyed by another program\n");

@@ -14,7 +14,8 @@ namespace {
 constexpr auto kKeyWaitSlice = std::chrono::milliseconds(10);
 
 // What the window's title says besides the program's name.
-constexpr std::string_view kTitleHint = " \xe2\x80\x94 Alt+Enter fullscreen \xc2\xb7 Ctrl+F5 screenshot";
+constexpr std::string_view kTitleHint =
+    " \xe2\x80\x94 Alt+Enter fullscreen \xc2\xb7 Ctrl+F5 screenshot";
 
 }  // namespace
 

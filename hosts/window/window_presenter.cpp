@@ -283,9 +283,9 @@ void WindowPresenter::handle_key(const SDL_KeyboardEvent& key) {
             break;
         case KeyAction::Kind::ToggleFullscreen:
             if (key.repeat == 0) {
-                const bool fullscreen = (SDL_GetWindowFlags(window_) &
-                                         SDL_WINDOW_FULLSCREEN_DESKTOP) ==
-                                        SDL_WINDOW_FULLSCREEN_DESKTOP;
+                const bool fullscreen =
+                    (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                    SDL_WINDOW_FULLSCREEN_DESKTOP;
                 SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
                 lay_out();
             }
@@ -305,8 +305,8 @@ void WindowPresenter::save_screenshot() {
     const std::filesystem::path path =
         unused_numbered_path(settings_.screenshot_folder, "screenshot");
     std::string error;
-    const bool saved = write_indexed_png(path, shown.pixels.data(), shown.palette, error,
-                                         Placing::KeepExisting);
+    const bool saved =
+        write_indexed_png(path, shown.pixels.data(), shown.palette, error, Placing::KeepExisting);
     // The message must not run on from the progress dots or a report without a newline.
     if (::isatty(STDERR_FILENO) != 0 && settings_.console_at_line_start &&
         !settings_.console_at_line_start()) {

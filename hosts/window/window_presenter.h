@@ -86,12 +86,12 @@ class WindowPresenter {
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     ViewRect view_{};
-    PictureScaler scaler_;       // the 320 x 200 picture into the view
-    PictureScaler text_scaler_;  // the 640 x 400 text screen into the view
-    std::vector<uint32_t> text_pixels_;  // the text screen as last drawn
+    PictureScaler scaler_;                // the 320 x 200 picture into the view
+    PictureScaler text_scaler_;           // the 640 x 400 text screen into the view
+    std::vector<uint32_t> text_pixels_;   // the text screen as last drawn
     uint64_t text_drawn_ = ~uint64_t{0};  // the text screen's changes() then
-    std::vector<uint32_t> converted_;  // the view in ARGB when the window's format differs
-    Palette colours_for_{};            // the palette colours_ was made from
+    std::vector<uint32_t> converted_;     // the view in ARGB when the window's format differs
+    Palette colours_for_{};               // the palette colours_ was made from
     std::array<uint32_t, 256> colours_{};
     int64_t last_refresh_ = -1;  // the refresh in which a screen was last drawn
     bool dirty_ = true;          // the window needs drawing

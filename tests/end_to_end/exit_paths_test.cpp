@@ -3,10 +3,9 @@
 // those before; on the terminal host the alternate screen must also be left and the cursor
 // shown again.
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -47,9 +46,7 @@ class ExitPaths : public ::testing::TestWithParam<SignalCase> {
   protected:
     void SetUp() override {
         // Crash runs must not leave core dumps behind.
-        const struct rlimit no_core {
-            0, 0
-        };
+        const struct rlimit no_core { 0, 0 };
         ::setrlimit(RLIMIT_CORE, &no_core);
         std::filesystem::copy_file(RELIEF_DEFAULT_RELIEF, folder.path() / "bumpmap.dat");
         std::string error;
@@ -104,15 +101,22 @@ std::vector<SignalCase> signal_cases() {
         Ending ending;
     };
     const Named signals[] = {
-        {"Quit", SIGQUIT, Ending::Clean},   {"Interrupt", SIGINT, Ending::Clean},
-        {"Terminate", SIGTERM, Ending::Clean}, {"User1", SIGUSR1, Ending::Clean},
-        {"User2", SIGUSR2, Ending::Clean},  {"Alarm", SIGALRM, Ending::Clean},
-        {"CpuLimit", SIGXCPU, Ending::Clean}, {"FileSizeLimit", SIGXFSZ, Ending::Clean},
-        {"Poll", SIGIO, Ending::Clean},     {"Power", SIGPWR, Ending::Clean},
+        {"Quit", SIGQUIT, Ending::Clean},
+        {"Interrupt", SIGINT, Ending::Clean},
+        {"Terminate", SIGTERM, Ending::Clean},
+        {"User1", SIGUSR1, Ending::Clean},
+        {"User2", SIGUSR2, Ending::Clean},
+        {"Alarm", SIGALRM, Ending::Clean},
+        {"CpuLimit", SIGXCPU, Ending::Clean},
+        {"FileSizeLimit", SIGXFSZ, Ending::Clean},
+        {"Poll", SIGIO, Ending::Clean},
+        {"Power", SIGPWR, Ending::Clean},
         {"RealTime", SIGRTMIN + 1, Ending::Clean},
         {"IllegalInstruction", SIGILL, Ending::Crash},
-        {"FloatingPoint", SIGFPE, Ending::Crash}, {"Segfault", SIGSEGV, Ending::Crash},
-        {"Abort", SIGABRT, Ending::Crash},  {"Trap", SIGTRAP, Ending::Crash},
+        {"FloatingPoint", SIGFPE, Ending::Crash},
+        {"Segfault", SIGSEGV, Ending::Crash},
+        {"Abort", SIGABRT, Ending::Crash},
+        {"Trap", SIGTRAP, Ending::Crash},
         {"BadSystemCall", SIGSYS, Ending::Crash},
     };
     std::vector<SignalCase> cases;

@@ -77,8 +77,8 @@ TEST(ReliefThreeHeadless, DisplayPacingHoldsEachFrameToARefresh) {
     RunRequest request;
     request.binary = RELIEF_THREE_BINARY;
     request.folder = folder.path();
-    request.environment = {{"RELIEF_DISPLAY", "none"}, {"RELIEF_KEYS", "139"},
-                           {"RELIEF_PACE", "display"}};
+    request.environment = {
+        {"RELIEF_DISPLAY", "none"}, {"RELIEF_KEYS", "139"}, {"RELIEF_PACE", "display"}};
     const auto started = std::chrono::steady_clock::now();
     const RunResult run = run_binary(request);
     const double seconds =

@@ -5,9 +5,9 @@
 
 #include <chrono>
 #include <cstdint>
-#include <vector>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/end_to_end/png_file.h"
 #include "tests/end_to_end/spawn.h"

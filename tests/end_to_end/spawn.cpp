@@ -48,9 +48,7 @@ pid_t spawn(const SpawnRequest& request) {
         for (const int signal_number : request.ignored_signals)
             ::signal(signal_number, SIG_IGN);
         if (request.file_size_limit != 0) {
-            const struct rlimit limit {
-                request.file_size_limit, request.file_size_limit
-            };
+            const struct rlimit limit { request.file_size_limit, request.file_size_limit };
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
         if (request.terminal_descriptor >= 0) {

@@ -3,7 +3,6 @@
 // terminal afterwards.
 
 #include <gtest/gtest.h>
-
 #include <sched.h>
 
 #include <chrono>

@@ -1,8 +1,8 @@
 #include "tests/end_to_end/window_x_session.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 

@@ -55,8 +55,8 @@ class BackgroundProgram {
 
     // How the program's standard input ends.
     enum class Input {
-        Empty,     // at its end from the start: reads in text mode return at once
-        Silent,    // never ends and nothing is typed there: keys come from the window alone
+        Empty,   // at its end from the start: reads in text mode return at once
+        Silent,  // never ends and nothing is typed there: keys come from the window alone
     };
     // The environment is the test's own without RELIEF_*, DISPLAY and WAYLAND_DISPLAY, plus the
     // given settings.

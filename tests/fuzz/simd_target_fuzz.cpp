@@ -23,8 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(error.empty());
     FUZZ_CHECK(target->name.size() == value.size());
     for (std::size_t i = 0; i < value.size(); ++i) {
-        FUZZ_CHECK(target->name[i] ==
-                   std::tolower(static_cast<unsigned char>(value[i])));
+        FUZZ_CHECK(target->name[i] == std::tolower(static_cast<unsigned char>(value[i])));
     }
     bool available = false;
     for (const SimdTarget& t : available_simd_targets())

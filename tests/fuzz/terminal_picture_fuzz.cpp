@@ -76,8 +76,8 @@ Drawn replay(std::string_view update, const PictureFit& fit, int64_t terminal_co
         std::size_t at = 2;
         int64_t numbers[2] = {0, 0};
         int which = 0;
-        while (at < update.size() && (std::isdigit(static_cast<unsigned char>(update[at])) ||
-                                      update[at] == ';')) {
+        while (at < update.size() &&
+               (std::isdigit(static_cast<unsigned char>(update[at])) || update[at] == ';')) {
             if (update[at] == ';')
                 ++which;
             else if (which < 2)

@@ -80,12 +80,14 @@ TEST_P(ChooseHost, PicksTheNamedOrTheFirstThatCanRun) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ChooseHost,
     ::testing::Values(
-        Case{"DesktopGivesTheWindow", {{"DISPLAY", ":0"}, {"TTY", "1"}}, "window", "",
+        Case{"DesktopGivesTheWindow",
+             {{"DISPLAY", ":0"}, {"TTY", "1"}},
+             "window",
+             "",
              Asked::ForTheBest},
         Case{"NoDesktopGivesTheTerminal", {{"TTY", "1"}}, "terminal", "", Asked::ForTheBest},
         Case{"NeitherGivesNoDisplay", {}, "none", "", Asked::ForTheBest},
-        Case{"DriverAloneIsNoDesktop", {{"SDL_VIDEODRIVER", "x11"}}, "none", "",
-             Asked::ForTheBest},
+        Case{"DriverAloneIsNoDesktop", {{"SDL_VIDEODRIVER", "x11"}}, "none", "", Asked::ForTheBest},
         Case{"NamedWindowMayUseTheDriver",
              {{"RELIEF_DISPLAY", "window"}, {"SDL_VIDEODRIVER", "x11"}},
              "window",
@@ -115,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HostSettings, EveryHostsSettingsAreCheckedWhicheverIsChosen) {
     std::string error;
-    EXPECT_TRUE(check_host_settings(kTable, [](const char*) { return nullptr; }, error));
+    EXPECT_TRUE(check_host_settings(
+        kTable, [](const char*) { return nullptr; }, error));
     EXPECT_FALSE(check_host_settings(
         kTable,
         [](const char* name) -> const char* {

@@ -5,6 +5,7 @@
 #include "hosts/window/window_host.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -12,8 +13,6 @@
 #include <filesystem>
 #include <memory>
 #include <thread>
-
-#include <unistd.h>
 
 #include "core/surface.h"
 #include "hosts/common/retrace_clock.h"
@@ -96,7 +95,7 @@ TEST_F(WindowHostTest, ExtendedKeyScanCodeOutlivesTheWindow) {
 
 // Standard input replaced for one test: a pipe the test writes to, or /dev/null.
 class StandardInput {
-public:
+  public:
     explicit StandardInput(const char* typed) {
         saved_ = ::dup(STDIN_FILENO);
         int ends[2] = {-1, -1};
@@ -119,7 +118,7 @@ public:
         ::close(saved_);
     }
 
-private:
+  private:
     int saved_ = -1;
     int writer_ = -1;
 };
