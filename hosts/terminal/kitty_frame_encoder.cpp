@@ -23,8 +23,7 @@ constexpr std::size_t kChunkOverheadBytes = 16;
 // zlib's fastest level: a 320 x 200 frame deflates in well under a refresh.
 constexpr int kDeflateLevel = 1;
 
-constexpr char kBase64Digits[] =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char kBase64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 std::size_t base64_length(std::size_t bytes) {
     return (bytes + 2) / 3 * 4;
@@ -59,7 +58,8 @@ std::size_t write_base64(std::span<const uint8_t> bytes, char* out) {
     char* const start = out;
     std::size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
-        const uint32_t group = uint32_t{bytes[i]} << 16 | uint32_t{bytes[i + 1]} << 8 | bytes[i + 2];
+        const uint32_t group =
+            uint32_t{bytes[i]} << 16 | uint32_t{bytes[i + 1]} << 8 | bytes[i + 2];
         *out++ = kBase64Digits[group >> 18];
         *out++ = kBase64Digits[group >> 12 & 63];
         *out++ = kBase64Digits[group >> 6 & 63];
@@ -158,9 +158,8 @@ std::span<const char> KittyFrameEncoder::encode(std::span<const uint8_t> screen,
     // deflateBound leaves room for the whole stream, so one call finishes it.
     deflate(&stream, Z_FINISH);
     compressed_bytes_ = stream.total_out;
-    const std::size_t count =
-        write_kitty_frame(std::span(compressed_).first(compressed_bytes_), width_, height_, fit,
-                          start, frame_);
+    const std::size_t count = write_kitty_frame(std::span(compressed_).first(compressed_bytes_),
+                                                width_, height_, fit, start, frame_);
     return std::span<const char>(frame_).first(count);
 }
 

@@ -12,7 +12,8 @@ std::optional<GraphicsSetting> parse_graphics_setting(const char* value, std::st
         return GraphicsSetting::Kitty;
     if (text == "blocks")
         return GraphicsSetting::Blocks;
-    error = "RELIEF_TERMINAL_GRAPHICS: '" + std::string(text) + "' is not one of auto, kitty, blocks";
+    error =
+        "RELIEF_TERMINAL_GRAPHICS: '" + std::string(text) + "' is not one of auto, kitty, blocks";
     return std::nullopt;
 }
 
