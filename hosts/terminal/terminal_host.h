@@ -9,6 +9,10 @@
 // finds the last one still being sent is skipped: the next one is diffed against the whole of
 // the last, so a slow terminal shows fewer frames but never slows the program down, and nothing
 // queues up beyond one frame.
+//
+// Where the terminal speaks kitty graphics (RELIEF_TERMINAL_GRAPHICS), each shown frame is the
+// whole screen as one image instead, replacing the last, under the same pacing: one frame in
+// flight, a late one skipped. Leaving the picture deletes the image.
 
 #include <array>
 #include <cstdint>
@@ -79,7 +83,8 @@ class TerminalHost final : public HostBase {
 
 // RELIEF_DISPLAY=terminal: chosen when standard input and output are a terminal that takes
 // escape sequences (TERM is set and not "dumb") and answers a query. RELIEF_COLOURS, COLORTERM
-// or the terminal's answer say whether it shows 24-bit colour.
+// or the terminal's answer say whether it shows 24-bit colour; RELIEF_TERMINAL_GRAPHICS, TMUX and
+// the answer to the graphics query whether it is sent kitty graphics.
 extern const HostEntry kTerminalHostEntry;
 
 }  // namespace relief

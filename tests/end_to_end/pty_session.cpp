@@ -147,6 +147,13 @@ void PtySession::type(std::string_view keys) const {
     [[maybe_unused]] const ssize_t n = ::write(leader_, keys.data(), keys.size());
 }
 
+void PtySession::resize(int columns, int rows) const {
+    struct winsize size {};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ::ioctl(follower_, TIOCSWINSZ, &size);
+}
+
 std::string PtySession::unread_input() const {
     struct termios saved = settings();
     struct termios immediate = saved;

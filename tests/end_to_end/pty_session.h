@@ -49,6 +49,8 @@ class PtySession {
     // Everything read so far.
     const std::string& output() const { return output_; }
     void type(std::string_view keys) const;
+    // Gives the terminal a new size, as a terminal window does when resized (SIGWINCH follows).
+    void resize(int columns, int rows) const;
     // What was typed and is still in the terminal's input, unread by the program; read here, so
     // call it once the program has ended.
     std::string unread_input() const;

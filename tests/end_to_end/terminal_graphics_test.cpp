@@ -145,5 +145,26 @@ TEST_F(TerminalGraphics, KittyFramesAndTheImageDeletedAtEveryEnd) {
     }
 }
 
+// A resize places the same image anew in the new size's cells; no frame is drawn at the old place
+// afterwards.
+TEST_F(TerminalGraphics, AResizePlacesTheImageAnew) {
+    PtySession pty;
+    std::string error;
+    ASSERT_TRUE(pty.open(120, 40, error)) << error;
+    pty.start(RELIEF_ONE_BINARY, folder.path(),
+              {{"RELIEF_DISPLAY", "terminal"}, {"RELIEF_TERMINAL_GRAPHICS", "kitty"}});
+    const std::string large = "\x1b[1;7H" + std::string(kKittyFrame) + "c=107,r=40,";
+    const std::string small = "\x1b[1;9H" + std::string(kKittyFrame) + "c=64,r=24,";
+    ASSERT_TRUE(pty.read_until(large, seconds(20)));
+    pty.resize(80, 24);
+    ASSERT_TRUE(pty.read_until(small, seconds(20))) << "no frame placed for 80 x 24";
+    pty.read_for(milliseconds(300));
+    pty.type("\r\r");
+    EXPECT_EQ(pty.wait(seconds(20)).exit_status, 0);
+    const std::string& out = pty.output();
+    EXPECT_LT(out.rfind(large), out.find(small));
+    EXPECT_GE(count_of(out.substr(out.find(small)), small), 2u);
+}
+
 }  // namespace
 }  // namespace relief::testing
