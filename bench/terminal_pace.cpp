@@ -7,7 +7,8 @@
 // The program runs in a temporary folder holding the default relief, with TERM=xterm-256color,
 // COLORTERM=truecolor and RELIEF_DISPLAY=terminal unless the settings say otherwise. Run it
 // under taskset to hold both ends to the same cores. The pty answers the host's start-up
-// queries as a plain xterm would (device attributes only), so no graphics are offered.
+// queries as a plain xterm would (device attributes only), so no graphics are offered;
+// RELIEF_TERMINAL_GRAPHICS=kitty sends them anyway, one synchronized update per frame too.
 
 #include <fcntl.h>
 #include <poll.h>

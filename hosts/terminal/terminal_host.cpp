@@ -9,9 +9,12 @@
 #include <optional>
 #include <string_view>
 
+#include "core/surface.h"
 #include "hosts/common/exit_signals.h"
 #include "hosts/common/terminal_mode.h"
 #include "hosts/terminal/frame_diff_encoder.h"
+#include "hosts/terminal/kitty_frame_encoder.h"
+#include "hosts/terminal/terminal_graphics.h"
 #include "hosts/terminal/terminal_probe.h"
 #include "hosts/terminal/window_size_signal.h"
 
@@ -56,18 +59,27 @@ bool term_takes_escapes(const EnvironmentLookup& environment) {
     return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
 }
 
+// RELIEF_TERMINAL_GRAPHICS, checked before anything runs.
+GraphicsSetting graphics_setting(const EnvironmentLookup& environment) {
+    std::string unused;
+    return parse_graphics_setting(environment("RELIEF_TERMINAL_GRAPHICS"), unused)
+        .value_or(GraphicsSetting::Auto);
+}
+
 // The terminal is asked once per process: whether the host can run and how it draws both
 // depend on the answers. The terminal is in raw input meanwhile, so the answers are not echoed,
 // and given back at once; an exit signal meanwhile ends the wait, and the run then at its
 // first step.
-const TerminalAnswers& terminal_answers() {
+const TerminalAnswers& terminal_answers(const EnvironmentLookup& environment) {
     static std::optional<TerminalAnswers> answers;
     if (!answers) {
         install_exit_signal_handlers();
         std::fflush(stdout);
         if (enter_raw_input(STDIN_FILENO)) {
-            answers =
-                ask_terminal(STDIN_FILENO, STDOUT_FILENO, terminal_queries(false), kAnswerTimeout);
+            const bool ask_graphics =
+                probe_for_graphics(graphics_setting(environment), environment("TMUX"));
+            answers = ask_terminal(STDIN_FILENO, STDOUT_FILENO, terminal_queries(ask_graphics),
+                                   kAnswerTimeout);
             restore_terminal_now();
         } else {
             answers = TerminalAnswers{};
@@ -85,7 +97,7 @@ bool terminal_host_possible(const HostSetup& setup, std::string& reason) {
         reason = "TERM is unset or dumb: this terminal takes no escape sequences";
         return false;
     }
-    if (!terminal_answers().answered) {
+    if (!terminal_answers(setup.environment).answered) {
         reason = "the terminal answered no query within a second: it shows no escape sequences";
         return false;
     }
@@ -94,10 +106,18 @@ bool terminal_host_possible(const HostSetup& setup, std::string& reason) {
 
 }  // namespace
 
-TerminalHost::TerminalHost(const HostOptions& options, FrameCapture capture, ColourDepth depth)
+TerminalHost::TerminalHost(const HostOptions& options, FrameCapture capture, ColourDepth depth,
+                           TerminalGraphics graphics)
     : HostBase(options, std::move(capture), RetraceWait::Paced, Pacing::Display, RawInput::Always),
       depth_(depth),
       output_(STDOUT_FILENO) {
+    leave_text_ = kLeavePicture;
+    if (graphics == TerminalGraphics::Kitty) {
+        kitty_ = std::make_unique<KittyFrameEncoder>(kSurfaceWidth, kSurfaceHeight);
+        // Leaving ends a frame cut short and deletes the image first: the normal screen never
+        // shows it, and the terminal does not keep its pixels.
+        leave_text_ = std::string(kKittyEndCutShortFrame) + kKittyDeletePicture + kLeavePicture;
+    }
     watch_window_size();
     resumes_seen_ = terminal_resume_count();
 }
@@ -140,14 +160,19 @@ void TerminalHost::idle_until(RetraceClock::Clock::time_point deadline) {
 }
 
 void TerminalHost::release_display() {
-    output_.drop();
+    drop_output();
     picture_on_ = false;
+}
+
+void TerminalHost::drop_output() {
+    frame_cut_short_ = frame_cut_short_ || output_.pending();
+    output_.drop();
 }
 
 void TerminalHost::enter_picture() {
     std::fflush(stdout);
     // The way back is known before the picture starts, so a crash at any moment leaves it.
-    set_terminal_restore_text(STDOUT_FILENO, kLeavePicture, kResumePicture);
+    set_terminal_restore_text(STDOUT_FILENO, leave_text_.c_str(), kResumePicture);
     write_all(STDOUT_FILENO, kEnterPicture, sizeof kEnterPicture - 1);
     picture_on_ = true;
     take_window_size_change();
@@ -156,9 +181,10 @@ void TerminalHost::enter_picture() {
 
 void TerminalHost::leave_picture() {
     picture_on_ = false;
-    output_.drop();
+    drop_output();
+    frame_cut_short_ = false;  // the leave text ends it
     set_terminal_restore_text(STDOUT_FILENO, "", "");
-    write_all(STDOUT_FILENO, kLeavePicture, sizeof kLeavePicture - 1);
+    write_all(STDOUT_FILENO, leave_text_.data(), leave_text_.size());
     // The normal screen comes back with the cursor after the progress dots; the report then
     // starts on a fresh line.
 }
@@ -167,25 +193,27 @@ void TerminalHost::lay_out() {
     const TerminalSize size = terminal_size(STDOUT_FILENO);
     const CellShape cell{size.pixel_width / size.columns, size.pixel_height / size.rows};
     fit_ = fit_picture(size.columns, size.rows, cell);
+    last_refresh_ = -1;
+    if (kitty_)
+        return;  // every kitty frame is whole and placed anew: nothing to size or redraw
     scaler_.set_fit(fit_);
     const auto cells = static_cast<std::size_t>(fit_.columns) * static_cast<std::size_t>(fit_.rows);
     shown_.assign(cells, Cell{});
     next_.assign(cells, Cell{});
     update_.resize(frame_diff_capacity(fit_));
     redraw_whole_ = true;
-    last_refresh_ = -1;
     settled_redraw_refresh_ = retrace().refresh_at(RetraceClock::Clock::now()) + kSettleRefreshes;
 }
 
 void TerminalHost::present_if_due() {
     if (take_window_size_change()) {
-        output_.drop();  // half a frame for the old size would only be overdrawn
+        drop_output();  // half a frame for the old size would only be overdrawn
         lay_out();
     }
     if (const unsigned resumes = terminal_resume_count(); resumes != resumes_seen_) {
         // The shell had the terminal meanwhile, and it may have changed size too.
         resumes_seen_ = resumes;
-        output_.drop();
+        drop_output();
         lay_out();
     }
     const auto progress = output_.flush();
@@ -200,6 +228,16 @@ void TerminalHost::present_if_due() {
     if (output_.queued() != 0)
         return;  // the terminal has not taken the last frame yet
     last_refresh_ = refresh;
+    if (kitty_) {
+        const KittyFrameStart start =
+            frame_cut_short_ ? KittyFrameStart::AfterCutShortFrame : KittyFrameStart::Clean;
+        frame_cut_short_ = false;
+        const std::span<const char> frame =
+            kitty_->encode(screen_state().screen(), colours_, fit_, start);
+        if (output_.send(frame.data(), frame.size()) == TerminalOutput::Progress::Closed)
+            terminal_closed();
+        return;
+    }
     if (settled_redraw_refresh_ >= 0 && refresh >= settled_redraw_refresh_) {
         settled_redraw_refresh_ = -1;
         redraw_whole_ = true;
@@ -232,13 +270,17 @@ const HostEntry kTerminalHostEntry{
     },
     [](const HostSetup& setup, FrameCapture capture) -> std::unique_ptr<HostBase> {
         std::string unused;
+        const TerminalAnswers& answers = terminal_answers(setup.environment);
         const ColourDepth depth =
             choose_colour_depth(*parse_colour_setting(setup.environment("RELIEF_COLOURS"), unused),
-                                setup.environment("COLORTERM"), terminal_answers().true_colour);
-        return std::make_unique<TerminalHost>(setup.options, std::move(capture), depth);
+                                setup.environment("COLORTERM"), answers.true_colour);
+        const TerminalGraphics graphics = choose_terminal_graphics(
+            graphics_setting(setup.environment), setup.environment("TMUX"), answers.kitty_graphics);
+        return std::make_unique<TerminalHost>(setup.options, std::move(capture), depth, graphics);
     },
     [](const EnvironmentLookup& environment, std::string& error) {
-        return parse_colour_setting(environment("RELIEF_COLOURS"), error).has_value();
+        return parse_colour_setting(environment("RELIEF_COLOURS"), error).has_value() &&
+               parse_graphics_setting(environment("RELIEF_TERMINAL_GRAPHICS"), error).has_value();
     },
 };
 

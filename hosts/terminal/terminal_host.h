@@ -9,17 +9,25 @@
 // finds the last one still being sent is skipped: the next one is diffed against the whole of
 // the last, so a slow terminal shows fewer frames but never slows the program down, and nothing
 // queues up beyond one frame.
+//
+// Where the terminal speaks kitty graphics (RELIEF_TERMINAL_GRAPHICS), each shown frame is the
+// whole screen as one image instead, replacing the last, under the same pacing: one frame in
+// flight, a late one skipped. Leaving the picture deletes the image.
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "hosts/common/host_base.h"
 #include "hosts/common/vga_colour.h"
 #include "hosts/host_entry.h"
 #include "hosts/terminal/cell_scaler.h"
+#include "hosts/terminal/kitty_frame_encoder.h"
 #include "hosts/terminal/picture_fit.h"
 #include "hosts/terminal/terminal_colour.h"
+#include "hosts/terminal/terminal_graphics.h"
 #include "hosts/terminal/terminal_output.h"
 
 namespace relief {
@@ -28,7 +36,8 @@ class TerminalHost final : public HostBase {
   public:
     // The options are checked already; the capture folder is opened by the caller. Standard
     // input and output must be a terminal.
-    TerminalHost(const HostOptions& options, FrameCapture capture, ColourDepth depth);
+    TerminalHost(const HostOptions& options, FrameCapture capture, ColourDepth depth,
+                 TerminalGraphics graphics);
     ~TerminalHost() override;
 
   private:
@@ -40,6 +49,8 @@ class TerminalHost final : public HostBase {
 
     void enter_picture();
     void leave_picture();
+    // Forgets what is still to be sent, noting whether a frame was cut short by it.
+    void drop_output();
     // Sizes everything for the terminal's current size; the next picture is drawn whole.
     void lay_out();
     // Sends the screen when a refresh has passed since the last one and the terminal keeps up.
@@ -50,6 +61,12 @@ class TerminalHost final : public HostBase {
     TerminalOutput output_;
     std::array<Rgb, 256> colours_{};
     bool picture_on_ = false;  // the alternate screen holds the picture
+    // What leaves the picture, at its end and from the exit and crash paths.
+    std::string leave_text_;
+
+    // Kitty graphics: every frame whole, as one image; null when drawing half blocks.
+    std::unique_ptr<KittyFrameEncoder> kitty_;
+    bool frame_cut_short_ = false;  // a kitty frame was dropped part-sent
 
     PictureFit fit_{};
     CellScaler scaler_;
@@ -66,7 +83,8 @@ class TerminalHost final : public HostBase {
 
 // RELIEF_DISPLAY=terminal: chosen when standard input and output are a terminal that takes
 // escape sequences (TERM is set and not "dumb") and answers a query. RELIEF_COLOURS, COLORTERM
-// or the terminal's answer say whether it shows 24-bit colour.
+// or the terminal's answer say whether it shows 24-bit colour; RELIEF_TERMINAL_GRAPHICS, TMUX and
+// the answer to the graphics query whether it is sent kitty graphics.
 extern const HostEntry kTerminalHostEntry;
 
 }  // namespace relief

@@ -105,6 +105,15 @@ bool PtySession::read_some(std::chrono::milliseconds timeout) {
         return false;
     output_.append(bytes, static_cast<std::size_t>(n));
     if (answer_queries_) {
+        // The graphics query goes out before the attributes', so its answer comes first too.
+        constexpr std::string_view kGraphicsQuery = "\x1b_Gi=31,";
+        constexpr std::string_view kGraphicsAnswer = "\x1b_Gi=31;OK\x1b\\";
+        for (auto at = output_.find(kGraphicsQuery, graphics_answered_up_to_);
+             answer_graphics_ && at != std::string::npos;
+             at = output_.find(kGraphicsQuery, at + 1)) {
+            [[maybe_unused]] const ssize_t w =
+                ::write(leader_, kGraphicsAnswer.data(), kGraphicsAnswer.size());
+        }
         constexpr std::string_view kQuery = "\x1b[c";
         constexpr std::string_view kAnswer = "\x1b[?62;22c";  // a VT220 with colour
         for (auto at = output_.find(kQuery, answered_up_to_); at != std::string::npos;
@@ -112,6 +121,8 @@ bool PtySession::read_some(std::chrono::milliseconds timeout) {
             [[maybe_unused]] const ssize_t w = ::write(leader_, kAnswer.data(), kAnswer.size());
         }
         answered_up_to_ = output_.size() - std::min(output_.size(), kQuery.size() - 1);
+        graphics_answered_up_to_ =
+            output_.size() - std::min(output_.size(), kGraphicsQuery.size() - 1);
     }
     return true;
 }
@@ -134,6 +145,13 @@ void PtySession::read_for(std::chrono::milliseconds duration) {
 
 void PtySession::type(std::string_view keys) const {
     [[maybe_unused]] const ssize_t n = ::write(leader_, keys.data(), keys.size());
+}
+
+void PtySession::resize(int columns, int rows) const {
+    struct winsize size {};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ::ioctl(follower_, TIOCSWINSZ, &size);
 }
 
 std::string PtySession::unread_input() const {

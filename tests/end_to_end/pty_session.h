@@ -27,6 +27,9 @@ class PtySession {
     // Whether the pty answers a request for the device attributes as a terminal would (it does
     // unless told otherwise); other queries go unanswered.
     void answer_queries(bool answer) { answer_queries_ = answer; }
+    // Whether it also answers the kitty graphics query with OK, before the attributes, as a
+    // terminal that shows such graphics does (it does not unless told).
+    void answer_graphics(bool answer) { answer_graphics_ = answer; }
     // Opens the pty; false with a reason when it cannot.
     bool open(int columns, int rows, std::string& error);
     // Starts the program on it, in folder, with the test's environment without RELIEF_*, TERM
@@ -46,6 +49,8 @@ class PtySession {
     // Everything read so far.
     const std::string& output() const { return output_; }
     void type(std::string_view keys) const;
+    // Gives the terminal a new size, as a terminal window does when resized (SIGWINCH follows).
+    void resize(int columns, int rows) const;
     // What was typed and is still in the terminal's input, unread by the program; read here, so
     // call it once the program has ended.
     std::string unread_input() const;
@@ -66,7 +71,9 @@ class PtySession {
     pid_t pid_ = -1;
     std::string output_;
     std::size_t answered_up_to_ = 0;  // where the search for queries goes on
+    std::size_t graphics_answered_up_to_ = 0;
     bool answer_queries_ = true;
+    bool answer_graphics_ = false;
 };
 
 // Whether two terminal settings are the same in every flag and control character.

@@ -5,7 +5,8 @@
 # Checks that the picture is drawn with coloured half blocks on the alternate screen, that a key
 # ends the run and the report shows on the normal screen, that the terminal's settings are the
 # same afterwards, and that Ctrl+Z gives the terminal back while stopped; then that a run ended
-# by SIGTERM leaves the terminal the same way.
+# by SIGTERM leaves the terminal the same way. Inside tmux no graphics command is ever written:
+# tmux would not pass it on, so the terminal is not even asked.
 set -euo pipefail
 
 program=$(realpath "$1")
@@ -75,6 +76,8 @@ grep -q '^relief: RELIEF_DISPLAY=terminal: ' "$work/err" || fail "without a term
 tmux -S "$socket" -f /dev/null new-session -d -s relief -x 100 -y 40 \
     -e COLORTERM=truecolor -c "$work" "bash --norc --noprofile -i"
 wait_for "the shell" shell_ready
+# Everything written into the pane, to look for graphics commands in at the end.
+tmux -S "$socket" pipe-pane -O -t relief "cat >> '$work/pane_output'"
 keys "PS1='$ '" Enter
 # The first run is a job of the shell itself, so that Ctrl+Z stops it alone; its status and the
 # settings after it are taken after fg. The later runs go through a wrapper that gives their pid.
@@ -145,4 +148,8 @@ wait_for "the third exit status" file_there "$work/status3"
 wait_for "the settings after SIGSEGV" file_there "$work/after3"
 cmp -s "$work/before" "$work/after3" || fail "terminal settings changed by the crashed run"
 [[ $(pane_flags) == "0 1" ]] || fail "the crashed run left the alternate screen or hid the cursor"
+
+# The pane got the programs' pictures, and not one graphics command (ESC _ G).
+grep -q $'\e\\[?1049h' "$work/pane_output" || fail "the pane's output was not recorded"
+! grep -q $'\e_G' "$work/pane_output" || fail "a graphics command was written inside tmux"
 echo "PASS"

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <string>
 
+#include "hosts/terminal/terminal_graphics.h"
+
 namespace relief {
 namespace {
 
@@ -98,6 +100,45 @@ TEST_F(AskTerminal, ReadsNoBytePastTheLastAnswer) {
     char rest[8] = {};
     ASSERT_EQ(::read(answers[0], rest, sizeof rest), 2);
     EXPECT_EQ(std::string(rest, 2), "q\r");
+}
+
+// The graphics query as it goes out, against what terminals answer to it: a kitty terminal
+// says OK before its attributes, one that parses the query but cannot show it answers an
+// error, and most answer nothing but their attributes.
+TEST_F(AskTerminal, TheGraphicsQueryAndItsAnswers) {
+    struct Case {
+        const char* name;
+        std::string answer;
+        bool kitty;
+    };
+    const Case cases[] = {
+        {"kitty OK", "\x1b_Gi=31;OK\x1b\\", true},
+        {"kitty error", "\x1b_Gi=31;ENOTSUPPORTED:no graphics here\x1b\\", false},
+        {"no graphics answer", "", false},
+        {"an answer for another image", "\x1b_Gi=3;OK\x1b\\", false},
+    };
+    for (const Case& c : cases) {
+        terminal_sends(c.answer + kAttributes + "k");
+        const TerminalAnswers got =
+            ask_terminal(answers[0], sink, terminal_queries(true), std::chrono::seconds(5));
+        EXPECT_TRUE(got.answered) << c.name;
+        EXPECT_EQ(got.kitty_graphics, c.kitty) << c.name;
+        char rest = 0;
+        ASSERT_EQ(::read(answers[0], &rest, 1), 1) << c.name;  // the key after the answers
+        EXPECT_EQ(rest, 'k') << c.name;
+    }
+}
+
+// Inside tmux the graphics query is not sent at all: tmux would neither answer it nor pass it
+// on, and a terminal outside may show what tmux lets through of it.
+TEST(TerminalQueries, NoGraphicsQueryInsideTmux) {
+    const char* tmux = "/tmp/tmux-1000/default,4242,0";
+    const std::string inside = terminal_queries(probe_for_graphics(GraphicsSetting::Auto, tmux));
+    const std::string outside =
+        terminal_queries(probe_for_graphics(GraphicsSetting::Auto, nullptr));
+    EXPECT_EQ(inside.find("\x1b_G"), std::string::npos);
+    EXPECT_NE(outside.find("\x1b_G"), std::string::npos);
+    EXPECT_EQ(terminal_queries(probe_for_graphics(GraphicsSetting::Blocks, nullptr)), inside);
 }
 
 TEST_F(AskTerminal, ASilentTerminalIsGivenUpOnAtTheTimeOut) {
