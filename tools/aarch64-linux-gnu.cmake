@@ -18,5 +18,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig)
 unset(ENV{PKG_CONFIG_PATH})
 
-# The arm64 C library and loader of the cross toolchain.
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu)
+# The programs run on the multiarch arm64 C library (libc6:arm64, which the arm64 libraries pull
+# in) and its own loader, /lib/ld-linux-aarch64.so.1: -L / names the root as it is. The cross
+# toolchain's copy under /usr/aarch64-linux-gnu is a different build of the same glibc, and its
+# loader with the multiarch libc hangs a forked child before it can exec.
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /)
