@@ -4,7 +4,7 @@
 PROGRAM ?= relief-one
 BUILD := build/release
 
-.PHONY: setup build run test sanitize clang bench clean
+.PHONY: setup build run test sanitize clang arm64 bench clean
 
 setup:
 	@tools/setup.sh
@@ -21,6 +21,7 @@ test: build
 	@ctest --preset release -j4
 	@$(MAKE) --no-print-directory sanitize
 	@$(MAKE) --no-print-directory clang
+	@$(MAKE) --no-print-directory arm64
 
 sanitize: setup
 	@cmake --preset sanitize >/dev/null
@@ -32,6 +33,13 @@ clang: setup
 	@cmake --preset clang >/dev/null
 	@cmake --build --preset clang
 	@ctest --preset clang -j4
+
+# The same tests cross-built for arm64 and run under qemu, so the NEON and SVE paths run too.
+arm64:
+	@tools/setup.sh arm64
+	@cmake --preset arm64 >/dev/null
+	@cmake --build --preset arm64
+	@ctest --preset arm64 -j4
 
 bench: build
 	@$(BUILD)/bench/relief-bench
