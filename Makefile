@@ -4,7 +4,7 @@
 PROGRAM ?= relief-one
 BUILD := build/release
 
-.PHONY: setup build run test sanitize clang fuzz bench clean
+.PHONY: setup build run test sanitize clang fuzz arm64 bench clean
 
 setup:
 	@tools/setup.sh
@@ -22,6 +22,7 @@ test: build
 	@$(MAKE) --no-print-directory sanitize
 	@$(MAKE) --no-print-directory clang
 	@$(MAKE) --no-print-directory fuzz
+	@$(MAKE) --no-print-directory arm64
 
 sanitize: setup
 	@cmake --preset sanitize >/dev/null
@@ -40,6 +41,13 @@ fuzz: setup
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz
 	@tests/fuzz/run_fuzzers.sh build/fuzz $(FUZZ_SECONDS)
+
+# The same tests cross-built for arm64 and run under qemu, so the NEON and SVE paths run too.
+arm64:
+	@tools/setup.sh arm64
+	@cmake --preset arm64 >/dev/null
+	@cmake --build --preset arm64
+	@ctest --preset arm64 -j4
 
 bench: build
 	@$(BUILD)/bench/relief-bench

@@ -43,8 +43,9 @@ HWY_INLINE bool light_map_rows_fit(D16 d16) {
 }
 
 // Writes rows first_row .. end_row - 1 of target, the view of a surface (a frame buffer or video
-// memory). slopes(row, column) gives the slope bytes (nx, ny) of the group of pixels starting
-// there, one per 16-bit lane, as a pair; in_range(x, y) gives the lanes whose lookup point
+// memory). slopes(row, column, nx, ny) sets nx and ny to the slope bytes of the group of pixels
+// starting there, one per 16-bit lane (out parameters, not a returned pair: SVE's sizeless
+// vectors cannot be members of a struct); in_range(x, y) gives the lanes whose lookup point
 // passes the renderer's range test.
 //
 // The lanes work out the next row's indices while the plain loads fetch the cells of the row
@@ -70,7 +71,9 @@ HWY_INLINE void render_light_map_rows(D16 d16, int first_row, int end_row, int16
 
     // One group of a row's lookups: cell indices, and 0xFF where the pixel is lit, else 0.
     const auto prepare = [&](int row, size_t column, auto column_terms, RowLookups& lookups) {
-        const auto [nx, ny] = slopes(row, column);
+        auto nx = hn::Zero(d16);
+        auto ny = nx;
+        slopes(row, column, nx, ny);
         const auto x = hn::Add(nx, column_terms);
         const auto y = hn::Add(ny, hn::Set(d16, static_cast<uint16_t>(row - ly)));
         hn::Store(hn::Or(hn::ShiftLeft<8>(y), hn::And(x, low_byte)), d16, lookups.indices + column);

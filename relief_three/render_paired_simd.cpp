@@ -7,7 +7,6 @@
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "relief_three/render_paired_simd.cpp"
-#include <utility>
 
 #include "core/surface.h"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
@@ -34,10 +33,11 @@ void render_paired_lanes(NormalMap normal_map, ConstLightMap light_map, int16_t 
     const hn::Repartition<uint8_t, decltype(d16)> d8;
     const auto low_byte = hn::Set(d16, 0x00FF);
     const auto high_byte = hn::Set(d16, 0xFF00);
-    const auto slopes = [&](int row, size_t column) {
+    const auto slopes = [&](int row, size_t column, auto& nx, auto& ny) {
         const uint8_t* entries = normal_map.row(row);
         const auto entry = hn::BitCast(d16, hn::LoadU(d8, entries + 2 * column));
-        return std::pair{hn::And(entry, low_byte), hn::ShiftRight<8>(entry)};
+        nx = hn::And(entry, low_byte);
+        ny = hn::ShiftRight<8>(entry);
     };
     // The high byte of x + (y & 0xFF00) is the sum of the two high bytes modulo 256.
     const auto in_range = [&](auto x, auto y) {

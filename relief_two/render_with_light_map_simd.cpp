@@ -8,15 +8,15 @@
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "relief_two/render_with_light_map_simd.cpp"
-#include <utility>
 
 #include "core/surface.h"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
 #include "relief_two/render_with_light_map.h"
 // clang-format off
-// After foreach_target.h, so that the shared row is compiled for every target too.
+// After foreach_target.h, so that the shared row and average are compiled for every target too.
 #include "core/light_map_row-inl.h"
+#include "relief_two/rounded_average-inl.h"
 // clang-format on
 
 HWY_BEFORE_NAMESPACE();
@@ -28,7 +28,7 @@ namespace {
 
 template <class D8, class V8>
 HWY_INLINE V8 slope_bytes(D8 d8, V8 a, V8 b) {
-    return hn::Sub(hn::AverageRound(a, hn::Not(b)), hn::Set(d8, 1));
+    return hn::Sub(rounded_average_lanes(a, hn::Not(b)), hn::Set(d8, 1));
 }
 
 }  // namespace
@@ -42,13 +42,14 @@ void render_with_light_map_lanes(ConstBumpMap heights, ConstLightMap light_map, 
     }
     const hn::Rebind<uint8_t, decltype(d16)> d8_narrow;
     const auto high_byte = hn::Set(d16, 0xFF00);
-    const auto slopes = [&](int row, size_t column) {
+    const auto slopes = [&](int row, size_t column, auto& nx16, auto& ny16) {
         const uint8_t* p = heights.row(row) + column;
         const auto nx =
             slope_bytes(d8_narrow, hn::LoadU(d8_narrow, p - 1), hn::LoadU(d8_narrow, p + 1));
         const auto ny = slope_bytes(d8_narrow, hn::LoadU(d8_narrow, p - kSurfaceWidth),
                                     hn::LoadU(d8_narrow, p + kSurfaceWidth));
-        return std::pair{hn::PromoteTo(d16, nx), hn::PromoteTo(d16, ny)};
+        nx16 = hn::PromoteTo(d16, nx);
+        ny16 = hn::PromoteTo(d16, ny);
     };
     // Both in 0..255 exactly when neither has a bit in its high byte.
     const auto in_range = [&](auto x, auto y) {

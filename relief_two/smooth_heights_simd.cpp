@@ -13,6 +13,10 @@
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
 #include "relief_two/smooth_heights.h"
+// clang-format off
+// After foreach_target.h, so that it is compiled for every target too.
+#include "relief_two/rounded_average-inl.h"
+// clang-format on
 
 HWY_BEFORE_NAMESPACE();
 namespace relief::HWY_NAMESPACE {
@@ -23,11 +27,11 @@ namespace {
 // 254 - ~quarter, floored at 0, for the four neighbours of each lane.
 template <class D8, class V8>
 HWY_INLINE V8 decayed_quarter(D8 d8, V8 above, V8 below, V8 left, V8 right) {
-    const auto not_x = hn::AverageRound(hn::Not(above), hn::Not(below));
-    const auto not_y = hn::AverageRound(hn::Not(left), hn::Not(right));
+    const auto not_x = rounded_average_lanes(hn::Not(above), hn::Not(below));
+    const auto not_y = rounded_average_lanes(hn::Not(left), hn::Not(right));
     const auto both_odd =
         hn::And(hn::And(hn::Xor(above, below), hn::Xor(left, right)), hn::Set(d8, 1));
-    const auto not_quarter = hn::AverageRound(not_x, hn::Sub(not_y, both_odd));
+    const auto not_quarter = rounded_average_lanes(not_x, hn::Sub(not_y, both_odd));
     return hn::SaturatedSub(hn::Set(d8, 254), not_quarter);
 }
 

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the programs and the tests need, when missing.
-# Safe to run again: it installs only what is not there yet.
+# Safe to run again: it installs only what is not there yet, and says nothing then.
+#
+#   tools/setup.sh          the native build
+#   tools/setup.sh arm64    also the arm64 cross build: the cross compiler, the arm64 libraries
+#                           (multiarch) and qemu to run its tests
 set -euo pipefail
 
 # libclang-rt-14-dev holds libFuzzer and the sanitizer runtimes clang links (make fuzz).
@@ -9,6 +13,23 @@ packages=(
     libpng-dev libgtest-dev libgmock-dev libbenchmark-dev libhwy-dev libsdl2-dev
     libx11-dev xvfb xdotool imagemagick x11-utils tmux zlib1g-dev console-setup-linux
 )
+
+foreign_arch=
+case "${1:-}" in
+    "") ;;
+    arm64)
+        foreign_arch=arm64
+        packages+=(
+            g++-aarch64-linux-gnu qemu-user
+            libhwy-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 libpng-dev:arm64
+            zlib1g-dev:arm64
+        )
+        ;;
+    *)
+        echo "setup: unknown build '$1' (the only extra one is arm64)" >&2
+        exit 2
+        ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -30,5 +51,8 @@ fi
 
 echo "setup: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+if [ -n "$foreign_arch" ] && ! dpkg --print-foreign-architectures | grep -qx "$foreign_arch"; then
+    "${as_root[@]}" dpkg --add-architecture "$foreign_arch"
+fi
 "${as_root[@]}" apt-get update -qq
 "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

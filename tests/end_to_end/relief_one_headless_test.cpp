@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -29,7 +30,12 @@ RunRequest headless_request(const fs::path& folder,
     request.binary = RELIEF_ONE_BINARY;
     request.folder = folder;
     request.environment = std::move(environment);
-    request.environment.emplace_back("RELIEF_DISPLAY", "none");
+    // Headless unless the case names a display itself: one value per name, as every
+    // environment should hold.
+    const bool named = std::any_of(request.environment.begin(), request.environment.end(),
+                                   [](const auto& entry) { return entry.first == "RELIEF_DISPLAY"; });
+    if (!named)
+        request.environment.emplace_back("RELIEF_DISPLAY", "none");
     return request;
 }
 
