@@ -78,24 +78,31 @@ Placement place_picture(int width, int height, Fit fit) {
     return p;
 }
 
-void stretch_levels(std::span<float> relief, int x, int y, int width, int height) {
+std::pair<float, float> luma_range(std::span<const float> luma, int width, const Placement& p) {
+    const int height = static_cast<int>(luma.size() / static_cast<std::size_t>(width));
+    const int x0 = static_cast<int>(std::floor(p.source_x0));
+    const int y0 = static_cast<int>(std::floor(p.source_y0));
+    const int x1 = std::min(width, static_cast<int>(std::ceil(p.source_x1)));
+    const int y1 = std::min(height, static_cast<int>(std::ceil(p.source_y1)));
     float low = 255.0f;
     float high = 0.0f;
-    for (int row = y; row < y + height; ++row) {
-        for (int column = x; column < x + width; ++column) {
-            low = std::min(low, relief[surface_offset(row, column)]);
-            high = std::max(high, relief[surface_offset(row, column)]);
+    for (int row = y0; row < y1; ++row) {
+        for (int column = x0; column < x1; ++column) {
+            const float v = luma[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+                                 static_cast<std::size_t>(column)];
+            low = std::min(low, v);
+            high = std::max(high, v);
         }
     }
-    if (!(high > low))
+    return {low, high};
+}
+
+void stretch_levels(std::span<float> values, float low, float high) {
+    if (!(high - low >= 0.5f))
         return;
     const float gain = 255.0f / (high - low);
-    for (int row = y; row < y + height; ++row) {
-        for (int column = x; column < x + width; ++column) {
-            float& v = relief[surface_offset(row, column)];
-            v = (v - low) * gain;
-        }
-    }
+    for (float& v : values)
+        v = (v - low) * gain;
 }
 
 namespace {
@@ -169,6 +176,10 @@ Relief import_luma(std::span<const float> luma, int width, int height,
             static_cast<float>(p.source_x0 / width), static_cast<float>(p.source_y0 / height),
             static_cast<float>(p.source_x1 / width), static_cast<float>(p.source_y1 / height));
     }
+    if (options.levels == Levels::Auto) {
+        const auto [low, high] = luma_range(source, width, p);
+        stretch_levels(placed, low, high);
+    }
     std::vector<float> relief(kSurfaceBytes, 0.0f);
     for (int row = 0; row < p.height; ++row) {
         for (int column = 0; column < p.width; ++column) {
@@ -176,8 +187,6 @@ Relief import_luma(std::span<const float> luma, int width, int height,
                 placed[static_cast<std::size_t>(row) * p.width + column];
         }
     }
-    if (options.levels == Levels::Auto)
-        stretch_levels(relief, p.x, p.y, p.width, p.height);
     blur_relief(relief, options.blur);
     Relief bytes{};
     for (std::size_t i = 0; i < kSurfaceBytes; ++i) {

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "core/surface.h"
@@ -25,7 +26,10 @@ enum class Fit {
 };
 
 enum class Levels {
-    Auto,  // the lowest luma of the picture becomes 0 and the highest 255
+    // The lowest luma of the part of the picture used becomes 0 and the highest 255. Taken
+    // from the picture, not the resampled relief, so a filter's overshoot at a sharp edge does
+    // not shrink the range.
+    Auto,
     None,  // luma as it is
 };
 
@@ -69,8 +73,12 @@ Placement place_picture(int width, int height, Fit fit);
 Relief import_luma(std::span<const float> luma, int width, int height,
                    const ImportOptions& options);
 
-// Stretches the values of the rectangle to 0..255 (unchanged when they are all equal).
-void stretch_levels(std::span<float> relief, int x, int y, int width, int height);
+// The lowest and highest luma of the part of a width-wide picture that the placement uses.
+std::pair<float, float> luma_range(std::span<const float> luma, int width, const Placement& p);
+
+// Maps low..high onto 0..255; leaves the values alone when the range is under half a level
+// (a flat picture stays flat instead of having its rounding noise stretched).
+void stretch_levels(std::span<float> values, float low, float high);
 
 // A Gaussian blur of the whole 320 x 200 relief, edges clamped, as ImportOptions::blur says.
 void blur_relief(std::span<float> relief, double blur);
