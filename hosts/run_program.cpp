@@ -12,6 +12,7 @@
 #include "hosts/common/standard_descriptors.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/host_options.h"
+#include "hosts/program_arguments.h"
 #if RELIEF_WITH_WINDOW
 #include "hosts/window/window_loader.h"
 #endif
@@ -45,6 +46,12 @@ const HostEntry* const kHostTable[] = {
 int run_program(Program program, std::string_view title) {
     return run_program(program, title,
                        [](const char* name) -> const char* { return std::getenv(name); });
+}
+
+int run_program(Program program, std::string_view title, int argc, char** argv) {
+    if (const std::optional<int> answered = answer_program_arguments(argc, argv, title, stdout))
+        return std::fflush(stdout) == 0 ? *answered : 1;
+    return run_program(program, title);
 }
 
 int run_program(Program program, std::string_view title, const EnvironmentLookup& environment) {

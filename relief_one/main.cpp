@@ -1,6 +1,6 @@
 #include "hosts/run_program.h"
 #include "relief_one/relief_one.h"
 
-int main() {
-    return relief::run_program(relief::relief_one, "ReliefOne");
+int main(int argc, char** argv) {
+    return relief::run_program(relief::relief_one, "ReliefOne", argc, argv);
 }

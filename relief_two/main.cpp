@@ -1,6 +1,6 @@
 #include "hosts/run_program.h"
 #include "relief_two/relief_two.h"
 
-int main() {
-    return relief::run_program(relief::relief_two, "ReliefTwo");
+int main(int argc, char** argv) {
+    return relief::run_program(relief::relief_two, "ReliefTwo", argc, argv);
 }

@@ -12,6 +12,7 @@ packages=(
     g++ clang libclang-rt-14-dev cmake ninja-build pkg-config make
     libpng-dev libgtest-dev libgmock-dev libbenchmark-dev libhwy-dev libsdl2-dev
     libx11-dev xvfb xdotool imagemagick x11-utils tmux zlib1g-dev console-setup-linux
+    libcli11-dev libstb-dev
 )
 
 foreign_arch=

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "core/surface.h"
+#include "hosts/common/replace_file.h"
 #include "hosts/common/vga_colour.h"
 
 namespace relief {
@@ -67,24 +68,6 @@ bool encode(std::FILE* file, const uint8_t* screen, const Palette& palette,
     return true;
 }
 
-// A new file beside path that nothing else can have planted: created exclusively, never through
-// a symbolic link. -1 with errno set when it cannot be made.
-int create_temporary_beside(const std::filesystem::path& path, std::filesystem::path& temporary) {
-    std::string name = ".";
-    name += path.filename().string();
-    name += ".part-";
-    name += std::to_string(::getpid());
-    temporary = path.parent_path() / name;
-    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::open(temporary.c_str(), kFlags, 0644);
-    if (fd < 0 && errno == EEXIST) {
-        // Left by an earlier run that was killed mid-write with the same process number.
-        ::unlink(temporary.c_str());
-        fd = ::open(temporary.c_str(), kFlags, 0644);
-    }
-    return fd;
-}
-
 }  // namespace
 
 bool write_indexed_png(const std::filesystem::path& path, const uint8_t* screen,
@@ -118,15 +101,7 @@ bool write_indexed_png(const std::filesystem::path& path, const uint8_t* screen,
                                      : png_error.c_str());
         return false;
     }
-    // A plain rename replaces whatever stands at path, a symbolic link as itself (its target
-    // is never written); RENAME_NOREPLACE keeps an existing file.
-    const unsigned flags = placing == Placing::KeepExisting ? RENAME_NOREPLACE : 0;
-    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), flags) != 0) {
-        error = path.string() + ": " + std::strerror(errno);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    return place_temporary(temporary, path, placing, error);
 }
 
 std::filesystem::path unused_numbered_path(const std::filesystem::path& directory,

@@ -6,14 +6,9 @@
 #include <string>
 
 #include "core/palette.h"
+#include "hosts/common/replace_file.h"
 
 namespace relief {
-
-// What write_indexed_png does with a file that already stands at the path.
-enum class Placing {
-    Replace,       // frames: the run's own numbering, rewritten by each run
-    KeepExisting,  // screenshots: never overwrite, fail instead
-};
 
 // Writes the 64000-byte screen to path; false (with a reason in error) when it cannot. The image
 // appears under path only once it is complete; a symbolic link at path is replaced, never

@@ -14,6 +14,7 @@ RunResult run_binary(const RunRequest& request) {
     const TempFolder streams;
     SpawnRequest spawn_request;
     spawn_request.binary = request.binary;
+    spawn_request.arguments = request.arguments;
     spawn_request.folder = request.folder;
     spawn_request.environment = child_environment({"RELIEF_"}, request.environment);
     spawn_request.standard_input = streams.path() / "stdin";

@@ -17,6 +17,7 @@ namespace relief::testing {
 
 struct RunRequest {
     std::string binary;
+    std::vector<std::string> arguments;  // after the binary's own name
     std::filesystem::path folder;
     // Set on top of the test's environment, from which every RELIEF_* variable is removed.
     Settings environment;

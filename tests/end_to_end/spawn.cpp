@@ -38,7 +38,11 @@ pid_t spawn(const SpawnRequest& request) {
         envp.push_back(e.data());
     envp.push_back(nullptr);
     std::string binary = request.binary;
-    char* argv[] = {binary.data(), nullptr};
+    std::vector<std::string> arguments = request.arguments;
+    std::vector<char*> argv{binary.data()};
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
 
     const pid_t child = ::fork();
     if (child < 0)
@@ -59,7 +63,7 @@ pid_t spawn(const SpawnRequest& request) {
                 ::dup2(terminal, fd);
             if (terminal > 2)
                 ::close(terminal);
-            ::execve(binary.c_str(), argv, envp.data());
+            ::execve(binary.c_str(), argv.data(), envp.data());
             ::_exit(127);
         }
         // Opened close-on-exec: after the dup2s only descriptors 0, 1 and 2 reach the program.
@@ -80,7 +84,7 @@ pid_t spawn(const SpawnRequest& request) {
             ::fcntl(fd, F_SETFD, 0);
         for (const int fd : request.closed_descriptors)
             ::close(fd);
-        ::execve(binary.c_str(), argv, envp.data());
+        ::execve(binary.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }
     return child;

@@ -24,6 +24,7 @@ std::vector<std::string> child_environment(const std::vector<std::string>& remov
 
 struct SpawnRequest {
     std::string binary;
+    std::vector<std::string> arguments;     // after the binary's own name
     std::filesystem::path folder;           // the working folder
     std::vector<std::string> environment;   // the whole environment, NAME=value
     std::filesystem::path standard_input;   // read from this file

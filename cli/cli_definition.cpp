@@ -1,0 +1,112 @@
+#include "cli/cli_definition.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "cli/import_command.h"
+#include "cli/run_command.h"
+
+namespace relief::cli {
+
+namespace {
+
+const std::map<std::string, Fit> kFits{
+    {"cover", Fit::Cover}, {"contain", Fit::Contain}, {"stretch", Fit::Stretch}};
+
+}  // namespace
+
+int relief_main(int argc, char** argv) {
+    CLI::App app{"relief: bump-mapping demos of the VGA days, on a relief of your own"};
+    app.name("relief");
+    app.set_version_flag("--version", "relief " RELIEF_VERSION);
+    app.require_subcommand(1);
+    app.footer(
+        "The programs read a 320 x 200 relief (64000 height bytes, bumpmap.dat); RELIEF_* "
+        "environment variables set by hand still apply (README.md, \"Settings\").");
+
+    RunRequest run;
+    CLI::App* run_app = app.add_subcommand(
+        "run", "Run ReliefOne, ReliefTwo or ReliefThree on a relief, in a private folder");
+    run_app->footer(
+        "Relative paths are taken from the current folder. The program's exit status, or the "
+        "signal that ended it, is relief's.");
+    run_app->add_option("program", run.program, "Which program")
+        ->type_name("PROGRAM")
+        ->required()
+        ->check(CLI::IsMember({"one", "two", "three"}));
+    run_app
+        ->add_option("--relief", run.relief,
+                     "A relief file (64000 bytes) or a picture, imported on the fly; "
+                     "default: the installed relief")
+        ->type_name("FILE");
+    run_app->add_option("--display", run.display, "Where the picture goes (RELIEF_DISPLAY)")
+        ->check(CLI::IsMember({"window", "terminal", "none"}));
+    run_app->add_option("--keys", run.keys, "Scripted keys, e.g. 0,120x,500 (RELIEF_KEYS)")
+        ->type_name("KEYS");
+    run_app
+        ->add_option("--capture", run.capture,
+                     "Save every frame as a PNG in this folder (RELIEF_CAPTURE)")
+        ->type_name("DIR");
+    run_app->add_option("--pace", run.pace, "Frame pacing (RELIEF_PACE)")
+        ->check(CLI::IsMember({"display", "max"}));
+    run_app->add_flag("--fullscreen", run.fullscreen, "Start fullscreen (RELIEF_FULLSCREEN=1)");
+
+    ImportRequest import;
+    CLI::App* import_app = app.add_subcommand(
+        "import", "Turn a picture (PNG, JPEG, BMP, GIF, TGA, PSD, PNM) into a relief");
+    import_app->footer(
+        "The picture's luma (BT.601) becomes the heights, fitted to the 320 x 200 screen shown "
+        "at 4:3. The relief file is replaced only once it is complete.");
+    import_app->add_option("image", import.picture, "The picture")->required()->type_name("IMAGE");
+    import_app->add_option("-o,--output", import.output, "The relief file to write")
+        ->type_name("FILE")
+        ->capture_default_str();
+    std::string fit = "cover";
+    import_app
+        ->add_option("--fit", fit,
+                     "Fitting the picture to the 4:3 screen: cover (fill it, cut the overhang), "
+                     "contain (all of it, margins at height 0), stretch")
+        ->check(CLI::IsMember({"cover", "contain", "stretch"}))
+        ->capture_default_str();
+    import_app->add_flag("--invert", import.options.invert, "Dark is high, light is low");
+    std::string levels = "auto";
+    import_app
+        ->add_option(
+            "--levels", levels,
+            "auto: the picture's lowest to highest luma become 0..255; none: luma as it is")
+        ->check(CLI::IsMember({"auto", "none"}))
+        ->capture_default_str();
+    import_app
+        ->add_option("--blur", import.options.blur,
+                     "Soften with a Gaussian blur of R pixels (round on the screen)")
+        ->check(CLI::Range(0.0, kMaxBlur))
+        ->type_name("R");
+    import_app
+        ->add_option("--preview", import.preview,
+                     "Also write how the relief looks (grey, 4:3) as a PNG")
+        ->type_name("PNG");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0)
+            return app.exit(e);
+        const CLI::App* where = run_app->parsed()      ? run_app
+                                : import_app->parsed() ? import_app
+                                                       : &app;
+        const std::string command =
+            where == &app ? std::string("relief") : "relief " + where->get_name();
+        std::fprintf(stderr, "%s: %s (see %s --help)\n", command.c_str(), e.what(),
+                     command.c_str());
+        return 2;
+    }
+    if (*run_app)
+        return run_run(run);
+    import.options.fit = kFits.at(fit);
+    import.options.levels = levels == "none" ? Levels::None : Levels::Auto;
+    return run_import(import);
+}
+
+}  // namespace relief::cli

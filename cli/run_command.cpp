@@ -1,0 +1,211 @@
+#include "cli/run_command.h"
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <system_error>
+
+#include "cli/decode_image.h"
+#include "cli/import_command.h"
+#include "cli/input_file.h"
+#include "cli/install_layout.h"
+#include "hosts/common/replace_file.h"
+
+extern char** environ;
+
+namespace relief::cli {
+
+namespace {
+
+constexpr int kForwardedSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+volatile sig_atomic_t running_child = 0;
+
+extern "C" void forward_signal(int signal_number, siginfo_t* info, void*) {
+    // A signal from the terminal (Ctrl+C, Ctrl+\) went to the whole foreground group, the
+    // program included: sending it again would count as a second signal there.
+    if (info != nullptr && info->si_code == SI_KERNEL)
+        return;
+    const pid_t child = running_child;
+    if (child > 0)
+        ::kill(child, signal_number);
+}
+
+[[noreturn]] void fail(const std::string& reason) {
+    std::fprintf(stderr, "relief run: %s\n", reason.c_str());
+    std::exit(2);
+}
+
+// The bytes of the relief the request names: a picture is imported with the default options,
+// any other file must be a relief of exactly 64000 bytes.
+std::vector<uint8_t> relief_bytes(const RunRequest& request) {
+    std::string error;
+    std::filesystem::path path = request.relief;
+    if (path.empty()) {
+        const auto found = find_default_relief(error);
+        if (!found)
+            fail(error);
+        path = *found;
+    }
+    std::optional<std::vector<uint8_t>> bytes = read_input_file(path, error);
+    if (!bytes)
+        fail(error);
+    if (looks_like_image(*bytes)) {
+        const auto relief = import_file(path, ImportOptions{}, error);
+        if (!relief)
+            fail(error);
+        return std::vector<uint8_t>(relief->begin(), relief->end());
+    }
+    if (bytes->size() != kSurfaceBytes)
+        fail(path.string() + ": neither a picture relief reads nor a relief of 64000 bytes (" +
+             std::to_string(bytes->size()) + " bytes)");
+    return std::move(*bytes);
+}
+
+// The environment of the program, NAME=value: the user's, with the settings in place of any
+// variable of the same name.
+std::vector<std::string> program_environment(const Settings& settings) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        bool replaced = false;
+        for (const auto& [name, value] : settings)
+            replaced = replaced || entry.rfind(name + "=", 0) == 0;
+        if (!replaced)
+            env.push_back(entry);
+    }
+    for (const auto& [name, value] : settings)
+        env.push_back(name + "=" + value);
+    return env;
+}
+
+bool ignored_at_start(int signal_number) {
+    struct sigaction current {};
+    return ::sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
+// Ends relief the way the program ended: by the same signal, or with the same status.
+[[noreturn]] void end_like(int status) {
+    if (WIFSIGNALED(status)) {
+        const int signal_number = WTERMSIG(status);
+        // The program has left its core already, if it was to leave one.
+        const struct rlimit no_core { 0, 0 };
+        ::setrlimit(RLIMIT_CORE, &no_core);
+        ::signal(signal_number, SIG_DFL);
+        sigset_t just_this;
+        sigemptyset(&just_this);
+        sigaddset(&just_this, signal_number);
+        ::sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+        ::raise(signal_number);
+        std::_Exit(128 + signal_number);
+    }
+    std::exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+}
+
+}  // namespace
+
+Settings settings_of(const RunRequest& request) {
+    Settings settings;
+    if (!request.display.empty())
+        settings.emplace_back("RELIEF_DISPLAY", request.display);
+    if (!request.keys.empty())
+        settings.emplace_back("RELIEF_KEYS", request.keys);
+    if (!request.capture.empty())
+        settings.emplace_back("RELIEF_CAPTURE",
+                              std::filesystem::absolute(request.capture).string());
+    if (!request.pace.empty())
+        settings.emplace_back("RELIEF_PACE", request.pace);
+    if (request.fullscreen)
+        settings.emplace_back("RELIEF_FULLSCREEN", "1");
+    return settings;
+}
+
+int run_run(const RunRequest& request) {
+    std::string error;
+    const std::optional<std::filesystem::path> binary = find_program_binary(request.program, error);
+    if (!binary)
+        fail(error);
+    const std::vector<uint8_t> relief = relief_bytes(request);
+
+    std::error_code no_temp;
+    std::filesystem::path temp = std::filesystem::temp_directory_path(no_temp);
+    if (no_temp)
+        temp = "/tmp";
+    std::string pattern = (temp / "relief-run-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        fail("cannot make a private folder in " + pattern + ": " + std::strerror(errno));
+    const std::filesystem::path folder = pattern;
+    auto remove_folder = [&folder] {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    };
+    if (!replace_file(folder / "bumpmap.dat", relief, error)) {
+        remove_folder();
+        fail(error);
+    }
+
+    // Made before the fork: after it the child makes only async-signal-safe calls.
+    std::vector<std::string> env = program_environment(settings_of(request));
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string path = binary->string();
+    std::string name = "relief-" + request.program;
+    char* argv[] = {name.data(), nullptr};
+
+    // The signals wait, blocked, until the child's number is known.
+    sigset_t forwarded, before;
+    sigemptyset(&forwarded);
+    for (const int s : kForwardedSignals)
+        sigaddset(&forwarded, s);
+    ::sigprocmask(SIG_BLOCK, &forwarded, &before);
+    bool ours[std::size(kForwardedSignals)] = {};
+    for (std::size_t i = 0; i < std::size(kForwardedSignals); ++i) {
+        // A signal ignored at the start (nohup) stays ignored, for relief and for the program.
+        if (ignored_at_start(kForwardedSignals[i]))
+            continue;
+        struct sigaction action {};
+        action.sa_sigaction = forward_signal;
+        action.sa_flags = SA_SIGINFO | SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(kForwardedSignals[i], &action, nullptr);
+        ours[i] = true;
+    }
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        for (std::size_t i = 0; i < std::size(kForwardedSignals); ++i) {
+            if (ours[i])
+                ::signal(kForwardedSignals[i], SIG_DFL);
+        }
+        ::sigprocmask(SIG_SETMASK, &before, nullptr);
+        if (::chdir(folder.c_str()) != 0)
+            ::_exit(126);
+        environ = envp.data();
+        ::execv(path.c_str(), argv);
+        ::_exit(127);
+    }
+    if (child < 0) {
+        remove_folder();
+        fail(std::string("cannot start ") + path + ": " + std::strerror(errno));
+    }
+    running_child = child;
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    running_child = 0;
+    remove_folder();
+    end_like(status);
+}
+
+}  // namespace relief::cli

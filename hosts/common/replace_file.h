@@ -1,0 +1,32 @@
+#pragma once
+// Files that appear under their name only once they are complete: written under a temporary
+// name beside the final one (created exclusively, never through a symbolic link) and renamed.
+// A full disk or a signal mid-write leaves the old file, or none, never half a new one.
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+
+namespace relief {
+
+// A new file beside path that nothing else can have planted: O_CREAT | O_EXCL | O_NOFOLLOW,
+// named after path and the process. The descriptor, or -1 with errno set.
+int create_temporary_beside(const std::filesystem::path& path, std::filesystem::path& temporary);
+
+// What replace_file does with a file that already stands at the path.
+enum class Placing {
+    Replace,       // the file (or a symbolic link, as itself) is replaced
+    KeepExisting,  // never overwrite: fail instead
+};
+
+// Moves the finished temporary file to path; on failure the temporary file is removed and
+// error names path and the reason.
+bool place_temporary(const std::filesystem::path& temporary, const std::filesystem::path& path,
+                     Placing placing, std::string& error);
+
+// Writes bytes to path whole or not at all; false with a one-line reason in error.
+bool replace_file(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                  std::string& error, Placing placing = Placing::Replace);
+
+}  // namespace relief

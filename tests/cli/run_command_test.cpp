@@ -1,0 +1,258 @@
+// relief run: the program on a relief file, a picture or the default relief gives the frames of
+// a direct run on the same bytes; its status and signals come through; the private folder goes.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <fstream>
+#include <thread>
+
+#include "cli/import_core.h"
+#include "tests/cli/test_pictures.h"
+#include "tests/end_to_end/run_binary.h"
+#include "tests/support/files.h"
+
+namespace relief::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+void write_bytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+// A run of the relief command in the user's folder, with a temporary folder of the test's own
+// (TMPDIR) in which to look for what it leaves behind.
+struct CommandRun {
+    std::vector<std::string> arguments;
+    std::filesystem::path standard_output;  // a file, or the run's own
+    int signal_to_relief = 0;
+    bool kill_the_program = false;
+};
+
+struct CommandResult {
+    RunResult result;
+    int left_in_temp = 0;
+};
+
+CommandRun command(std::vector<std::string> arguments) {
+    CommandRun run;
+    run.arguments = std::move(arguments);
+    return run;
+}
+
+RunRequest program_run(const char* binary, const std::filesystem::path& folder,
+                       std::vector<std::string> arguments, Settings environment = {}) {
+    RunRequest request;
+    request.binary = binary;
+    request.folder = folder;
+    request.arguments = std::move(arguments);
+    request.environment = std::move(environment);
+    return request;
+}
+
+CommandResult run_relief(const std::filesystem::path& folder, const CommandRun& run) {
+    const TempFolder temp, streams;
+    SpawnRequest request;
+    request.binary = RELIEF_BINARY;
+    request.arguments = run.arguments;
+    request.folder = folder;
+    request.environment = child_environment({"RELIEF_", "TMPDIR="}, {{"TMPDIR", temp.path()}});
+    request.standard_input = "/dev/null";
+    request.standard_output =
+        run.standard_output.empty() ? streams.path() / "stdout" : run.standard_output;
+    request.standard_error = streams.path() / "stderr";
+    const pid_t relief = spawn(request);
+    if (run.kill_the_program) {
+        // The program is relief's only child.
+        const std::filesystem::path children =
+            "/proc/" + std::to_string(relief) + "/task/" + std::to_string(relief) + "/children";
+        std::string child;
+        for (int i = 0; i < 500 && child.empty(); ++i) {
+            std::this_thread::sleep_for(10ms);
+            child = read_file_text(children);
+        }
+        std::this_thread::sleep_for(200ms);
+        if (!child.empty())
+            ::kill(std::stoi(child), SIGKILL);
+    }
+    CommandResult out;
+    out.result = wait_for_end(relief, 60s, run.signal_to_relief, 500ms);
+    if (run.standard_output.empty())
+        out.result.standard_output = read_file_text(request.standard_output);
+    out.result.standard_error = read_file_text(request.standard_error);
+    out.left_in_temp = count_files(temp.path());
+    return out;
+}
+
+std::vector<std::vector<uint8_t>> frames_in(const std::filesystem::path& folder) {
+    std::vector<std::vector<uint8_t>> frames;
+    for (int n = 0;; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%05d.png", n);
+        IndexedImage image;
+        if (!read_png(folder / name, image))
+            return frames;
+        frames.push_back(image.pixels);
+    }
+}
+
+struct Program {
+    const char* name;
+    const char* binary;
+    const char* keys;
+};
+const Program kPrograms[] = {
+    {"one", RELIEF_ONE_BINARY, "2"},
+    {"two", RELIEF_TWO_BINARY, "1,2"},
+    {"three", RELIEF_THREE_BINARY, "2"},
+};
+
+TEST(ReliefRun, FramesEqualADirectRunOnTheSameBytes) {
+    const TempFolder user;
+    // A relief file, a picture (imported with the default options), and the default relief.
+    std::vector<uint8_t> heights(kSurfaceBytes);
+    for (std::size_t i = 0; i < heights.size(); ++i)
+        heights[i] = static_cast<uint8_t>((i % 320) * (i / 320) % 251);
+    write_bytes(user.path() / "mine.dat", heights);
+    const TestPicture picture = pattern_picture(80, 60, 3);
+    write_bytes(user.path() / "photo.png", encode_picture(picture, Format::Png));
+    const cli::Relief imported =
+        cli::import_luma(cli::picture_luma(picture.view()), 80, 60, cli::ImportOptions{});
+    struct Source {
+        const char* name;
+        std::vector<std::string> option;
+        std::vector<uint8_t> bytes;
+    };
+    const Source sources[] = {
+        {"relief file", {"--relief", "mine.dat"}, heights},
+        {"picture", {"--relief", "photo.png"}, {imported.begin(), imported.end()}},
+        {"default relief", {}, read_file_bytes(RELIEF_DEFAULT_RELIEF)},
+    };
+    for (const Program& program : kPrograms) {
+        for (const Source& source : sources) {
+            SCOPED_TRACE(std::string(program.name) + " on the " + source.name);
+            std::filesystem::remove_all(user.path() / "frames");
+            std::vector<std::string> arguments = {"run",    program.name, "--display", "none",
+                                                  "--keys", program.keys, "--capture", "frames"};
+            arguments.insert(arguments.end(), source.option.begin(), source.option.end());
+            const CommandResult via = run_relief(user.path(), command(arguments));
+            ASSERT_EQ(via.result.exit_status, 0) << via.result.standard_error;
+            EXPECT_EQ(via.left_in_temp, 0);
+
+            const TempFolder direct;
+            write_bytes(direct.path() / "bumpmap.dat", source.bytes);
+            const RunResult run = run_binary(program_run(program.binary, direct.path(), {},
+                                                         {{"RELIEF_DISPLAY", "none"},
+                                                          {"RELIEF_KEYS", program.keys},
+                                                          {"RELIEF_CAPTURE", "frames"}}));
+            ASSERT_EQ(run.exit_status, 0) << run.standard_error;
+            const auto expected = frames_in(direct.path() / "frames");
+            ASSERT_GE(expected.size(), 3u);
+            EXPECT_TRUE(frames_in(user.path() / "frames") == expected);
+        }
+    }
+}
+
+TEST(ReliefRun, TheProgramsStatusAndSignalAreReliefs) {
+    const TempFolder user;
+    const std::vector<std::string> long_run = {"run",  "one",    "--display",
+                                               "none", "--keys", "99999999"};
+    // The report cannot be written: the program's status 1.
+    CommandRun full_run = command({"run", "two", "--display", "none", "--keys", "1,1"});
+    full_run.standard_output = "/dev/full";
+    const CommandResult full = run_relief(user.path(), full_run);
+    EXPECT_EQ(full.result.exit_status, 1) << full.result.standard_error;
+    EXPECT_EQ(full.left_in_temp, 0);
+    // SIGTERM to relief reaches the program, which ends with 128 + 15.
+    CommandRun terminate_run = command(long_run);
+    terminate_run.signal_to_relief = SIGTERM;
+    const CommandResult terminated = run_relief(user.path(), terminate_run);
+    EXPECT_EQ(terminated.result.exit_status, 128 + SIGTERM) << terminated.result.standard_error;
+    EXPECT_EQ(terminated.left_in_temp, 0);
+    // A program killed by a signal ends relief by the same signal.
+    CommandRun kill_run = command(long_run);
+    kill_run.kill_the_program = true;
+    const CommandResult killed = run_relief(user.path(), kill_run);
+    EXPECT_EQ(killed.result.signal, SIGKILL);
+    EXPECT_EQ(killed.left_in_temp, 0);
+}
+
+TEST(ReliefRun, ABadReliefOrProgramIsOneLineAndStatusTwoBeforeAnythingRuns) {
+    const TempFolder user;
+    write_bytes(user.path() / "short.dat", std::vector<uint8_t>(63999, 1));
+    write_bytes(user.path() / "broken.png",
+                {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'});
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{"run", "one", "--relief", "short.dat"}, "64000 bytes (63999 bytes)"},
+        {{"run", "one", "--relief", "missing.dat"}, "missing.dat: No such file or directory"},
+        {{"run", "two", "--relief", "broken.png"}, "broken.png: "},
+        {{"run", "four"}, "four not in {one,two,three}"},
+        {{"run", "one", "--display", "paper"}, "paper not in"},
+        {{"paint"}, "A subcommand is required"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        const CommandResult run = run_relief(user.path(), command(c.arguments));
+        EXPECT_EQ(run.result.exit_status, 2);
+        EXPECT_EQ(
+            std::count(run.result.standard_error.begin(), run.result.standard_error.end(), '\n'), 1)
+            << run.result.standard_error;
+        EXPECT_NE(run.result.standard_error.find(c.reason), std::string::npos)
+            << run.result.standard_error;
+        EXPECT_EQ(run.result.standard_output, "");
+        EXPECT_EQ(run.left_in_temp, 0);
+    }
+}
+
+TEST(ReliefHelp, TheReadmeShowsTheCurrentHelpOfTheCommand) {
+    const TempFolder user;
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--help"}, {"run", "--help"}, {"import", "--help"}}) {
+        const CommandResult help = run_relief(user.path(), command(arguments));
+        ASSERT_EQ(help.result.exit_status, 0);
+        EXPECT_NE(read_file_text(RELIEF_README).find(help.result.standard_output),
+                  std::string::npos)
+            << "README.md lacks the current output of relief " << arguments.front() << " "
+            << (arguments.size() > 1 ? arguments[1] : "") << ":\n"
+            << help.result.standard_output;
+    }
+    const CommandResult version = run_relief(user.path(), command({"--version"}));
+    EXPECT_EQ(version.result.standard_output, "relief " RELIEF_VERSION "\n");
+}
+
+TEST(ProgramArguments, HelpAndVersionAnswerWithoutARunAndOtherArgumentsAreIgnored) {
+    for (const Program& program : kPrograms) {
+        SCOPED_TRACE(program.name);
+        const TempFolder empty;  // no bumpmap.dat: a run would fail
+        const RunResult help = run_binary(program_run(program.binary, empty.path(), {"--help"}));
+        EXPECT_EQ(help.exit_status, 0);
+        EXPECT_NE(help.standard_output.find(std::string("relief run ") + program.name),
+                  std::string::npos)
+            << help.standard_output;
+        EXPECT_NE(help.standard_output.find("RELIEF_DISPLAY"), std::string::npos);
+        const RunResult version =
+            run_binary(program_run(program.binary, empty.path(), {"x", "--version"}));
+        EXPECT_EQ(version.exit_status, 0);
+        EXPECT_EQ(version.standard_output, std::string("relief-") + program.name + " (Relief" +
+                                               char(std::toupper(program.name[0])) +
+                                               (program.name + 1) + ") " RELIEF_VERSION "\n");
+
+        const TempFolder folder;
+        write_bytes(folder.path() / "bumpmap.dat", read_file_bytes(RELIEF_DEFAULT_RELIEF));
+        const RunResult ignored =
+            run_binary(program_run(program.binary, folder.path(), {"--fast", "-h"},
+                                   {{"RELIEF_DISPLAY", "none"}, {"RELIEF_KEYS", "1,1"}}));
+        EXPECT_EQ(ignored.exit_status, 0) << ignored.standard_error;
+        EXPECT_NE(ignored.standard_output.find("average frames per second"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace relief::testing
