@@ -10,8 +10,12 @@
 
 #include "hosts/choose_host.h"
 #include "hosts/common/standard_descriptors.h"
-#include "hosts/headless/headless_host.h"
 #include "hosts/host_options.h"
+#if RELIEF_WITH_WEB
+#include "hosts/web/web_host.h"
+#else
+#include "hosts/headless/headless_host.h"
+#endif
 #if RELIEF_WITH_WINDOW
 #include "hosts/window/window_host.h"
 #endif
@@ -24,7 +28,8 @@ namespace relief {
 namespace {
 
 // The hosts of this build, in order of preference: a window when a desktop is there, else the
-// terminal the program was started from, else no display at all.
+// terminal the program was started from, else no display at all. The browser build has the
+// page alone.
 const HostEntry* const kHostTable[] = {
 #if RELIEF_WITH_WINDOW
     &kWindowHostEntry,
@@ -32,7 +37,11 @@ const HostEntry* const kHostTable[] = {
 #if RELIEF_WITH_TERMINAL
     &kTerminalHostEntry,
 #endif
+#if RELIEF_WITH_WEB
+    &kWebHostEntry,
+#else
     &kHeadlessHostEntry,
+#endif
 };
 
 [[noreturn]] void refuse(const std::string& reason) {
