@@ -4,7 +4,7 @@
 PROGRAM ?= relief-one
 BUILD := build/release
 
-.PHONY: setup build run test sanitize clang fuzz bench clean
+.PHONY: setup build run test sanitize clang fuzz web web-test serve bench clean
 
 setup:
 	@tools/setup.sh
@@ -22,6 +22,7 @@ test: build
 	@$(MAKE) --no-print-directory sanitize
 	@$(MAKE) --no-print-directory clang
 	@$(MAKE) --no-print-directory fuzz
+	@$(MAKE) --no-print-directory web-test
 
 sanitize: setup
 	@cmake --preset sanitize >/dev/null
@@ -40,6 +41,23 @@ fuzz: setup
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz
 	@tests/fuzz/run_fuzzers.sh build/fuzz $(FUZZ_SECONDS)
+
+# The page: build/web holds index.html and each program's .js and .wasm, to serve as they are.
+web: setup
+	@cmake --preset web >/dev/null
+	@cmake --build --preset web
+
+# The web suites through node, then the page in headless Chromium against the native build.
+WEB_TOOLS := build/web-test-tools
+web-test: web build
+	@ctest --preset web -j4
+	@mkdir -p $(WEB_TOOLS) && cp tests/web/package.json tests/web/package-lock.json $(WEB_TOOLS)/
+	@cd $(WEB_TOOLS) && npm ci --no-audit --no-fund --loglevel=error >/dev/null
+	@node tests/web/browser_test.cjs --page build/web --native $(BUILD) --tools $(WEB_TOOLS)
+
+SERVE_PORT ?= 8000
+serve: web
+	@node tools/serve_page.cjs build/web $(SERVE_PORT)
 
 bench: build
 	@$(BUILD)/bench/relief-bench

@@ -56,7 +56,10 @@ int run_program(Program program, std::string_view title) {
                        [](const char* name) -> const char* { return std::getenv(name); });
 }
 
-int run_program(Program program, std::string_view title, const EnvironmentLookup& environment) {
+namespace {
+
+int run_on_chosen_host(Program program, std::string_view title,
+                       const EnvironmentLookup& environment) {
     reserve_standard_descriptors();
     std::string error;
     const std::optional<HostOptions> options = read_host_options(environment, error);
@@ -90,6 +93,18 @@ int run_program(Program program, std::string_view title, const EnvironmentLookup
     // The frames asked for were not all written; the reason was said when it happened.
     if (host->capture_failed() && status == 0)
         return 1;
+    return status;
+}
+
+}  // namespace
+
+int run_program(Program program, std::string_view title, const EnvironmentLookup& environment) {
+    const int status = run_on_chosen_host(program, title, environment);
+#if RELIEF_WITH_WEB
+    // In the page, main's own return after the run has slept (ASYNCIFY) reaches nobody: the
+    // run's status is handed over by ending the process here.
+    std::exit(status);
+#endif
     return status;
 }
 
