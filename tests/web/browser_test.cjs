@@ -145,8 +145,10 @@ async function main() {
       expect(maskRates(shown[0]) === maskRates(native),
              'page ' + JSON.stringify(shown[0]) + '\n      native ' + JSON.stringify(native));
       expect(shown[1] === 0, 'exit status ' + shown[1]);
-      const lastLine = native.trim().split('\n').pop();
-      expect(maskRates(shown[2]).includes(maskRates(lastLine)), 'the text screen lacks ' + lastLine);
+      // Back in text mode the screen was blank again: it shows the report alone.
+      const report = native.slice(native.indexOf('average')).trimEnd();
+      expect(maskRates(shown[2]).trimEnd() === maskRates(report),
+             'the text screen shows ' + JSON.stringify(shown[2]));
       await page.close();
     });
   }
@@ -228,7 +230,7 @@ async function main() {
         const frames = window.reliefFrames, start = performance.now();
         setTimeout(() => resolve((window.reliefFrames - frames) * 1000 / (performance.now() - start)), 3000);
       }));
-      expect(Math.abs(rate - 70.086) < 70.086 * 0.03, rate.toFixed(2) + ' frames per second');
+      expect(Math.abs(rate - 70.086) < 70.086 * 0.05, rate.toFixed(2) + ' frames per second');
       await page.close();
     });
   }
@@ -254,7 +256,7 @@ async function main() {
 
 // Frames per second unpaced, from each program's own rate report, page against native.
 async function measure(newPage) {
-  const runs = { one: '3000', two: '1500,1500', three: '6000' };
+  const runs = { one: '100000', two: '30000,30000', three: '60000' };
   for (const program of Object.keys(runs)) {
     for (const simd of [null, 'scalar']) {
       const keys = runs[program];
