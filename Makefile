@@ -4,7 +4,7 @@
 PROGRAM ?= relief-one
 BUILD := build/release
 
-.PHONY: setup build run test sanitize clang fuzz arm64 bench clean
+.PHONY: setup build run test sanitize clang fuzz arm64 web web-test serve bench clean
 
 setup:
 	@tools/setup.sh
@@ -23,6 +23,7 @@ test: build
 	@$(MAKE) --no-print-directory clang
 	@$(MAKE) --no-print-directory fuzz
 	@$(MAKE) --no-print-directory arm64
+	@$(MAKE) --no-print-directory web-test
 
 sanitize: setup
 	@cmake --preset sanitize >/dev/null
@@ -48,6 +49,23 @@ arm64:
 	@cmake --preset arm64 >/dev/null
 	@cmake --build --preset arm64
 	@ctest --preset arm64 -j4
+
+# The page: build/web holds index.html and each program's .js and .wasm, to serve as they are.
+web: setup
+	@cmake --preset web >/dev/null
+	@cmake --build --preset web
+
+# The web suites through node, then the page in headless Chromium against the native build.
+WEB_TOOLS := build/web-test-tools
+web-test: web build
+	@ctest --preset web -j4
+	@mkdir -p $(WEB_TOOLS) && cp tests/web/package.json tests/web/package-lock.json $(WEB_TOOLS)/
+	@cd $(WEB_TOOLS) && npm ci --no-audit --no-fund --loglevel=error >/dev/null
+	@node tests/web/browser_test.cjs --page build/web --native $(BUILD) --tools $(WEB_TOOLS)
+
+SERVE_PORT ?= 8000
+serve: web
+	@node tools/serve_page.cjs build/web $(SERVE_PORT)
 
 bench: build
 	@$(BUILD)/bench/relief-bench

@@ -19,6 +19,9 @@ std::string lower_case(std::string_view text) {
 // Highway's one-lane scalar target, its fallback for processors without a vector unit it
 // knows, is left out: there the plain forms are the better path, and "scalar" always means them.
 constexpr int64_t kCompiledTargets = HWY_TARGETS & ~int64_t{HWY_SCALAR};
+// With one target compiled (the wasm build) Highway dispatches statically: there is no runtime
+// choice to narrow, and its runtime library need not be linked.
+constexpr bool kOneTargetCompiled = (HWY_TARGETS & (HWY_TARGETS - 1)) == 0;
 
 SimdTarget target_from_bit(int64_t bit) {
     return SimdTarget{bit, lower_case(hwy::TargetName(bit))};
@@ -60,7 +63,7 @@ const std::vector<SimdTarget>& available_simd_targets() {
     // Computed before anything narrows Highway's view of the processor: use_simd_target reaches
     // this list first.
     static const std::vector<SimdTarget> targets = [] {
-        const int64_t supported = hwy::SupportedTargets();
+        const int64_t supported = HWY_SUPPORTED_TARGETS;
         std::vector<SimdTarget> list;
         for (const SimdTarget& target : compiled_simd_targets()) {
             if ((supported & target.bits) != 0)
@@ -97,7 +100,8 @@ void use_simd_target(const SimdTarget& target) {
     state.scalar_forced = target.is_scalar();
     // Every other target is masked off, so Highway's dispatch can only pick this one; a mask of
     // nothing gives the plain forms' setting Highway's own best choice back.
-    hwy::DisableTargets(target.is_scalar() ? 0 : ~target.bits);
+    if constexpr (!kOneTargetCompiled)
+        hwy::DisableTargets(target.is_scalar() ? 0 : ~target.bits);
 }
 
 const SimdTarget& active_simd_target() {

@@ -10,9 +10,13 @@
 
 #include "hosts/choose_host.h"
 #include "hosts/common/standard_descriptors.h"
-#include "hosts/headless/headless_host.h"
 #include "hosts/host_options.h"
 #include "hosts/program_arguments.h"
+#if RELIEF_WITH_WEB
+#include "hosts/web/web_host.h"
+#else
+#include "hosts/headless/headless_host.h"
+#endif
 #if RELIEF_WITH_WINDOW
 #include "hosts/window/window_loader.h"
 #endif
@@ -25,7 +29,8 @@ namespace relief {
 namespace {
 
 // The hosts of this build, in order of preference: a window when a desktop is there, else the
-// terminal the program was started from, else no display at all.
+// terminal the program was started from, else no display at all. The browser build has the
+// page alone.
 const HostEntry* const kHostTable[] = {
 #if RELIEF_WITH_WINDOW
     &kWindowLoaderEntry,
@@ -33,7 +38,11 @@ const HostEntry* const kHostTable[] = {
 #if RELIEF_WITH_TERMINAL
     &kTerminalHostEntry,
 #endif
+#if RELIEF_WITH_WEB
+    &kWebHostEntry,
+#else
     &kHeadlessHostEntry,
+#endif
 };
 
 [[noreturn]] void refuse(const std::string& reason) {
@@ -54,7 +63,10 @@ int run_program(Program program, std::string_view title, int argc, char** argv) 
     return run_program(program, title);
 }
 
-int run_program(Program program, std::string_view title, const EnvironmentLookup& environment) {
+namespace {
+
+int run_on_chosen_host(Program program, std::string_view title,
+                       const EnvironmentLookup& environment) {
     reserve_standard_descriptors();
     std::string error;
     const std::optional<HostOptions> options = read_host_options(environment, error);
@@ -88,6 +100,18 @@ int run_program(Program program, std::string_view title, const EnvironmentLookup
     // The frames asked for were not all written; the reason was said when it happened.
     if (host->capture_failed() && status == 0)
         return 1;
+    return status;
+}
+
+}  // namespace
+
+int run_program(Program program, std::string_view title, const EnvironmentLookup& environment) {
+    const int status = run_on_chosen_host(program, title, environment);
+#if RELIEF_WITH_WEB
+    // In the page, main's own return after the run has slept (ASYNCIFY) reaches nobody: the
+    // run's status is handed over by ending the process here.
+    std::exit(status);
+#endif
     return status;
 }
 

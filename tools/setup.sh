@@ -7,13 +7,17 @@
 #                           (multiarch) and qemu to run its tests
 set -euo pipefail
 
+# emscripten builds the page (make web); chromium runs its browser test, driven from node.
 # libclang-rt-14-dev holds libFuzzer and the sanitizer runtimes clang links (make fuzz).
 packages=(
     g++ clang libclang-rt-14-dev cmake ninja-build pkg-config make
     libpng-dev libgtest-dev libgmock-dev libbenchmark-dev libhwy-dev libsdl2-dev
     libx11-dev xvfb xdotool imagemagick x11-utils tmux zlib1g-dev console-setup-linux
     libcli11-dev libstb-dev
+    emscripten chromium nodejs
 )
+# npm installs the browser test's two node packages (npm ci); some node builds bring their own.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 foreign_arch=
 case "${1:-}" in

@@ -80,9 +80,10 @@ TEST(SimdDispatch, ForcingAPathAndGoingBack) {
         use_simd_target(path);
         EXPECT_EQ(active_simd_target(), path);
         EXPECT_EQ(simd_scalar_forced(), path.is_scalar());
-        // Highway's runtime dispatch can then pick this target and no other.
+        // Highway's dispatch can then pick this target and no other (with one target
+        // compiled, the wasm build, that is the static one).
         if (!path.is_scalar()) {
-            EXPECT_EQ(hwy::SupportedTargets(), path.bits);
+            EXPECT_EQ(HWY_SUPPORTED_TARGETS, path.bits);
         }
     }
     use_simd_target(before);

@@ -1,0 +1,27 @@
+// The page's service worker: every file of the page is kept, so that a page loaded once runs
+// offline. The network is asked first, so a new build is picked up whenever it can be.
+const kCache = 'relief-page';
+const kFiles = ['./', 'index.html', 'page.js', 'page.css', 'relief-one.js', 'relief-one.wasm',
+                'relief-two.js', 'relief-two.wasm', 'relief-three.js', 'relief-three.wasm'];
+
+self.addEventListener('install', (event) => {
+  event.waitUntil(caches.open(kCache).then((cache) => cache.addAll(kFiles)));
+});
+
+self.addEventListener('activate', (event) => {
+  event.waitUntil(self.clients.claim());
+});
+
+self.addEventListener('fetch', (event) => {
+  if (event.request.method !== 'GET') return;
+  event.respondWith(
+    fetch(event.request)
+      .then((response) => {
+        if (response.ok) {
+          const copy = response.clone();
+          caches.open(kCache).then((cache) => cache.put(event.request, copy));
+        }
+        return response;
+      })
+      .catch(() => caches.match(event.request, { ignoreSearch: true })));
+});

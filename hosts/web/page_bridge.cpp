@@ -1,0 +1,65 @@
+#include "hosts/web/page_bridge.h"
+
+#include <emscripten.h>
+
+// clang-format off
+EM_JS(void, relief_page_print, (const char* text, int length), {
+    Module.reliefPage.print(UTF8ToString(text, length));
+});
+EM_JS(void, relief_page_show_mode, (int graphics), {
+    Module.reliefPage.showMode(graphics !== 0);
+});
+EM_JS(void, relief_page_present, (const uint8_t* rgba), {
+    Module.reliefPage.present(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4));
+});
+EM_JS(int, relief_page_peek_key, (), {
+    return Module.reliefPage.peekKey();
+});
+EM_JS(void, relief_page_pop_key, (), {
+    Module.reliefPage.popKey();
+});
+EM_JS(void, relief_page_announce_hold, (), {
+    Module.reliefPage.hold();
+});
+EM_JS(int, relief_page_released, (), {
+    return Module.reliefPage.released() ? 1 : 0;
+});
+EM_ASYNC_JS(void, relief_page_sleep, (double milliseconds), {
+    await Module.reliefPage.sleep(milliseconds);
+});
+EM_ASYNC_JS(void, relief_page_yield, (), {
+    await Module.reliefPage.yieldTurn();
+});
+// clang-format on
+
+namespace relief::page {
+
+void print(const char* text, std::size_t length) {
+    relief_page_print(text, static_cast<int>(length));
+}
+void show_mode(bool graphics) {
+    relief_page_show_mode(graphics ? 1 : 0);
+}
+void present(const uint8_t* rgba) {
+    relief_page_present(rgba);
+}
+int peek_key() {
+    return relief_page_peek_key();
+}
+void pop_key() {
+    relief_page_pop_key();
+}
+void announce_hold() {
+    relief_page_announce_hold();
+}
+bool released() {
+    return relief_page_released() != 0;
+}
+void sleep_ms(double milliseconds) {
+    relief_page_sleep(milliseconds);
+}
+void yield() {
+    relief_page_yield();
+}
+
+}  // namespace relief::page

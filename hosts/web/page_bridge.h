@@ -1,0 +1,30 @@
+#pragma once
+// The calls between the page host and the page's script (page.js), which the module reaches as
+// Module.reliefPage. The waits give the browser its event loop back (ASYNCIFY) and come back in
+// a later task; in a page whose run has been replaced (a new relief dropped) they never return.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace relief::page {
+
+// Console text, as the program writes it to standard output.
+void print(const char* text, std::size_t length);
+// Shows the canvas (graphics) or the text block (text, blank again).
+void show_mode(bool graphics);
+// Puts 320 x 200 RGBA pixels on the canvas.
+void present(const uint8_t* rgba);
+// The oldest key code pressed in the page, or -1 when none is waiting; pop removes it.
+int peek_key();
+void pop_key();
+// A scripted run's hold (hold=1): the page is told, and released() turns true once the page's
+// reliefRelease() has been called.
+void announce_hold();
+bool released();
+
+// Gives the event loop back for at least the given time (a timer).
+void sleep_ms(double milliseconds);
+// Gives the event loop back for one turn, without a timer's minimum delay.
+void yield();
+
+}  // namespace relief::page

@@ -1,0 +1,14 @@
+// Exit signals in the browser build: a page has no signals, so nothing is installed and none is
+// ever pending. A run in a page ends by its own last key, or with the page.
+
+#include "hosts/common/exit_signals.h"
+
+namespace relief {
+
+void install_exit_signal_handlers() {}
+
+int pending_exit_signal() {
+    return 0;
+}
+
+}  // namespace relief
