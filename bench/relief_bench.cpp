@@ -1,7 +1,8 @@
 // relief-bench: each per-frame kernel on every path this processor has, on the bundled relief and
 // on a random one, at the light positions of the programs' own paths, beside a 64000-byte memcpy.
-// After the usual report it prints each median as a multiple of the memcpy's. The start-up work,
-// done once per run, is timed too, for its absolute time.
+// Every run times a memcpy just before its kernel (bench/paired_baseline.h); after the usual
+// report each row's ratios to it are printed with their spread. The start-up work, done once per
+// run, is timed too, for its absolute time.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "bench/bench_fixtures.h"
+#include "bench/paired_baseline.h"
 #include "bench/ratio_reporter.h"
 #include "core/light_map.h"
 #include "core/palette.h"
@@ -30,6 +32,7 @@ namespace relief::bench {
 
 namespace {
 
+// Timed like any kernel, its ratio to its own paired baseline shows how well the pairing holds.
 constexpr const char* kBaseline = "memcpy_64000";
 
 void copy_relief(ReliefKind kind, const Block& block) {
@@ -42,6 +45,7 @@ void copy_relief(ReliefKind kind, const Block& block) {
 template <class Draw>
 void over_light_cycle(benchmark::State& state, LightPathVariant variant, Draw draw) {
     const std::vector<LightPos> lights = light_cycle(variant);
+    time_paired_baseline(state);
     std::size_t next = 0;
     for (auto _ : state) {
         draw(lights[next]);
@@ -54,6 +58,7 @@ void bench_memcpy(benchmark::State& state) {
     const Block source(kSurfaceBytes);
     const Block destination(kSurfaceBytes);
     copy_relief(ReliefKind::Random, source);
+    time_paired_baseline(state);
     for (auto _ : state) {
         std::memcpy(destination.data(), source.data(), kSurfaceBytes);
         benchmark::ClobberMemory();
@@ -115,6 +120,7 @@ void bench_smooth_and_copy(benchmark::State& state, ReliefKind kind, SimdTarget 
     const BumpMap bump_map{bump.data()};
     const FrameBuffer frame_buffer{frame.data()};
     int frames = 0;
+    time_paired_baseline(state);
     for (auto _ : state) {
         if (frames++ % 64 == 0) {
             state.PauseTiming();
@@ -127,25 +133,39 @@ void bench_smooth_and_copy(benchmark::State& state, ReliefKind kind, SimdTarget 
     }
 }
 
-// One whole frame of ReliefTwo's part two: six stamps, smoothing, copy back, render.
+// One whole frame of ReliefTwo's part two: six stamps, smoothing, copy back, render. Every cycle
+// of the light path starts again from the relief (outside the timing), so every timed frame is
+// one of part two's first 256 on that relief, not a field long since decayed to the blobs alone.
 void bench_relief_two_frame(benchmark::State& state, ReliefKind kind, SimdTarget target) {
     use_simd_target(target);
     const Block bump(kSurfaceBytes);
     const Block cells(kLightMapBytes);
     const Block frame(kSurfaceBytes);
-    copy_relief(kind, bump);
+    const std::vector<uint8_t> relief = relief_bytes(kind);
     const BumpMap bump_map{bump.data()};
     const LightMap light_map{cells.data()};
     const FrameBuffer frame_buffer{frame.data()};
     build_light_map(light_map);
-    over_light_cycle(state, LightPathVariant::B, [&](LightPos light) {
+    const std::vector<LightPos> lights = light_cycle(LightPathVariant::B);
+    std::size_t next = 0;
+    std::copy(relief.begin(), relief.end(), bump.data());
+    time_paired_baseline(state);
+    for (auto _ : state) {
+        if (next == lights.size()) {
+            state.PauseTiming();
+            std::copy(relief.begin(), relief.end(), bump.data());
+            next = 0;
+            state.ResumeTiming();
+        }
+        const LightPos light = lights[next++];
         for (const BlobPoint& blob : blob_positions(light)) {
             stamp_blob(bump_map, blob.column, blob.row, 255);
         }
         smooth_heights(bump_map, frame_buffer);
         copy_surface(frame_buffer, bump_map);
         render_with_light_map(bump_map, light_map, light.x, light.y, frame_buffer);
-    });
+        benchmark::ClobberMemory();
+    }
 }
 
 // Everything the three programs work out before their first frame: the trig tables, their
@@ -163,6 +183,7 @@ void bench_start_up(benchmark::State& state) {
     const LightMap light_map{cells.data()};
     TrigTables tables;
     Palette palette{};
+    time_paired_baseline(state);
     for (auto _ : state) {
         build_trig_tables(tables);
         for (const PaletteParams& params :
@@ -208,7 +229,8 @@ int main(int argc, char** argv) {
     // Defaults first, so that the same flags given on the command line override them.
     std::vector<char*> arguments{argv[0]};
     std::string repetitions = "--benchmark_repetitions=15";
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
+    // Every repetition reaches the reporter, which shows only the aggregates.
+    std::string aggregates = "--benchmark_report_aggregates_only=false";
     std::string min_time = "--benchmark_min_time=0.05";
     arguments.push_back(repetitions.data());
     arguments.push_back(aggregates.data());
@@ -221,7 +243,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
         return 1;
     relief::bench::register_benchmarks();
-    relief::bench::RatioReporter reporter(relief::bench::kBaseline);
+    relief::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     relief::use_simd_target(relief::available_simd_targets().front());
