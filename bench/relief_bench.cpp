@@ -88,10 +88,12 @@ void bench_render_paired(benchmark::State& state, ReliefKind kind, SimdTarget ta
     build_normal_map(ConstBumpMap{bump.data()}, kLowerHalfFirstPixel, NormalMapHalf{lower.data()});
     const LightMap light_map{cells.data()};
     build_light_map(light_map);
+    LightQuadrantCells quadrant;
+    fold_light_map(light_map, quadrant.view());
     const NormalMap normal_map{ConstNormalMapHalf{upper.data()}, ConstNormalMapHalf{lower.data()}};
     const VideoMemory video_memory{screen};
     over_light_cycle(state, LightPathVariant::B, [&](LightPos light) {
-        render_paired(normal_map, light_map, light.x, light.y, video_memory);
+        render_paired(normal_map, {light_map, quadrant.view()}, light.x, light.y, video_memory);
     });
 }
 
@@ -105,8 +107,11 @@ void bench_render_with_light_map(benchmark::State& state, ReliefKind kind, SimdT
     const LightMap light_map{cells.data()};
     const FrameBuffer frame_buffer{frame.data()};
     build_light_map(light_map);
+    LightQuadrantCells quadrant;
+    fold_light_map(light_map, quadrant.view());
     over_light_cycle(state, LightPathVariant::B, [&](LightPos light) {
-        render_with_light_map(bump_map, light_map, light.x, light.y, frame_buffer);
+        render_with_light_map(bump_map, {light_map, quadrant.view()}, light.x, light.y,
+                              frame_buffer);
     });
 }
 
@@ -146,6 +151,8 @@ void bench_relief_two_frame(benchmark::State& state, ReliefKind kind, SimdTarget
     const LightMap light_map{cells.data()};
     const FrameBuffer frame_buffer{frame.data()};
     build_light_map(light_map);
+    LightQuadrantCells quadrant;
+    fold_light_map(light_map, quadrant.view());
     const std::vector<LightPos> lights = light_cycle(LightPathVariant::B);
     std::size_t next = 0;
     std::copy(relief.begin(), relief.end(), bump.data());
@@ -163,14 +170,15 @@ void bench_relief_two_frame(benchmark::State& state, ReliefKind kind, SimdTarget
         }
         smooth_heights(bump_map, frame_buffer);
         copy_surface(frame_buffer, bump_map);
-        render_with_light_map(bump_map, light_map, light.x, light.y, frame_buffer);
+        render_with_light_map(bump_map, {light_map, quadrant.view()}, light.x, light.y,
+                              frame_buffer);
         benchmark::ClobberMemory();
     }
 }
 
 // Everything the three programs work out before their first frame: the trig tables, their
-// palettes, the light map and both halves of ReliefThree's normal map. None of it has a vector
-// form; its absolute time is what counts here.
+// palettes, the light map and its folded quadrant, and both halves of ReliefThree's normal map.
+// None of it has a vector form; its absolute time is what counts here.
 void bench_start_up(benchmark::State& state) {
     const Block bump(kSurfaceBytes);
     const Block upper(kSurfaceBytes);
@@ -181,6 +189,7 @@ void bench_start_up(benchmark::State& state) {
     const NormalMapHalf upper_half{upper.data()};
     const NormalMapHalf lower_half{lower.data()};
     const LightMap light_map{cells.data()};
+    LightQuadrantCells quadrant;
     TrigTables tables;
     Palette palette{};
     time_paired_baseline(state);
@@ -192,6 +201,7 @@ void bench_start_up(benchmark::State& state) {
             benchmark::DoNotOptimize(palette.data());
         }
         build_light_map(light_map);
+        fold_light_map(light_map, quadrant.view());
         build_normal_map(bump_map, 0, upper_half);
         build_normal_map(bump_map, kLowerHalfFirstPixel, lower_half);
         benchmark::DoNotOptimize(tables.cos_table.data());

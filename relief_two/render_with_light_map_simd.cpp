@@ -2,9 +2,11 @@
 // time.
 //
 // The slope byte is (127 + floor((a - b) / 2)) mod 256, which equals the rounded byte average of
-// a and 255 - b, less 1 (mod 256): no widening is needed for it. The lookup coordinates and their
-// range tests are 16-bit arithmetic, wrapping as the plain form's int16_t values do; the
-// lookups themselves are core/light_map_row-inl.h's.
+// a and 255 - b, less 1 (mod 256): no widening is needed for it. The lookup coordinates are
+// 16-bit arithmetic, wrapping as the plain form's int16_t values do. The plain form shows 0 when
+// either coordinate is outside 0..255; here each is folded and capped at 127, which sends it to
+// the quadrant's border row or column, all 0: the same 0 with no range test. The lookups
+// themselves are core/light_map_row-inl.h's.
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "relief_two/render_with_light_map_simd.cpp"
@@ -33,15 +35,15 @@ HWY_INLINE V8 slope_bytes(D8 d8, V8 a, V8 b) {
 
 }  // namespace
 
-void render_with_light_map_lanes(ConstBumpMap heights, ConstLightMap light_map, int16_t lx,
+void render_with_light_map_lanes(ConstBumpMap heights, FoldedLightMap light_map, int16_t lx,
                                  int16_t ly, FrameBuffer target) {
     const hn::ScalableTag<uint16_t> d16;
     if (!light_map_rows_fit(d16)) {
-        render_with_light_map_scalar(heights, light_map, lx, ly, target);
+        render_with_light_map_scalar(heights, light_map.map, lx, ly, target);
         return;
     }
     const hn::Rebind<uint8_t, decltype(d16)> d8_narrow;
-    const auto high_byte = hn::Set(d16, 0xFF00);
+    const auto last_fold = hn::Set(d16, kLightQuadrantSide - 1);
     const auto slopes = [&](int row, size_t column) {
         const uint8_t* p = heights.row(row) + column;
         const auto nx =
@@ -50,17 +52,19 @@ void render_with_light_map_lanes(ConstBumpMap heights, ConstLightMap light_map, 
                                     hn::LoadU(d8_narrow, p + kSurfaceWidth));
         return std::pair{hn::PromoteTo(d16, nx), hn::PromoteTo(d16, ny)};
     };
-    // Both in 0..255 exactly when neither has a bit in its high byte.
-    const auto in_range = [&](auto x, auto y) {
-        return hn::Eq(hn::And(hn::Or(x, y), high_byte), hn::Zero(d16));
+    const auto offsets = [&](auto x, auto y) {
+        const auto fx = hn::Min(fold_in_range(d16, x), last_fold);
+        const auto fy = hn::Min(fold_in_range(d16, y), last_fold);
+        return hn::Or(hn::ShiftLeft<7>(fy), fx);
     };
-    render_light_map_rows(d16, 0, kSurfaceHeight, lx, ly, light_map, target, slopes, in_range);
+    render_light_map_rows(d16, 0, kSurfaceHeight, lx, ly, light_map.quadrant, target, slopes,
+                          offsets);
 }
 #else
 // One lane cannot hold a group; Highway's one-lane target takes the plain form.
-void render_with_light_map_lanes(ConstBumpMap heights, ConstLightMap light_map, int16_t lx,
+void render_with_light_map_lanes(ConstBumpMap heights, FoldedLightMap light_map, int16_t lx,
                                  int16_t ly, FrameBuffer target) {
-    render_with_light_map_scalar(heights, light_map, lx, ly, target);
+    render_with_light_map_scalar(heights, light_map.map, lx, ly, target);
 }
 #endif
 
@@ -72,7 +76,7 @@ namespace relief {
 
 HWY_EXPORT(render_with_light_map_lanes);
 
-void render_with_light_map_simd(ConstBumpMap heights, ConstLightMap light_map, int16_t lx,
+void render_with_light_map_simd(ConstBumpMap heights, FoldedLightMap light_map, int16_t lx,
                                 int16_t ly, FrameBuffer target) {
     HWY_DYNAMIC_DISPATCH(render_with_light_map_lanes)(heights, light_map, lx, ly, target);
 }

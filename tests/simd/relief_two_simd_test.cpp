@@ -56,21 +56,20 @@ TEST(ByteIdentities, DecayedQuarterFromAveragesOfComplements) {
 }
 
 TEST(RenderWithLightMapPaths, EveryPathMatchesThePlainForm) {
-    // The program's light map, and symmetric noise, on which reading any cell but (x, y) or its
-    // mirror (y, x) shows.
-    std::vector<uint8_t> real_map(kLightMapBytes);
-    build_light_map(LightMap{real_map.data()});
-    const std::vector<uint8_t> noise_map = symmetric_noise_light_map(41);
+    // The program's light map, and mirrored noise, on which reading any cell but (X, Y) or one
+    // of its mirror images shows.
+    const TestLightMap real_map = TestLightMap::built();
+    const TestLightMap noise_map = TestLightMap::mirrored_noise(41);
     const struct {
         const char* name;
-        const std::vector<uint8_t>* cells;
+        const TestLightMap* cells;
     } light_maps[] = {{"program's light map", &real_map}, {"noise light map", &noise_map}};
     const std::vector<LightPos> lights = differential_lights(LightPathVariant::B);
     TestSurface expected;
     TestSurface actual;
     for (const auto& map : light_maps) {
         SCOPED_TRACE(map.name);
-        const ConstLightMap light_map{map.cells->data()};
+        const FoldedLightMap light_map = map.cells->view();
         for (const NamedRelief& relief : differential_reliefs()) {
             SCOPED_TRACE(relief.name);
             TestSurface heights;
@@ -78,7 +77,7 @@ TEST(RenderWithLightMapPaths, EveryPathMatchesThePlainForm) {
             const ConstBumpMap bump_map{heights.data()};
             for_each_fast_path([&](const SimdTarget&) {
                 for (const LightPos light : lights) {
-                    render_with_light_map_scalar(bump_map, light_map, light.x, light.y,
+                    render_with_light_map_scalar(bump_map, light_map.map, light.x, light.y,
                                                  FrameBuffer{expected.data()});
                     render_with_light_map(bump_map, light_map, light.x, light.y,
                                           FrameBuffer{actual.data()});
@@ -89,6 +88,27 @@ TEST(RenderWithLightMapPaths, EveryPathMatchesThePlainForm) {
             });
         }
     }
+}
+
+// Every lookup point the renderer can meet, through every path's fold, on mirrored noise: a fold
+// wrong for any one coordinate value, or a point off the map that read anything but a 0, shows.
+TEST(RenderWithLightMapPaths, EveryLookupCoordinateMatchesThePlainForm) {
+    const TestLightMap noise_map = TestLightMap::mirrored_noise(7);
+    const TestSurface level(127);
+    const ConstBumpMap bump_map{level.data()};
+    TestSurface expected;
+    TestSurface actual;
+    for_each_fast_path([&](const SimdTarget&) {
+        for (const LightPos light : lights_reaching_every_coordinate(0, kSurfaceHeight)) {
+            render_with_light_map_scalar(bump_map, noise_map.view().map, light.x, light.y,
+                                         FrameBuffer{expected.data()});
+            render_with_light_map(bump_map, noise_map.view(), light.x, light.y,
+                                  FrameBuffer{actual.data()});
+            const int at = first_difference(expected, actual);
+            ASSERT_EQ(at, -1) << "light (" << light.x << ", " << light.y << ") row "
+                              << at / kSurfaceWidth << " column " << at % kSurfaceWidth;
+        }
+    });
 }
 
 TEST(SmoothHeightsPaths, EveryPathMatchesThePlainFormFrameAfterFrame) {
