@@ -76,9 +76,10 @@ void RatioReporter::Finalize() {
     if (untrusted == 0) {
         std::printf("every row's spread is within %.0f %%\n", kTrustedSpread * 100);
     } else {
-        std::printf("SPREAD OVER %.0f %% in %d of %zu rows (marked *): the machine was too noisy "
-                    "for those ratios to be trusted\n",
-                    kTrustedSpread * 100, untrusted, rows_.size());
+        std::printf(
+            "SPREAD OVER %.0f %% in %d of %zu rows (marked *): the machine was too noisy "
+            "for those ratios to be trusted\n",
+            kTrustedSpread * 100, untrusted, rows_.size());
     }
 }
 

@@ -25,6 +25,7 @@
 #include "relief_three/normal_map.h"
 #include "relief_three/render_paired.h"
 #include "relief_two/height_field.h"
+#include "relief_two/part_two_pass.h"
 #include "relief_two/render_with_light_map.h"
 #include "relief_two/smooth_heights.h"
 
@@ -138,7 +139,8 @@ void bench_smooth_and_copy(benchmark::State& state, ReliefKind kind, SimdTarget 
     }
 }
 
-// One whole frame of ReliefTwo's part two: six stamps, smoothing, copy back, render. Every cycle
+// One whole frame of ReliefTwo's part two: six stamps, then smoothing, copy back and render in
+// one pass. Every cycle
 // of the light path starts again from the relief (outside the timing), so every timed frame is
 // one of part two's first 256 on that relief, not a field long since decayed to the blobs alone.
 void bench_relief_two_frame(benchmark::State& state, ReliefKind kind, SimdTarget target) {
@@ -168,10 +170,7 @@ void bench_relief_two_frame(benchmark::State& state, ReliefKind kind, SimdTarget
         for (const BlobPoint& blob : blob_positions(light)) {
             stamp_blob(bump_map, blob.column, blob.row, 255);
         }
-        smooth_heights(bump_map, frame_buffer);
-        copy_surface(frame_buffer, bump_map);
-        render_with_light_map(bump_map, {light_map, quadrant.view()}, light.x, light.y,
-                              frame_buffer);
+        smooth_and_render(bump_map, {light_map, quadrant.view()}, light.x, light.y, frame_buffer);
         benchmark::ClobberMemory();
     }
 }
