@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "bench/paired_baseline.h"
 
@@ -33,6 +34,10 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
         if (run.error_occurred)
             continue;
         row.name = run.run_name.str();
+        // Every benchmark here is timed by hand; the suffix says nothing in this table.
+        const std::string suffix = "/manual_time";
+        if (row.name.ends_with(suffix))
+            row.name.erase(row.name.size() - suffix.size());
         const auto baseline = run.counters.find(kBaselineCounter);
         if (baseline == run.counters.end() || baseline->second.value <= 0)
             continue;
@@ -58,9 +63,10 @@ void RatioReporter::Finalize() {
         width = std::max(width, row.name.size());
     }
     std::printf(
-        "\ntime as a multiple of a 64000-byte memcpy timed just before each repetition on the "
-        "same core\n(memcpy %.0f ns median over all repetitions); median, min-max and spread "
-        "(max - min) / median of the per-repetition ratios, then the median time\n",
+        "\ntime as a multiple of a 64000-byte memcpy timed between the same repetition's "
+        "iterations on the same core\n(memcpy %.0f ns, median over all repetitions): median, "
+        "min-max and spread (max - min) / median\nof the per-repetition ratios, then the "
+        "median time of one iteration\n",
         median(baselines));
     int untrusted = 0;
     for (const Row& row : rows_) {

@@ -1,7 +1,8 @@
 #pragma once
 // The console report of relief-bench, followed by a table of every benchmark's time as a
-// multiple of the memcpy timed just before it: each repetition's own ratio, then per row their
-// median and their spread (min-max), which says how far the machine let the figures be trusted.
+// multiple of the memcpy timed along with it (bench/paired_baseline.h): each repetition's own
+// ratio, then per row their median and their spread (min-max), which says how far the machine
+// let the figures be trusted.
 
 #include <benchmark/benchmark.h>
 
@@ -22,9 +23,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
   private:
     struct Row {
         std::string name;
-        std::vector<double> ratios;       // one per repetition
-        std::vector<double> times_ns;     // one per repetition
-        std::vector<double> baselines_ns; // one per repetition
+        std::vector<double> ratios;        // one per repetition
+        std::vector<double> times_ns;      // one per repetition
+        std::vector<double> baselines_ns;  // one per repetition
     };
     std::vector<Row> rows_;
 };

@@ -1,8 +1,8 @@
 // relief-bench: each per-frame kernel on every path this processor has, on the bundled relief and
 // on a random one, at the light positions of the programs' own paths, beside a 64000-byte memcpy.
-// Every run times a memcpy just before its kernel (bench/paired_baseline.h); after the usual
-// report each row's ratios to it are printed with their spread. The start-up work, done once per
-// run, is timed too, for its absolute time.
+// Every run times memcpys between its kernel's iterations (bench/paired_baseline.h); after the
+// usual report each row's ratios to them are printed with their spread. The start-up work, done
+// once per run, is timed too, for its absolute time.
 
 #include <benchmark/benchmark.h>
 
@@ -46,24 +46,19 @@ void copy_relief(ReliefKind kind, const Block& block) {
 template <class Draw>
 void over_light_cycle(benchmark::State& state, LightPathVariant variant, Draw draw) {
     const std::vector<LightPos> lights = light_cycle(variant);
-    time_paired_baseline(state);
     std::size_t next = 0;
-    for (auto _ : state) {
+    time_with_paired_baseline(state, [&] {
         draw(lights[next]);
         next = (next + 1) % lights.size();
-        benchmark::ClobberMemory();
-    }
+    });
 }
 
 void bench_memcpy(benchmark::State& state) {
     const Block source(kSurfaceBytes);
     const Block destination(kSurfaceBytes);
     copy_relief(ReliefKind::Random, source);
-    time_paired_baseline(state);
-    for (auto _ : state) {
-        std::memcpy(destination.data(), source.data(), kSurfaceBytes);
-        benchmark::ClobberMemory();
-    }
+    time_with_paired_baseline(
+        state, [&] { std::memcpy(destination.data(), source.data(), kSurfaceBytes); });
 }
 
 void bench_render_analytic(benchmark::State& state, ReliefKind kind, SimdTarget target) {
@@ -126,23 +121,22 @@ void bench_smooth_and_copy(benchmark::State& state, ReliefKind kind, SimdTarget 
     const BumpMap bump_map{bump.data()};
     const FrameBuffer frame_buffer{frame.data()};
     int frames = 0;
-    time_paired_baseline(state);
-    for (auto _ : state) {
-        if (frames++ % 64 == 0) {
-            state.PauseTiming();
-            std::copy(relief.begin(), relief.end(), bump.data());
-            state.ResumeTiming();
-        }
-        smooth_heights(bump_map, frame_buffer);
-        copy_surface(frame_buffer, bump_map);
-        benchmark::ClobberMemory();
-    }
+    time_with_paired_baseline(
+        state,
+        [&] {
+            smooth_heights(bump_map, frame_buffer);
+            copy_surface(frame_buffer, bump_map);
+        },
+        [&] {
+            if (frames++ % 64 == 0)
+                std::copy(relief.begin(), relief.end(), bump.data());
+        });
 }
 
 // One whole frame of ReliefTwo's part two: six stamps, then smoothing, copy back and render in
-// one pass. Every cycle
-// of the light path starts again from the relief (outside the timing), so every timed frame is
-// one of part two's first 256 on that relief, not a field long since decayed to the blobs alone.
+// one pass. Every cycle of the light path starts again from the relief (outside the timing), so
+// every timed frame is one of part two's first 256 on that relief, not a field long since
+// decayed to the blobs alone.
 void bench_relief_two_frame(benchmark::State& state, ReliefKind kind, SimdTarget target) {
     use_simd_target(target);
     const Block bump(kSurfaceBytes);
@@ -156,23 +150,23 @@ void bench_relief_two_frame(benchmark::State& state, ReliefKind kind, SimdTarget
     LightQuadrantCells quadrant;
     fold_light_map(light_map, quadrant.view());
     const std::vector<LightPos> lights = light_cycle(LightPathVariant::B);
-    std::size_t next = 0;
-    std::copy(relief.begin(), relief.end(), bump.data());
-    time_paired_baseline(state);
-    for (auto _ : state) {
-        if (next == lights.size()) {
-            state.PauseTiming();
-            std::copy(relief.begin(), relief.end(), bump.data());
-            next = 0;
-            state.ResumeTiming();
-        }
-        const LightPos light = lights[next++];
-        for (const BlobPoint& blob : blob_positions(light)) {
-            stamp_blob(bump_map, blob.column, blob.row, 255);
-        }
-        smooth_and_render(bump_map, {light_map, quadrant.view()}, light.x, light.y, frame_buffer);
-        benchmark::ClobberMemory();
-    }
+    std::size_t next = lights.size();
+    time_with_paired_baseline(
+        state,
+        [&] {
+            const LightPos light = lights[next++];
+            for (const BlobPoint& blob : blob_positions(light)) {
+                stamp_blob(bump_map, blob.column, blob.row, 255);
+            }
+            smooth_and_render(bump_map, {light_map, quadrant.view()}, light.x, light.y,
+                              frame_buffer);
+        },
+        [&] {
+            if (next == lights.size()) {
+                std::copy(relief.begin(), relief.end(), bump.data());
+                next = 0;
+            }
+        });
 }
 
 // Everything the three programs work out before their first frame: the trig tables, their
@@ -191,8 +185,7 @@ void bench_start_up(benchmark::State& state) {
     LightQuadrantCells quadrant;
     TrigTables tables;
     Palette palette{};
-    time_paired_baseline(state);
-    for (auto _ : state) {
+    time_with_paired_baseline(state, [&] {
         build_trig_tables(tables);
         for (const PaletteParams& params :
              {kReliefOnePalette, kReliefTwoPalette, kReliefThreePalette}) {
@@ -204,8 +197,7 @@ void bench_start_up(benchmark::State& state) {
         build_normal_map(bump_map, 0, upper_half);
         build_normal_map(bump_map, kLowerHalfFirstPixel, lower_half);
         benchmark::DoNotOptimize(tables.cos_table.data());
-        benchmark::ClobberMemory();
-    }
+    });
 }
 
 template <class Function>
@@ -214,19 +206,23 @@ void register_per_path(const std::string& kernel, Function function) {
         for (const SimdTarget& target : available_simd_targets()) {
             const std::string name = kernel + "/" + target.name + "/" + relief_kind_name(kind);
             benchmark::RegisterBenchmark(name.c_str(), function, kind, target)
+                ->UseManualTime()
                 ->Unit(benchmark::kMicrosecond);
         }
     }
 }
 
 void register_benchmarks() {
-    benchmark::RegisterBenchmark(kBaseline, bench_memcpy)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(kBaseline, bench_memcpy)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
     register_per_path("render_analytic", bench_render_analytic);
     register_per_path("render_with_light_map", bench_render_with_light_map);
     register_per_path("render_paired", bench_render_paired);
     register_per_path("smooth_heights+copy_surface", bench_smooth_and_copy);
     register_per_path("relief_two_part_two_frame", bench_relief_two_frame);
     benchmark::RegisterBenchmark("start_up_tables_palettes_maps", bench_start_up)
+        ->UseManualTime()
         ->Unit(benchmark::kMicrosecond);
 }
 
