@@ -34,6 +34,8 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
         if (run.error_occurred)
             continue;
         row.name = run.run_name.str();
+        row.family = run.family_index;
+        row.instance = run.per_family_instance_index;
         // Every benchmark here is timed by hand; the suffix says nothing in this table.
         const std::string suffix = "/manual_time";
         if (row.name.ends_with(suffix))
@@ -56,6 +58,10 @@ void RatioReporter::Finalize() {
         std::printf("\nno run carried its memcpy baseline\n");
         return;
     }
+    // Shuffled repetitions reach the reporter in no fixed order.
+    std::sort(rows_.begin(), rows_.end(), [](const Row& a, const Row& b) {
+        return a.family != b.family ? a.family < b.family : a.instance < b.instance;
+    });
     std::vector<double> baselines;
     std::size_t width = 0;
     for (const Row& row : rows_) {

@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   private:
     struct Row {
         std::string name;
+        int64_t family = 0;  // registration order: the order the table lists rows in
+        int64_t instance = 0;
         std::vector<double> ratios;        // one per repetition
         std::vector<double> times_ns;      // one per repetition
         std::vector<double> baselines_ns;  // one per repetition

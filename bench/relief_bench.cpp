@@ -137,7 +137,9 @@ void bench_smooth_and_copy(benchmark::State& state, ReliefKind kind, SimdTarget 
 // one pass. Every cycle of the light path starts again from the relief (outside the timing), so
 // every timed frame is one of part two's first 256 on that relief, not a field long since
 // decayed to the blobs alone.
-void bench_relief_two_frame(benchmark::State& state, ReliefKind kind, SimdTarget target) {
+template <class Pass>
+void time_relief_two_frames(benchmark::State& state, ReliefKind kind, SimdTarget target,
+                            Pass pass) {
     use_simd_target(target);
     const Block bump(kSurfaceBytes);
     const Block cells(kLightMapBytes);
@@ -158,14 +160,34 @@ void bench_relief_two_frame(benchmark::State& state, ReliefKind kind, SimdTarget
             for (const BlobPoint& blob : blob_positions(light)) {
                 stamp_blob(bump_map, blob.column, blob.row, 255);
             }
-            smooth_and_render(bump_map, {light_map, quadrant.view()}, light.x, light.y,
-                              frame_buffer);
+            pass(bump_map, FoldedLightMap{light_map, quadrant.view()}, light, frame_buffer);
         },
         [&] {
             if (next == lights.size()) {
                 std::copy(relief.begin(), relief.end(), bump.data());
                 next = 0;
             }
+        });
+}
+
+void bench_relief_two_frame(benchmark::State& state, ReliefKind kind, SimdTarget target) {
+    time_relief_two_frames(
+        state, kind, target,
+        [](BumpMap bump_map, FoldedLightMap light_map, LightPos light, FrameBuffer frame_buffer) {
+            smooth_and_render(bump_map, light_map, light.x, light.y, frame_buffer);
+        });
+}
+
+// The same frame with the smoothing, the copy and the render as three whole passes, as the
+// one pass's plain form has them: what the one pass saves.
+void bench_relief_two_frame_three_passes(benchmark::State& state, ReliefKind kind,
+                                         SimdTarget target) {
+    time_relief_two_frames(
+        state, kind, target,
+        [](BumpMap bump_map, FoldedLightMap light_map, LightPos light, FrameBuffer frame_buffer) {
+            smooth_heights(bump_map, frame_buffer);
+            copy_surface(frame_buffer, bump_map);
+            render_with_light_map(bump_map, light_map, light.x, light.y, frame_buffer);
         });
 }
 
@@ -221,6 +243,8 @@ void register_benchmarks() {
     register_per_path("render_paired", bench_render_paired);
     register_per_path("smooth_heights+copy_surface", bench_smooth_and_copy);
     register_per_path("relief_two_part_two_frame", bench_relief_two_frame);
+    register_per_path("relief_two_part_two_frame_three_passes",
+                      bench_relief_two_frame_three_passes);
     benchmark::RegisterBenchmark("start_up_tables_palettes_maps", bench_start_up)
         ->UseManualTime()
         ->Unit(benchmark::kMicrosecond);
@@ -237,9 +261,13 @@ int main(int argc, char** argv) {
     // Every repetition reaches the reporter, which shows only the aggregates.
     std::string aggregates = "--benchmark_report_aggregates_only=false";
     std::string min_time = "--benchmark_min_time=0.05";
+    // Repetitions of all the benchmarks run in a shuffled order, so that a spell of load on a
+    // shared machine falls on every row alike rather than on the few that ran through it.
+    std::string interleaving = "--benchmark_enable_random_interleaving=true";
     arguments.push_back(repetitions.data());
     arguments.push_back(aggregates.data());
     arguments.push_back(min_time.data());
+    arguments.push_back(interleaving.data());
     for (int i = 1; i < argc; ++i)
         arguments.push_back(argv[i]);
     int count = static_cast<int>(arguments.size());

@@ -50,14 +50,17 @@ void smooth_and_render_lanes(BumpMap bump_map, FoldedLightMap light_map, int16_t
     smooth_row(0);
     smooth_row(1);
     copy_row(0);
-    // Before row r's slopes: row r + 2 smoothed, then row r + 1, no longer read as stamped,
-    // copied back.
+    smooth_row(2);
+    copy_row(1);
+    // Before row r's slopes: row r + 3 smoothed, then row r + 2, no longer read as stamped,
+    // copied back. Row r + 1, the last row r's slopes read, was copied a whole row earlier:
+    // loads that overlap stores still on their way out measured slower.
     render_with_light_map_rows(d16, bump_map, light_map.quadrant, lx, ly, frame_buffer,
                                [&](int row) {
+                                   if (row + 3 < kSurfaceHeight)
+                                       smooth_row(row + 3);
                                    if (row + 2 < kSurfaceHeight)
-                                       smooth_row(row + 2);
-                                   if (row + 1 < kSurfaceHeight)
-                                       copy_row(row + 1);
+                                       copy_row(row + 2);
                                });
 }
 #else
