@@ -8,6 +8,12 @@
 // rendered once the row below it is back in the relief, into a frame-buffer row that has been
 // copied back by then: each row is worked on while the few rows about it are still in the
 // cache.
+//
+// On the AVX2 machine at hand (second-level cache of 512 KiB, which holds all three blocks) the
+// three whole passes were not held up by the cache, and the one pass measured about 7 % slower
+// than they did on every vector target (relief-bench's part-two frame rows, one pass and three
+// passes side by side), so ReliefTwo runs the three passes. The one pass stays, held to them
+// bit for bit, for machines where the cache does hold the passes up.
 
 #include <cstdint>
 

@@ -8,8 +8,8 @@
 #include "core/palette.h"
 #include "core/surfaces.h"
 #include "relief_two/height_field.h"
-#include "relief_two/part_two_pass.h"
 #include "relief_two/render_with_light_map.h"
+#include "relief_two/smooth_heights.h"
 
 namespace relief {
 
@@ -77,15 +77,17 @@ int relief_two(Platform& platform) {
     platform.read_key();
 
     // Part two: blobs follow the light and the whole field is smoothed and decays every frame.
-    // The frame buffer holds the smoothed field until it is copied back, then the picture; one
-    // pass does the smoothing, the copy and the render row by row.
+    // The frame buffer holds the smoothed field until it is copied back, then the picture. The
+    // three passes measured faster than relief_two/part_two_pass.h's one pass.
     TimedPart part_two;
     part_two.start = platform.read_ticks();
     do {
         const LightPos light = next_light_pos(path, tables);
         for (const BlobPoint& blob : blob_positions(light))
             stamp_blob(bump_map, blob.column, blob.row, kBlobHeight);
-        smooth_and_render(bump_map, light_map, light.x, light.y, frame_buffer);
+        smooth_heights(bump_map, frame_buffer);
+        copy_surface(frame_buffer, bump_map);
+        render_with_light_map(bump_map, light_map, light.x, light.y, frame_buffer);
         platform.wait_vertical_retrace();
         present_band(frame_buffer, screen);
         ++part_two.frames;
