@@ -133,8 +133,8 @@ void bench_smooth_and_copy(benchmark::State& state, ReliefKind kind, SimdTarget 
         });
 }
 
-// One whole frame of ReliefTwo's part two: six stamps, then smoothing, copy back and render in
-// one pass. Every cycle of the light path starts again from the relief (outside the timing), so
+// Whole frames of ReliefTwo's part two: six stamps, then pass() for smoothing, copy back and
+// render. Every cycle of the light path starts again from the relief (outside the timing), so
 // every timed frame is one of part two's first 256 on that relief, not a field long since
 // decayed to the blobs alone.
 template <class Pass>
@@ -170,24 +170,23 @@ void time_relief_two_frames(benchmark::State& state, ReliefKind kind, SimdTarget
         });
 }
 
+// The frame as ReliefTwo runs it: the smoothing, the copy and the render as three passes.
 void bench_relief_two_frame(benchmark::State& state, ReliefKind kind, SimdTarget target) {
-    time_relief_two_frames(
-        state, kind, target,
-        [](BumpMap bump_map, FoldedLightMap light_map, LightPos light, FrameBuffer frame_buffer) {
-            smooth_and_render(bump_map, light_map, light.x, light.y, frame_buffer);
-        });
-}
-
-// The same frame with the smoothing, the copy and the render as three whole passes, as the
-// one pass's plain form has them: what the one pass saves.
-void bench_relief_two_frame_three_passes(benchmark::State& state, ReliefKind kind,
-                                         SimdTarget target) {
     time_relief_two_frames(
         state, kind, target,
         [](BumpMap bump_map, FoldedLightMap light_map, LightPos light, FrameBuffer frame_buffer) {
             smooth_heights(bump_map, frame_buffer);
             copy_surface(frame_buffer, bump_map);
             render_with_light_map(bump_map, light_map, light.x, light.y, frame_buffer);
+        });
+}
+
+// The same frame with relief_two/part_two_pass.h's one pass in place of the three.
+void bench_relief_two_frame_one_pass(benchmark::State& state, ReliefKind kind, SimdTarget target) {
+    time_relief_two_frames(
+        state, kind, target,
+        [](BumpMap bump_map, FoldedLightMap light_map, LightPos light, FrameBuffer frame_buffer) {
+            smooth_and_render(bump_map, light_map, light.x, light.y, frame_buffer);
         });
 }
 
@@ -243,8 +242,7 @@ void register_benchmarks() {
     register_per_path("render_paired", bench_render_paired);
     register_per_path("smooth_heights+copy_surface", bench_smooth_and_copy);
     register_per_path("relief_two_part_two_frame", bench_relief_two_frame);
-    register_per_path("relief_two_part_two_frame_three_passes",
-                      bench_relief_two_frame_three_passes);
+    register_per_path("relief_two_part_two_frame_one_pass", bench_relief_two_frame_one_pass);
     benchmark::RegisterBenchmark("start_up_tables_palettes_maps", bench_start_up)
         ->UseManualTime()
         ->Unit(benchmark::kMicrosecond);
