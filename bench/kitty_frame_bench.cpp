@@ -39,6 +39,9 @@ std::vector<Screen> program_frames(Program program) {
     const ConstBumpMap bump_map{bump.data()};
     const LightMap light_map{cells.data()};
     build_light_map(light_map);
+    static LightQuadrantCells quadrant;
+    fold_light_map(light_map, quadrant.view());
+    const FoldedLightMap folded{light_map, ConstLightQuadrant{quadrant.bytes.data()}};
     build_normal_map(bump_map, 0, NormalMapHalf{upper.data()});
     build_normal_map(bump_map, kLowerHalfFirstPixel, NormalMapHalf{lower.data()});
     const NormalMap normal_map{ConstNormalMapHalf{upper.data()}, ConstNormalMapHalf{lower.data()}};
@@ -50,10 +53,10 @@ std::vector<Screen> program_frames(Program program) {
         if (program == Program::One)
             render_analytic(bump_map, light, FrameBuffer{screen.data()});
         if (program == Program::Two)
-            render_with_light_map(bump_map, light_map, light.x, light.y,
+            render_with_light_map(bump_map, folded, light.x, light.y,
                                   FrameBuffer{screen.data()});
         if (program == Program::Three)
-            render_paired(normal_map, light_map, light.x, light.y, VideoMemory{screen});
+            render_paired(normal_map, folded, light.x, light.y, VideoMemory{screen});
     }
     return frames;
 }

@@ -1,7 +1,8 @@
 // relief-bench: each per-frame kernel on every path this processor has, on the bundled relief and
 // on a random one, at the light positions of the programs' own paths, beside a 64000-byte memcpy.
-// After the usual report it prints each median as a multiple of the memcpy's. The start-up work,
-// done once per run, is timed too, for its absolute time.
+// Every run times memcpys between its kernel's iterations (bench/paired_baseline.h); after the
+// usual report each row's ratios to them are printed with their spread. The start-up work, done
+// once per run, is timed too, for its absolute time.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "bench/bench_fixtures.h"
+#include "bench/paired_baseline.h"
 #include "bench/ratio_reporter.h"
 #include "core/light_map.h"
 #include "core/palette.h"
@@ -23,6 +25,7 @@
 #include "relief_three/normal_map.h"
 #include "relief_three/render_paired.h"
 #include "relief_two/height_field.h"
+#include "relief_two/part_two_pass.h"
 #include "relief_two/render_with_light_map.h"
 #include "relief_two/smooth_heights.h"
 
@@ -30,6 +33,7 @@ namespace relief::bench {
 
 namespace {
 
+// Timed like any kernel, its ratio to its own paired baseline shows how well the pairing holds.
 constexpr const char* kBaseline = "memcpy_64000";
 
 void copy_relief(ReliefKind kind, const Block& block) {
@@ -43,21 +47,18 @@ template <class Draw>
 void over_light_cycle(benchmark::State& state, LightPathVariant variant, Draw draw) {
     const std::vector<LightPos> lights = light_cycle(variant);
     std::size_t next = 0;
-    for (auto _ : state) {
+    time_with_paired_baseline(state, [&] {
         draw(lights[next]);
         next = (next + 1) % lights.size();
-        benchmark::ClobberMemory();
-    }
+    });
 }
 
 void bench_memcpy(benchmark::State& state) {
     const Block source(kSurfaceBytes);
     const Block destination(kSurfaceBytes);
     copy_relief(ReliefKind::Random, source);
-    for (auto _ : state) {
-        std::memcpy(destination.data(), source.data(), kSurfaceBytes);
-        benchmark::ClobberMemory();
-    }
+    time_with_paired_baseline(
+        state, [&] { std::memcpy(destination.data(), source.data(), kSurfaceBytes); });
 }
 
 void bench_render_analytic(benchmark::State& state, ReliefKind kind, SimdTarget target) {
@@ -83,10 +84,12 @@ void bench_render_paired(benchmark::State& state, ReliefKind kind, SimdTarget ta
     build_normal_map(ConstBumpMap{bump.data()}, kLowerHalfFirstPixel, NormalMapHalf{lower.data()});
     const LightMap light_map{cells.data()};
     build_light_map(light_map);
+    LightQuadrantCells quadrant;
+    fold_light_map(light_map, quadrant.view());
     const NormalMap normal_map{ConstNormalMapHalf{upper.data()}, ConstNormalMapHalf{lower.data()}};
     const VideoMemory video_memory{screen};
     over_light_cycle(state, LightPathVariant::B, [&](LightPos light) {
-        render_paired(normal_map, light_map, light.x, light.y, video_memory);
+        render_paired(normal_map, {light_map, quadrant.view()}, light.x, light.y, video_memory);
     });
 }
 
@@ -100,8 +103,11 @@ void bench_render_with_light_map(benchmark::State& state, ReliefKind kind, SimdT
     const LightMap light_map{cells.data()};
     const FrameBuffer frame_buffer{frame.data()};
     build_light_map(light_map);
+    LightQuadrantCells quadrant;
+    fold_light_map(light_map, quadrant.view());
     over_light_cycle(state, LightPathVariant::B, [&](LightPos light) {
-        render_with_light_map(bump_map, light_map, light.x, light.y, frame_buffer);
+        render_with_light_map(bump_map, {light_map, quadrant.view()}, light.x, light.y,
+                              frame_buffer);
     });
 }
 
@@ -115,42 +121,78 @@ void bench_smooth_and_copy(benchmark::State& state, ReliefKind kind, SimdTarget 
     const BumpMap bump_map{bump.data()};
     const FrameBuffer frame_buffer{frame.data()};
     int frames = 0;
-    for (auto _ : state) {
-        if (frames++ % 64 == 0) {
-            state.PauseTiming();
-            std::copy(relief.begin(), relief.end(), bump.data());
-            state.ResumeTiming();
-        }
-        smooth_heights(bump_map, frame_buffer);
-        copy_surface(frame_buffer, bump_map);
-        benchmark::ClobberMemory();
-    }
+    time_with_paired_baseline(
+        state,
+        [&] {
+            smooth_heights(bump_map, frame_buffer);
+            copy_surface(frame_buffer, bump_map);
+        },
+        [&] {
+            if (frames++ % 64 == 0)
+                std::copy(relief.begin(), relief.end(), bump.data());
+        });
 }
 
-// One whole frame of ReliefTwo's part two: six stamps, smoothing, copy back, render.
-void bench_relief_two_frame(benchmark::State& state, ReliefKind kind, SimdTarget target) {
+// Whole frames of ReliefTwo's part two: six stamps, then pass() for smoothing, copy back and
+// render. Every cycle of the light path starts again from the relief (outside the timing), so
+// every timed frame is one of part two's first 256 on that relief, not a field long since
+// decayed to the blobs alone.
+template <class Pass>
+void time_relief_two_frames(benchmark::State& state, ReliefKind kind, SimdTarget target,
+                            Pass pass) {
     use_simd_target(target);
     const Block bump(kSurfaceBytes);
     const Block cells(kLightMapBytes);
     const Block frame(kSurfaceBytes);
-    copy_relief(kind, bump);
+    const std::vector<uint8_t> relief = relief_bytes(kind);
     const BumpMap bump_map{bump.data()};
     const LightMap light_map{cells.data()};
     const FrameBuffer frame_buffer{frame.data()};
     build_light_map(light_map);
-    over_light_cycle(state, LightPathVariant::B, [&](LightPos light) {
-        for (const BlobPoint& blob : blob_positions(light)) {
-            stamp_blob(bump_map, blob.column, blob.row, 255);
-        }
-        smooth_heights(bump_map, frame_buffer);
-        copy_surface(frame_buffer, bump_map);
-        render_with_light_map(bump_map, light_map, light.x, light.y, frame_buffer);
-    });
+    LightQuadrantCells quadrant;
+    fold_light_map(light_map, quadrant.view());
+    const std::vector<LightPos> lights = light_cycle(LightPathVariant::B);
+    std::size_t next = lights.size();
+    time_with_paired_baseline(
+        state,
+        [&] {
+            const LightPos light = lights[next++];
+            for (const BlobPoint& blob : blob_positions(light)) {
+                stamp_blob(bump_map, blob.column, blob.row, 255);
+            }
+            pass(bump_map, FoldedLightMap{light_map, quadrant.view()}, light, frame_buffer);
+        },
+        [&] {
+            if (next == lights.size()) {
+                std::copy(relief.begin(), relief.end(), bump.data());
+                next = 0;
+            }
+        });
+}
+
+// The frame as ReliefTwo runs it: the smoothing, the copy and the render as three passes.
+void bench_relief_two_frame(benchmark::State& state, ReliefKind kind, SimdTarget target) {
+    time_relief_two_frames(
+        state, kind, target,
+        [](BumpMap bump_map, FoldedLightMap light_map, LightPos light, FrameBuffer frame_buffer) {
+            smooth_heights(bump_map, frame_buffer);
+            copy_surface(frame_buffer, bump_map);
+            render_with_light_map(bump_map, light_map, light.x, light.y, frame_buffer);
+        });
+}
+
+// The same frame with relief_two/part_two_pass.h's one pass in place of the three.
+void bench_relief_two_frame_one_pass(benchmark::State& state, ReliefKind kind, SimdTarget target) {
+    time_relief_two_frames(
+        state, kind, target,
+        [](BumpMap bump_map, FoldedLightMap light_map, LightPos light, FrameBuffer frame_buffer) {
+            smooth_and_render(bump_map, light_map, light.x, light.y, frame_buffer);
+        });
 }
 
 // Everything the three programs work out before their first frame: the trig tables, their
-// palettes, the light map and both halves of ReliefThree's normal map. None of it has a vector
-// form; its absolute time is what counts here.
+// palettes, the light map and its folded quadrant, and both halves of ReliefThree's normal map.
+// None of it has a vector form; its absolute time is what counts here.
 void bench_start_up(benchmark::State& state) {
     const Block bump(kSurfaceBytes);
     const Block upper(kSurfaceBytes);
@@ -161,9 +203,10 @@ void bench_start_up(benchmark::State& state) {
     const NormalMapHalf upper_half{upper.data()};
     const NormalMapHalf lower_half{lower.data()};
     const LightMap light_map{cells.data()};
+    LightQuadrantCells quadrant;
     TrigTables tables;
     Palette palette{};
-    for (auto _ : state) {
+    time_with_paired_baseline(state, [&] {
         build_trig_tables(tables);
         for (const PaletteParams& params :
              {kReliefOnePalette, kReliefTwoPalette, kReliefThreePalette}) {
@@ -171,11 +214,11 @@ void bench_start_up(benchmark::State& state) {
             benchmark::DoNotOptimize(palette.data());
         }
         build_light_map(light_map);
+        fold_light_map(light_map, quadrant.view());
         build_normal_map(bump_map, 0, upper_half);
         build_normal_map(bump_map, kLowerHalfFirstPixel, lower_half);
         benchmark::DoNotOptimize(tables.cos_table.data());
-        benchmark::ClobberMemory();
-    }
+    });
 }
 
 template <class Function>
@@ -184,19 +227,24 @@ void register_per_path(const std::string& kernel, Function function) {
         for (const SimdTarget& target : available_simd_targets()) {
             const std::string name = kernel + "/" + target.name + "/" + relief_kind_name(kind);
             benchmark::RegisterBenchmark(name.c_str(), function, kind, target)
+                ->UseManualTime()
                 ->Unit(benchmark::kMicrosecond);
         }
     }
 }
 
 void register_benchmarks() {
-    benchmark::RegisterBenchmark(kBaseline, bench_memcpy)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(kBaseline, bench_memcpy)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
     register_per_path("render_analytic", bench_render_analytic);
     register_per_path("render_with_light_map", bench_render_with_light_map);
     register_per_path("render_paired", bench_render_paired);
     register_per_path("smooth_heights+copy_surface", bench_smooth_and_copy);
     register_per_path("relief_two_part_two_frame", bench_relief_two_frame);
+    register_per_path("relief_two_part_two_frame_one_pass", bench_relief_two_frame_one_pass);
     benchmark::RegisterBenchmark("start_up_tables_palettes_maps", bench_start_up)
+        ->UseManualTime()
         ->Unit(benchmark::kMicrosecond);
 }
 
@@ -208,11 +256,16 @@ int main(int argc, char** argv) {
     // Defaults first, so that the same flags given on the command line override them.
     std::vector<char*> arguments{argv[0]};
     std::string repetitions = "--benchmark_repetitions=15";
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
+    // Every repetition reaches the reporter, which shows only the aggregates.
+    std::string aggregates = "--benchmark_report_aggregates_only=false";
     std::string min_time = "--benchmark_min_time=0.05";
+    // Repetitions of all the benchmarks run in a shuffled order, so that a spell of load on a
+    // shared machine falls on every row alike rather than on the few that ran through it.
+    std::string interleaving = "--benchmark_enable_random_interleaving=true";
     arguments.push_back(repetitions.data());
     arguments.push_back(aggregates.data());
     arguments.push_back(min_time.data());
+    arguments.push_back(interleaving.data());
     for (int i = 1; i < argc; ++i)
         arguments.push_back(argv[i]);
     int count = static_cast<int>(arguments.size());
@@ -221,7 +274,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
         return 1;
     relief::bench::register_benchmarks();
-    relief::bench::RatioReporter reporter(relief::bench::kBaseline);
+    relief::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     relief::use_simd_target(relief::available_simd_targets().front());

@@ -29,3 +29,17 @@ void build_light_map(LightMap light_map) {
 }
 
 }  // namespace relief
+
+namespace relief {
+
+void fold_light_map(ConstLightMap light_map, LightQuadrant quadrant) {
+    const uint8_t* const map = light_map.data();
+    for (int fy = 0; fy < kLightQuadrantSide; ++fy) {
+        for (int fx = 0; fx < kLightQuadrantSide; ++fx) {
+            quadrant.data()[light_quadrant_offset(fx, fy)] =
+                map[((kLightQuadrantSide + fx) << 8) | (kLightQuadrantSide + fy)];
+        }
+    }
+}
+
+}  // namespace relief

@@ -31,6 +31,10 @@ struct VideoMemory {
 struct LightMap {
     static constexpr int kRowBytes = 256;
 };
+// Row fy holds the folded cells (0, fy) .. (127, fy) of core/light_map.h's quadrant.
+struct LightQuadrant {
+    static constexpr int kRowBytes = 128;
+};
 // Two bytes an entry, 320 entries a row.
 struct NormalMapHalf {
     static constexpr int kRowBytes = 2 * kSurfaceWidth;
@@ -70,6 +74,10 @@ using ConstFrameBuffer = BlockView<block_kind::FrameBuffer, const uint8_t>;
 // The 256 x 256 light spot, cell (x, y) at offset (x << 8) | y.
 using LightMap = BlockView<block_kind::LightMap, uint8_t>;
 using ConstLightMap = BlockView<block_kind::LightMap, const uint8_t>;
+
+// The folded quadrant of a light map, 128 x 128 cells, that the fast renderers read.
+using LightQuadrant = BlockView<block_kind::LightQuadrant, uint8_t>;
+using ConstLightQuadrant = BlockView<block_kind::LightQuadrant, const uint8_t>;
 
 // The graphics screen the programs write into: what is written there is shown. It has no
 // margins, and nothing the programs do reads it back.

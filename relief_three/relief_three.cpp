@@ -19,6 +19,8 @@ int relief_three(Platform& platform) {
                       kLightMapParagraphs};
     TrigTables tables;
     Palette palette{};
+    // The light map's folded quadrant, which the vector renderer reads, made with the map.
+    LightQuadrantCells quadrant;
     const std::array<StartUpStage, 3> stages{
         [&] {
             const BumpMap bump_map{buffers.block(ReliefThreeBlock::BumpMap)};
@@ -30,7 +32,9 @@ int relief_three(Platform& platform) {
         },
         [&] {
             build_palette(kReliefThreePalette, palette);
-            build_light_map(LightMap{buffers.block(ReliefThreeBlock::LightMap)});
+            const LightMap light_map{buffers.block(ReliefThreeBlock::LightMap)};
+            build_light_map(light_map);
+            fold_light_map(light_map, quadrant.view());
         },
         // No frame buffer: every frame is drawn straight into video memory.
         [&] { start_display(platform, FrameBuffer{}, palette); },
@@ -40,7 +44,8 @@ int relief_three(Platform& platform) {
         ConstNormalMapHalf{buffers.block(ReliefThreeBlock::NormalMapUpper)},
         ConstNormalMapHalf{buffers.block(ReliefThreeBlock::NormalMapLower)},
     };
-    const ConstLightMap light_map{buffers.block(ReliefThreeBlock::LightMap)};
+    const FoldedLightMap light_map{ConstLightMap{buffers.block(ReliefThreeBlock::LightMap)},
+                                   quadrant.view()};
     const VideoMemory screen{platform.video_memory()};
 
     LightPath path = LightPath::start(LightPathVariant::B);

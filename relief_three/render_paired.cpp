@@ -58,10 +58,10 @@ void render_paired_scalar(NormalMap normal_map, ConstLightMap light_map, int16_t
     }
 }
 
-void render_paired(NormalMap normal_map, ConstLightMap light_map, int16_t lx, int16_t ly,
+void render_paired(NormalMap normal_map, FoldedLightMap light_map, int16_t lx, int16_t ly,
                    VideoMemory screen) {
     if (simd_scalar_forced()) {
-        render_paired_scalar(normal_map, light_map, lx, ly, screen);
+        render_paired_scalar(normal_map, light_map.map, lx, ly, screen);
     } else {
         render_paired_simd(normal_map, light_map, lx, ly, screen);
     }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "core/light_map.h"
 #include "core/surfaces.h"
 
 namespace relief {
@@ -16,18 +17,18 @@ namespace relief {
 inline constexpr int kFirstPairedRow = 4;
 inline constexpr int kEndPairedRow = 196;  // one past the last row drawn
 
-// Writes rows 4..195 of screen from rows 4..195 of the normal map and cells of light_map
-// (symmetric: cell (x, y) equals cell (y, x), as build_light_map makes it; the vector form
-// relies on that); rows 0..3 and 196..199 of screen are never touched. Runs the path
-// core/simd_dispatch has chosen.
-void render_paired(NormalMap normal_map, ConstLightMap light_map, int16_t lx, int16_t ly,
+// Writes rows 4..195 of screen from rows 4..195 of the normal map and cells of light_map (its
+// own mirror image about both centre lines and 0 on its border, as build_light_map makes it; the
+// vector form reads the folded quadrant and relies on that); rows 0..3 and 196..199 of screen
+// are never touched. Runs the path core/simd_dispatch has chosen.
+void render_paired(NormalMap normal_map, FoldedLightMap light_map, int16_t lx, int16_t ly,
                    VideoMemory screen);
 
 // The plain form, a pair at a time: the reference for every other path.
 void render_paired_scalar(NormalMap normal_map, ConstLightMap light_map, int16_t lx, int16_t ly,
                           VideoMemory screen);
 // The vector form for the target Highway's dispatch picks; the same pixels, bit for bit.
-void render_paired_simd(NormalMap normal_map, ConstLightMap light_map, int16_t lx, int16_t ly,
+void render_paired_simd(NormalMap normal_map, FoldedLightMap light_map, int16_t lx, int16_t ly,
                         VideoMemory screen);
 
 }  // namespace relief

@@ -34,8 +34,14 @@ int relief_two(Platform& platform) {
     BufferSet buffers{kSurfaceParagraphs, kSurfaceParagraphs, kLightMapParagraphs};
     TrigTables tables;
     Palette palette{};
+    // The light map's folded quadrant, which the vector renderers read, made with the map.
+    LightQuadrantCells quadrant;
     const std::array<StartUpStage, 3> stages{
-        [&] { build_light_map(LightMap{buffers.block(ReliefTwoBlock::LightMap)}); },
+        [&] {
+            const LightMap light_map{buffers.block(ReliefTwoBlock::LightMap)};
+            build_light_map(light_map);
+            fold_light_map(light_map, quadrant.view());
+        },
         [&] {
             build_palette(kReliefTwoPalette, palette);
             load_bump_map(platform, BumpMap{buffers.block(ReliefTwoBlock::BumpMap)});
@@ -48,7 +54,8 @@ int relief_two(Platform& platform) {
     start_up(platform, buffers, tables, stages);
     const FrameBuffer frame_buffer{buffers.block(ReliefTwoBlock::FrameBuffer)};
     const BumpMap bump_map{buffers.block(ReliefTwoBlock::BumpMap)};
-    const ConstLightMap light_map{buffers.block(ReliefTwoBlock::LightMap)};
+    const FoldedLightMap light_map{ConstLightMap{buffers.block(ReliefTwoBlock::LightMap)},
+                                   quadrant.view()};
     const VideoMemory screen{platform.video_memory()};
 
     // One light path for both parts: part two goes on from where part one stopped.
@@ -70,7 +77,8 @@ int relief_two(Platform& platform) {
     platform.read_key();
 
     // Part two: blobs follow the light and the whole field is smoothed and decays every frame.
-    // The frame buffer holds the smoothed field until it is copied back, then the picture.
+    // The frame buffer holds the smoothed field until it is copied back, then the picture. The
+    // three passes measured faster than relief_two/part_two_pass.h's one pass.
     TimedPart part_two;
     part_two.start = platform.read_ticks();
     do {

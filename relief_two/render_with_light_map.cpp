@@ -32,10 +32,10 @@ void render_with_light_map_scalar(ConstBumpMap heights, ConstLightMap light_map,
     }
 }
 
-void render_with_light_map(ConstBumpMap heights, ConstLightMap light_map, int16_t lx, int16_t ly,
+void render_with_light_map(ConstBumpMap heights, FoldedLightMap light_map, int16_t lx, int16_t ly,
                            FrameBuffer target) {
     if (simd_scalar_forced()) {
-        render_with_light_map_scalar(heights, light_map, lx, ly, target);
+        render_with_light_map_scalar(heights, light_map.map, lx, ly, target);
     } else {
         render_with_light_map_simd(heights, light_map, lx, ly, target);
     }

@@ -120,5 +120,39 @@ TEST(LightMap, OverwritesWhateverTheBlockHeld) {
     EXPECT_EQ(built_map(0xEE), built_map(0));
 }
 
+// The fold the fast renderers read through: every cell of the built map is its folded cell of
+// the quadrant, and every coordinate outside the map folds onto the quadrant's border, all 0.
+// With both, a lookup (X, Y) through the quadrant gives the map's cell wherever the renderers
+// show one, and 0 wherever either coordinate is out of range, for every 16-bit X and Y.
+TEST(LightMap, FoldedQuadrantHoldsEveryCellAndZerosForEveryCoordinateOffTheMap) {
+    const auto map = built_map();
+    LightQuadrantCells quadrant;
+    quadrant.bytes.fill(0xEE);
+    fold_light_map(ConstLightMap{map.data()}, quadrant.view());
+    for (int x = 0; x < 256; ++x) {
+        for (int y = 0; y < 256; ++y) {
+            const int offset =
+                light_quadrant_offset(fold_light_coordinate(x), fold_light_coordinate(y));
+            ASSERT_EQ(quadrant.bytes[static_cast<std::size_t>(offset)], cell(map, x, y))
+                << x << "," << y;
+        }
+    }
+    constexpr int kBorder = kLightQuadrantSide - 1;
+    for (int c = INT16_MIN; c <= INT16_MAX; ++c) {
+        if (c < 0 || c > 255) {
+            ASSERT_EQ(fold_light_coordinate(c), kBorder) << c;
+        }
+    }
+    for (int f = 0; f < kLightQuadrantSide; ++f) {
+        EXPECT_EQ(quadrant.bytes[static_cast<std::size_t>(light_quadrant_offset(kBorder, f))], 0);
+        EXPECT_EQ(quadrant.bytes[static_cast<std::size_t>(light_quadrant_offset(f, kBorder))], 0);
+    }
+    // Both halves of each axis fold onto the same quadrant coordinate, mirrored.
+    const std::array<std::array<int, 2>, 6> folds{
+        {{0, 127}, {127, 0}, {128, 0}, {255, 127}, {100, 27}, {155, 27}}};
+    for (const auto& [c, f] : folds)
+        EXPECT_EQ(fold_light_coordinate(c), f) << c;
+}
+
 }  // namespace
 }  // namespace relief

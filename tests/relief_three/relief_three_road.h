@@ -24,6 +24,7 @@ class ReliefThreeRoad {
         build_normal_map(BumpMap{bump.data()}, 0, NormalMapHalf{upper_.data()});
         build_normal_map(BumpMap{bump.data()}, kLowerHalfFirstPixel, NormalMapHalf{lower_.data()});
         build_light_map(LightMap{light_map_.data()});
+        fold_light_map(ConstLightMap{light_map_.data()}, quadrant_.view());
         build_trig_tables(tables_);
     }
 
@@ -32,7 +33,8 @@ class ReliefThreeRoad {
     const Screen& next_screen() {
         const LightPos light = next_light_pos(path_, tables_);
         render_paired({NormalMapHalf{upper_.data()}, NormalMapHalf{lower_.data()}},
-                      LightMap{light_map_.data()}, light.x, light.y, VideoMemory{drawn_.data()});
+                      {ConstLightMap{light_map_.data()}, quadrant_.view()}, light.x, light.y,
+                      VideoMemory{drawn_.data()});
         for (int row = 4; row <= 195; ++row) {
             for (int column = 0; column < kSurfaceWidth; ++column)
                 screen_[surface_offset(row, column)] = drawn_.at(row, column);
@@ -45,6 +47,7 @@ class ReliefThreeRoad {
     TestSurface lower_;
     TestSurface drawn_{0};
     std::vector<uint8_t> light_map_;
+    LightQuadrantCells quadrant_;
     TrigTables tables_;
     LightPath path_ = LightPath::start(LightPathVariant::B);
     Screen screen_{};

@@ -40,10 +40,13 @@ std::vector<uint8_t> real_light_map() {
     return map;
 }
 
-// The renderer over a test's normal map, light map and screen.
+// The renderer over a test's normal map, light map and screen; the light map is one the program
+// could have built, its own mirror image about both centre lines and 0 on its border.
 void render(const TestNormalMap& normals, const std::vector<uint8_t>& light_map, int16_t lx,
             int16_t ly, TestSurface& screen) {
-    render_paired(normals.view(), ConstLightMap{light_map.data()}, lx, ly,
+    LightQuadrantCells quadrant;
+    fold_light_map(ConstLightMap{light_map.data()}, quadrant.view());
+    render_paired(normals.view(), {ConstLightMap{light_map.data()}, quadrant.view()}, lx, ly,
                   VideoMemory{screen.data()});
 }
 
@@ -113,15 +116,18 @@ TEST(RenderPaired, WholeFrameMatchesTheClosedFormAndLeavesTheOuterRows) {
     TestNormalMap normals;
     fill_random(normals.upper, 7);
     fill_random(normals.lower, 8);
+    // Noise mirrored about both centre lines and 0 on the border, as the program's maps are,
+    // but with no symmetry about the diagonal: a swapped X and Y would show.
     std::vector<uint8_t> light_map(kLightMapBytes);
     TestSurface noise;
     fill_random(noise, 9);
-    for (std::size_t i = 0; i < light_map.size(); ++i)
-        light_map[i] = static_cast<uint8_t>(noise.data()[i % kSurfaceBytes] ^ (i >> 8));
-    // Mirrored about its diagonal, as every light map is symmetric.
     for (int x = 0; x < 256; ++x) {
-        for (int y = 0; y < x; ++y)
-            light_map[(y << 8) | x] = light_map[(x << 8) | y];
+        for (int y = 0; y < 256; ++y) {
+            const int fx = fold_light_coordinate(x);
+            const int fy = fold_light_coordinate(y);
+            const bool border = fx == kLightQuadrantSide - 1 || fy == kLightQuadrantSide - 1;
+            light_map[(x << 8) | y] = border ? 0 : noise.data()[(fx << 7) | fy];
+        }
     }
 
     struct Light {

@@ -22,6 +22,7 @@ class ReliefTwoRoad {
     explicit ReliefTwoRoad(const std::vector<uint8_t>& relief) : light_map_(kLightMapBytes) {
         load_relief(relief, bump_);
         build_light_map(LightMap{light_map_.data()});
+        fold_light_map(ConstLightMap{light_map_.data()}, quadrant_.view());
         build_trig_tables(tables_);
     }
 
@@ -35,7 +36,8 @@ class ReliefTwoRoad {
             smooth_heights(BumpMap{bump_.data()}, FrameBuffer{frame_.data()});
             copy_surface(FrameBuffer{frame_.data()}, BumpMap{bump_.data()});
         }
-        render_with_light_map(BumpMap{bump_.data()}, LightMap{light_map_.data()}, light_.x,
+        render_with_light_map(BumpMap{bump_.data()},
+                              {ConstLightMap{light_map_.data()}, quadrant_.view()}, light_.x,
                               light_.y, FrameBuffer{frame_.data()});
         for (int row = 5; row <= 194; ++row) {
             for (int column = 0; column < kSurfaceWidth; ++column)
@@ -50,6 +52,7 @@ class ReliefTwoRoad {
     TestSurface bump_;
     TestSurface frame_{0};
     std::vector<uint8_t> light_map_;
+    LightQuadrantCells quadrant_;
     TrigTables tables_;
     LightPath path_ = LightPath::start(LightPathVariant::B);
     LightPos light_;

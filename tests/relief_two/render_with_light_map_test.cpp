@@ -22,14 +22,26 @@ std::vector<uint8_t> real_light_map() {
     return map;
 }
 
-// The renderer over a test's heights, light map and target.
+// The renderer over a test's heights, a light map the program could have built and target.
 void render(const TestSurface& heights, const std::vector<uint8_t>& light_map, int16_t lx,
             int16_t ly, TestSurface& target) {
-    render_with_light_map(ConstBumpMap{heights.data()}, ConstLightMap{light_map.data()}, lx, ly,
+    LightQuadrantCells quadrant;
+    fold_light_map(ConstLightMap{light_map.data()}, quadrant.view());
+    render_with_light_map(ConstBumpMap{heights.data()},
+                          {ConstLightMap{light_map.data()}, quadrant.view()}, lx, ly,
                           FrameBuffer{target.data()});
 }
 
-// A symmetric light map, as every light map is, that shows one coordinate when the other is 0:
+// The plain form over the axis map below, which is no mirror image as the program's maps are:
+// only the plain form reads the whole map, so only it can be given one. tests/simd holds the
+// vector forms to the plain one.
+void render_plain(const TestSurface& heights, const std::vector<uint8_t>& light_map, int16_t lx,
+                  int16_t ly, TestSurface& target) {
+    render_with_light_map_scalar(ConstBumpMap{heights.data()}, ConstLightMap{light_map.data()}, lx,
+                                 ly, FrameBuffer{target.data()});
+}
+
+// A light map that shows one coordinate when the other is 0:
 // cell (X, 0) holds X, cell (0, Y) holds Y, and every other cell kOffAxis. A pixel whose slope
 // bytes are known up to the one being read back then shows that byte.
 constexpr uint8_t kOffAxis = 0xA5;
@@ -110,9 +122,9 @@ TEST(RenderWithLightMap, SlopeBytesAtStepsAndEdges) {
         const auto lx = static_cast<int16_t>(c.column + 1);
         const auto ly = static_cast<int16_t>(c.row);
         TestSurface target(0);
-        render(heights, map, lx, static_cast<int16_t>(ly + c.ny), target);
+        render_plain(heights, map, lx, static_cast<int16_t>(ly + c.ny), target);
         EXPECT_EQ(target.at(c.row, c.column), c.nx);
-        render(heights, map, static_cast<int16_t>(lx + c.nx), ly, target);
+        render_plain(heights, map, static_cast<int16_t>(lx + c.nx), ly, target);
         EXPECT_EQ(target.at(c.row, c.column), c.ny);
     }
 }
@@ -129,9 +141,9 @@ TEST(RenderWithLightMap, FullStepLooksUp255ColumnsFurtherThanAStepOf254) {
         heights.at(100, 159) = left;
         heights.at(100, 161) = 255;
         TestSurface target(0xAA);
-        render(heights, map, 216, kLevelRow, target);
+        render_plain(heights, map, 216, kLevelRow, target);
         EXPECT_EQ(target.at(100, 160), left == 0 ? 200 : 0) << "left " << int{left};
-        render(heights, map, static_cast<int16_t>(216 - 255), kLevelRow, target);
+        render_plain(heights, map, static_cast<int16_t>(216 - 255), kLevelRow, target);
         EXPECT_EQ(target.at(100, 160), left == 0 ? 0 : 200) << "left " << int{left};
     }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "core/light_map.h"
 #include "core/surface.h"
 #include "core/trig_tables.h"
@@ -43,6 +45,22 @@ std::vector<LightPos> differential_lights(LightPathVariant own_path) {
     return lights;
 }
 
+std::vector<LightPos> lights_reaching_every_coordinate(int first_row, int end_row) {
+    std::vector<LightPos> lights;
+    const int rows = end_row - first_row;
+    const int level_ly = 127 + first_row;  // Y = row - first_row, in 0..rows - 1
+    constexpr int kLevelLx = 128;          // X = column, in 0..319
+    for (int lx = INT16_MIN; lx < INT16_MIN + 65536 + kSurfaceWidth; lx += kSurfaceWidth) {
+        for (const int ly : {level_ly, level_ly + 256, level_ly - 256})
+            lights.push_back({static_cast<int16_t>(lx), static_cast<int16_t>(ly)});
+    }
+    for (int ly = INT16_MIN; ly < INT16_MIN + 65536 + rows; ly += rows) {
+        for (const int lx : {kLevelLx, kLevelLx + 256, kLevelLx - 256})
+            lights.push_back({static_cast<int16_t>(lx), static_cast<int16_t>(ly)});
+    }
+    return lights;
+}
+
 const std::vector<NamedRelief>& differential_reliefs() {
     static const std::vector<NamedRelief> reliefs{
         {"random", [](TestSurface& s) { fill_random(s, 12345); }},
@@ -58,17 +76,32 @@ const std::vector<NamedRelief>& differential_reliefs() {
     return reliefs;
 }
 
-std::vector<uint8_t> symmetric_noise_light_map(uint32_t seed) {
-    std::vector<uint8_t> map(kLightMapBytes);
-    for (uint8_t& cell : map) {
+TestLightMap::TestLightMap(std::vector<uint8_t> cells) : cells_(std::move(cells)) {
+    fold_light_map(ConstLightMap{cells_.data()}, quadrant_.view());
+}
+
+TestLightMap TestLightMap::built() {
+    std::vector<uint8_t> cells(kLightMapBytes);
+    build_light_map(LightMap{cells.data()});
+    return TestLightMap{std::move(cells)};
+}
+
+TestLightMap TestLightMap::mirrored_noise(uint32_t seed) {
+    std::vector<uint8_t> quadrant(kLightQuadrantBytes);
+    for (uint8_t& cell : quadrant) {
         seed = seed * 1664525u + 1013904223u;
         cell = static_cast<uint8_t>(seed >> 24);
     }
+    std::vector<uint8_t> cells(kLightMapBytes);
     for (int x = 0; x < 256; ++x) {
-        for (int y = 0; y < x; ++y)
-            map[(y << 8) | x] = map[(x << 8) | y];
+        for (int y = 0; y < 256; ++y) {
+            const int fx = fold_light_coordinate(x);
+            const int fy = fold_light_coordinate(y);
+            const bool border = fx == kLightQuadrantSide - 1 || fy == kLightQuadrantSide - 1;
+            cells[(x << 8) | y] = border ? 0 : quadrant[(fx << 7) | fy];
+        }
     }
-    return map;
+    return TestLightMap{std::move(cells)};
 }
 
 int first_difference(const TestSurface& expected, const TestSurface& actual) {

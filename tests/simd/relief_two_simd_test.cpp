@@ -9,6 +9,8 @@
 #include "core/slope_byte.h"
 #include "core/surface.h"
 #include "core/surfaces.h"
+#include "relief_two/height_field.h"
+#include "relief_two/part_two_pass.h"
 #include "relief_two/render_with_light_map.h"
 #include "relief_two/smooth_heights.h"
 #include "tests/simd/differential.h"
@@ -56,21 +58,20 @@ TEST(ByteIdentities, DecayedQuarterFromAveragesOfComplements) {
 }
 
 TEST(RenderWithLightMapPaths, EveryPathMatchesThePlainForm) {
-    // The program's light map, and symmetric noise, on which reading any cell but (x, y) or its
-    // mirror (y, x) shows.
-    std::vector<uint8_t> real_map(kLightMapBytes);
-    build_light_map(LightMap{real_map.data()});
-    const std::vector<uint8_t> noise_map = symmetric_noise_light_map(41);
+    // The program's light map, and mirrored noise, on which reading any cell but (X, Y) or one
+    // of its mirror images shows.
+    const TestLightMap real_map = TestLightMap::built();
+    const TestLightMap noise_map = TestLightMap::mirrored_noise(41);
     const struct {
         const char* name;
-        const std::vector<uint8_t>* cells;
+        const TestLightMap* cells;
     } light_maps[] = {{"program's light map", &real_map}, {"noise light map", &noise_map}};
     const std::vector<LightPos> lights = differential_lights(LightPathVariant::B);
     TestSurface expected;
     TestSurface actual;
     for (const auto& map : light_maps) {
         SCOPED_TRACE(map.name);
-        const ConstLightMap light_map{map.cells->data()};
+        const FoldedLightMap light_map = map.cells->view();
         for (const NamedRelief& relief : differential_reliefs()) {
             SCOPED_TRACE(relief.name);
             TestSurface heights;
@@ -78,7 +79,7 @@ TEST(RenderWithLightMapPaths, EveryPathMatchesThePlainForm) {
             const ConstBumpMap bump_map{heights.data()};
             for_each_fast_path([&](const SimdTarget&) {
                 for (const LightPos light : lights) {
-                    render_with_light_map_scalar(bump_map, light_map, light.x, light.y,
+                    render_with_light_map_scalar(bump_map, light_map.map, light.x, light.y,
                                                  FrameBuffer{expected.data()});
                     render_with_light_map(bump_map, light_map, light.x, light.y,
                                           FrameBuffer{actual.data()});
@@ -89,6 +90,27 @@ TEST(RenderWithLightMapPaths, EveryPathMatchesThePlainForm) {
             });
         }
     }
+}
+
+// Every lookup point the renderer can meet, through every path's fold, on mirrored noise: a fold
+// wrong for any one coordinate value, or a point off the map that read anything but a 0, shows.
+TEST(RenderWithLightMapPaths, EveryLookupCoordinateMatchesThePlainForm) {
+    const TestLightMap noise_map = TestLightMap::mirrored_noise(7);
+    const TestSurface level(127);
+    const ConstBumpMap bump_map{level.data()};
+    TestSurface expected;
+    TestSurface actual;
+    for_each_fast_path([&](const SimdTarget&) {
+        for (const LightPos light : lights_reaching_every_coordinate(0, kSurfaceHeight)) {
+            render_with_light_map_scalar(bump_map, noise_map.view().map, light.x, light.y,
+                                         FrameBuffer{expected.data()});
+            render_with_light_map(bump_map, noise_map.view(), light.x, light.y,
+                                  FrameBuffer{actual.data()});
+            const int at = first_difference(expected, actual);
+            ASSERT_EQ(at, -1) << "light (" << light.x << ", " << light.y << ") row "
+                              << at / kSurfaceWidth << " column " << at % kSurfaceWidth;
+        }
+    });
 }
 
 TEST(SmoothHeightsPaths, EveryPathMatchesThePlainFormFrameAfterFrame) {
@@ -112,6 +134,49 @@ TEST(SmoothHeightsPaths, EveryPathMatchesThePlainFormFrameAfterFrame) {
                 std::copy(actual.data(), actual.data() + kSurfaceBytes, actual_field.data());
             }
         });
+    }
+}
+
+// Part two as the program runs it, from each relief, for longer than a cycle of the light path:
+// the one-pass frame against the plain forms' three passes, relief and frame buffer both, frame
+// after frame. Most of the field ends up blobs and decay, its edges fed by the zero margins.
+TEST(SmoothAndRenderPaths, EveryPathMatchesThePlainFormsFrameAfterFrame) {
+    const TestLightMap real_map = TestLightMap::built();
+    const TestLightMap noise_map = TestLightMap::mirrored_noise(23);
+    const std::vector<LightPos> lights = differential_lights(LightPathVariant::B);
+    constexpr int kFrames = 300;
+    for (const TestLightMap* map : {&real_map, &noise_map}) {
+        SCOPED_TRACE(map == &real_map ? "program's light map" : "noise light map");
+        for (const NamedRelief& relief : differential_reliefs()) {
+            SCOPED_TRACE(relief.name);
+            for_each_fast_path([&](const SimdTarget&) {
+                TestSurface expected_field;
+                TestSurface actual_field;
+                relief.make(expected_field);
+                relief.make(actual_field);
+                TestSurface expected(0x5A);
+                TestSurface actual(0xA5);
+                for (int frame = 0; frame < kFrames; ++frame) {
+                    // The path's own positions only: the blobs must stay on the surface.
+                    const LightPos light = lights[static_cast<std::size_t>(frame % 256)];
+                    for (const BlobPoint& blob : blob_positions(light)) {
+                        stamp_blob(BumpMap{expected_field.data()}, blob.column, blob.row, 255);
+                        stamp_blob(BumpMap{actual_field.data()}, blob.column, blob.row, 255);
+                    }
+                    smooth_and_render_scalar(BumpMap{expected_field.data()}, map->view().map,
+                                             light.x, light.y, FrameBuffer{expected.data()});
+                    smooth_and_render(BumpMap{actual_field.data()}, map->view(), light.x, light.y,
+                                      FrameBuffer{actual.data()});
+                    const int field_at = first_difference(expected_field, actual_field);
+                    ASSERT_EQ(field_at, -1)
+                        << "frame " << frame << " field row " << field_at / kSurfaceWidth
+                        << " column " << field_at % kSurfaceWidth;
+                    const int at = first_difference(expected, actual);
+                    ASSERT_EQ(at, -1) << "frame " << frame << " frame buffer row "
+                                      << at / kSurfaceWidth << " column " << at % kSurfaceWidth;
+                }
+            });
+        }
     }
 }
 

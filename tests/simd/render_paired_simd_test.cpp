@@ -25,15 +25,13 @@ struct NamedNormalMap {
 };
 
 TEST(RenderPairedPaths, EveryPathMatchesThePlainForm) {
-    // The program's light map, and noise mirrored about its diagonal: symmetric as every light
-    // map is, with no other structure, so that a path which read any cell but (x, y) or its
-    // mirror (y, x) would show.
-    std::vector<uint8_t> real_map(kLightMapBytes);
-    build_light_map(LightMap{real_map.data()});
-    const std::vector<uint8_t> noise_map = symmetric_noise_light_map(99);
+    // The program's light map, and mirrored noise, on which a path that read any cell but
+    // (X, Y) or one of its mirror images would show.
+    const TestLightMap real_map = TestLightMap::built();
+    const TestLightMap noise_map = TestLightMap::mirrored_noise(99);
     const struct {
         const char* name;
-        const std::vector<uint8_t>* cells;
+        const TestLightMap* cells;
     } light_maps[] = {{"program's light map", &real_map}, {"noise light map", &noise_map}};
 
     // Normal maps built from the differential reliefs, and one of raw random entries.
@@ -57,7 +55,7 @@ TEST(RenderPairedPaths, EveryPathMatchesThePlainForm) {
     TestSurface actual(0xA5);
     for (const auto& map : light_maps) {
         SCOPED_TRACE(map.name);
-        const ConstLightMap light_map{map.cells->data()};
+        const FoldedLightMap light_map = map.cells->view();
         for (const NamedNormalMap& normals : normal_maps) {
             // The noise map needs only the raw entries, which reach every cell of it.
             if (map.cells == &noise_map && normals.name != "random entries")
@@ -65,7 +63,7 @@ TEST(RenderPairedPaths, EveryPathMatchesThePlainForm) {
             SCOPED_TRACE(normals.name);
             for_each_fast_path([&](const SimdTarget&) {
                 for (const LightPos light : lights) {
-                    render_paired_scalar(normals.view(), light_map, light.x, light.y,
+                    render_paired_scalar(normals.view(), light_map.map, light.x, light.y,
                                          VideoMemory{expected.data()});
                     render_paired(normals.view(), light_map, light.x, light.y,
                                   VideoMemory{actual.data()});
@@ -76,6 +74,29 @@ TEST(RenderPairedPaths, EveryPathMatchesThePlainForm) {
             });
         }
     }
+}
+
+// Every lookup point the renderer can meet, the wrapped corners among them, through every path's
+// fold, on mirrored noise: a fold wrong for any one coordinate value shows.
+TEST(RenderPairedPaths, EveryLookupCoordinateMatchesThePlainForm) {
+    const TestLightMap noise_map = TestLightMap::mirrored_noise(3);
+    const TestSurface level_upper(127);
+    const TestSurface level_lower(127);
+    const NormalMap normals{ConstNormalMapHalf{level_upper.data()},
+                            ConstNormalMapHalf{level_lower.data()}};
+    TestSurface expected(0xA5);
+    TestSurface actual(0xA5);
+    for_each_fast_path([&](const SimdTarget&) {
+        for (const LightPos light :
+             lights_reaching_every_coordinate(kFirstPairedRow, kEndPairedRow)) {
+            render_paired_scalar(normals, noise_map.view().map, light.x, light.y,
+                                 VideoMemory{expected.data()});
+            render_paired(normals, noise_map.view(), light.x, light.y, VideoMemory{actual.data()});
+            const int at = first_difference(expected, actual);
+            ASSERT_EQ(at, -1) << "light (" << light.x << ", " << light.y << ") row "
+                              << at / kSurfaceWidth << " column " << at % kSurfaceWidth;
+        }
+    });
 }
 
 }  // namespace

@@ -1,0 +1,75 @@
+// render_with_light_map across vector lanes: what its vector form and the row-by-row part-two
+// pass share.
+//
+// The slope byte is (127 + floor((a - b) / 2)) mod 256, which equals the rounded byte average of
+// a and 255 - b, less 1 (mod 256): no widening is needed for it. The lookup coordinates are
+// 16-bit arithmetic, wrapping as the plain form's int16_t values do. The plain form shows 0 when
+// either coordinate is outside 0..255; here each is folded and capped at 127, which sends it to
+// the quadrant's border row or column, all 0: the same 0 with no range test. The lookups
+// themselves are core/light_map_row-inl.h's.
+//
+// Highway compiles this once per target: it is included from a file that includes
+// hwy/foreach_target.h, hence the toggled guard in place of #pragma once.
+
+#if defined(RELIEF_TWO_RENDER_WITH_LIGHT_MAP_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef RELIEF_TWO_RENDER_WITH_LIGHT_MAP_INL_H_
+#undef RELIEF_TWO_RENDER_WITH_LIGHT_MAP_INL_H_
+#else
+#define RELIEF_TWO_RENDER_WITH_LIGHT_MAP_INL_H_
+#endif
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "core/light_map.h"
+#include "core/light_map_row-inl.h"
+#include "core/surface.h"
+#include "core/surfaces.h"
+#include "hwy/highway.h"
+#include "relief_two/rounded_average-inl.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace relief::HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+#if HWY_TARGET != HWY_SCALAR
+
+template <class D8, class V8>
+HWY_INLINE V8 slope_bytes(D8 d8, V8 a, V8 b) {
+    return hn::Sub(rounded_average_lanes(a, hn::Not(b)), hn::Set(d8, 1));
+}
+
+// All 200 rows of target from heights and the light map's folded quadrant, for d16 that
+// light_map_rows_fit; before_preparing(row) runs before row's heights are first read, as
+// render_light_map_rows says.
+template <class D16, class BeforePreparing>
+HWY_INLINE void render_with_light_map_rows(D16 d16, ConstBumpMap heights,
+                                           ConstLightQuadrant quadrant, int16_t lx, int16_t ly,
+                                           FrameBuffer target, BeforePreparing&& before_preparing) {
+    const hn::Rebind<uint8_t, D16> d8_narrow;
+    const auto last_fold = hn::Set(d16, kLightQuadrantSide - 1);
+    const auto slopes = [&](int row, size_t column, auto& nx16, auto& ny16) {
+        const uint8_t* p = heights.row(row) + column;
+        const auto nx =
+            slope_bytes(d8_narrow, hn::LoadU(d8_narrow, p - 1), hn::LoadU(d8_narrow, p + 1));
+        const auto ny = slope_bytes(d8_narrow, hn::LoadU(d8_narrow, p - kSurfaceWidth),
+                                    hn::LoadU(d8_narrow, p + kSurfaceWidth));
+        nx16 = hn::PromoteTo(d16, nx);
+        ny16 = hn::PromoteTo(d16, ny);
+    };
+    const auto offsets = [&](auto x, auto y) {
+        const auto fx = hn::Min(fold_in_range(d16, x), last_fold);
+        const auto fy = hn::Min(fold_in_range(d16, y), last_fold);
+        return hn::Or(hn::ShiftLeft<7>(fy), fx);
+    };
+    render_light_map_rows(d16, 0, kSurfaceHeight, lx, ly, quadrant, target, slopes, offsets,
+                          before_preparing);
+}
+
+#endif  // HWY_TARGET != HWY_SCALAR
+
+}  // namespace relief::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#endif  // RELIEF_TWO_RENDER_WITH_LIGHT_MAP_INL_H_ toggle
