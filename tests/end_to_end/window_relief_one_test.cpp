@@ -272,25 +272,23 @@ TEST_F(WindowedReliefOne, ReportShowsInTheWindowAfterTheFrames) {
 // Another client killing the window's connection, or destroying the window, ends the run at
 // once with one line saying so and status 1, instead of Xlib's own silent exit.
 TEST_F(WindowedReliefOne, ALostDisplayEndsTheRunWithStatusOne) {
-    start({});
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    int status = 0;
-    server.run("xdotool windowclose " + window, status);
-    const RunResult run = program.wait(std::chrono::seconds(20));
-    ASSERT_FALSE(run.timed_out);
-    EXPECT_EQ(run.exit_status, 1);
-    EXPECT_EQ(run.standard_error, "relief: the window was destroyed by another program\n");
-}
-
-TEST_F(WindowedReliefOne, ALostConnectionEndsTheRunWithStatusOne) {
-    start({});
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    int status = 0;
-    server.run("xdotool windowkill " + window, status);
-    const RunResult run = program.wait(std::chrono::seconds(20));
-    ASSERT_FALSE(run.timed_out);
-    EXPECT_EQ(run.exit_status, 1);
-    EXPECT_EQ(run.standard_error, "relief: the connection to the display was lost\n");
+    struct Case {
+        const char* xdotool;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{"windowclose", "relief: the window was destroyed by another program\n"},
+          Case{"windowkill", "relief: the connection to the display was lost\n"}}) {
+        SCOPED_TRACE(c.xdotool);
+        start({});
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        int status = 0;
+        server.run(std::string("xdotool ") + c.xdotool + " " + window, status);
+        const RunResult run = program.wait(std::chrono::seconds(20));
+        ASSERT_FALSE(run.timed_out);
+        EXPECT_EQ(run.exit_status, 1);
+        EXPECT_EQ(run.standard_error, c.message);
+    }
 }
 
 // The program's thread never draws: on two cores and a software desktop the rate is the
