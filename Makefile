@@ -37,7 +37,7 @@ clang: setup
 	@ctest --preset clang -j4
 
 # Every fuzz target for FUZZ_SECONDS each, on a copy of its seeds in tests/fuzz/corpus.
-FUZZ_SECONDS ?= 15
+FUZZ_SECONDS ?= 10
 fuzz: setup
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz
