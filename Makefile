@@ -30,7 +30,8 @@ sanitize: setup
 	@cmake --build --preset sanitize
 	@ctest --preset sanitize -j4
 
-# The same tests built by clang, so the code stays portable beyond g++.
+# The code built by clang and its unit and program suites run (the end-to-end suites, whole runs
+# of the binaries, run in the two builds above), so it stays portable beyond g++.
 clang: setup
 	@cmake --preset clang >/dev/null
 	@cmake --build --preset clang
