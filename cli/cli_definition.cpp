@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/import_command.h"
+#include "cli/record_command.h"
 #include "cli/run_command.h"
 
 namespace relief::cli {
@@ -53,6 +54,51 @@ int relief_main(int argc, char** argv) {
         ->check(CLI::IsMember({"display", "max"}));
     run_app->add_flag("--fullscreen", run.fullscreen, "Start fullscreen (RELIEF_FULLSCREEN=1)");
 
+    RecordRequest record;
+    CLI::App* record_app = app.add_subcommand(
+        "record", "Record a run as the 70.086 Hz display showed it: a GIF, an MP4 or a WebM");
+    record_app->footer(
+        "The program runs headless, as fast as the machine allows; the file shows it as a "
+        "viewer of the display saw it, a picture per refresh. Without --frames or --seconds: "
+        "until the program ends by its --keys, or 5 seconds without them. The file appears only "
+        "when complete.");
+    record_app->add_option("program", record.program, "Which program")
+        ->type_name("PROGRAM")
+        ->required()
+        ->check(CLI::IsMember({"one", "two", "three"}));
+    record_app
+        ->add_option("-o,--output", record.output,
+                     "The recording; .gif (lossless, 35 pictures a second), .mp4 (H.264) or "
+                     ".webm (VP9), every refresh")
+        ->type_name("FILE")
+        ->required();
+    record_app
+        ->add_option("--relief", record.relief,
+                     "A relief file (64000 bytes) or a picture, imported on the fly; "
+                     "default: the installed relief")
+        ->type_name("FILE");
+    CLI::Option* frames =
+        record_app->add_option("--frames", record.frames, "How many display refreshes to record")
+            ->type_name("N")
+            ->check(CLI::Range(uint32_t{1}, kMaxRecordedFrames));
+    record_app
+        ->add_option("--seconds", record.seconds,
+                     "How many seconds of the display to record (70.086 refreshes a second)")
+        ->type_name("S")
+        ->check(CLI::Range(0.01, kMaxRecordedSeconds))
+        ->excludes(frames);
+    record_app
+        ->add_option("--keys", record.keys,
+                     "Scripted keys, e.g. 120 (RELIEF_KEYS); with --frames or --seconds the "
+                     "recording still lasts that long")
+        ->type_name("KEYS");
+    record_app
+        ->add_option("--scale", record.scale,
+                     "Whole-number enlargement, nearest neighbour; default 1 for GIF "
+                     "(320 x 200), 4 for video (1280 x 960, the 4:3 picture)")
+        ->type_name("K")
+        ->check(CLI::Range(1u, kMaxRecordingScale));
+
     ImportRequest import;
     CLI::App* import_app = app.add_subcommand(
         "import", "Turn a picture (PNG, JPEG, BMP, GIF, TGA, PSD, PNM) into a relief");
@@ -94,6 +140,7 @@ int relief_main(int argc, char** argv) {
         if (e.get_exit_code() == 0)
             return app.exit(e);
         const CLI::App* where = run_app->parsed()      ? run_app
+                                : record_app->parsed() ? record_app
                                 : import_app->parsed() ? import_app
                                                        : &app;
         const std::string command =
@@ -104,6 +151,8 @@ int relief_main(int argc, char** argv) {
     }
     if (*run_app)
         return run_run(run);
+    if (*record_app)
+        return run_record(record);
     import.options.fit = kFits.at(fit);
     import.options.levels = levels == "none" ? Levels::None : Levels::Auto;
     return run_import(import);

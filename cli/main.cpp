@@ -1,5 +1,8 @@
 #include "cli/cli_definition.h"
+#include "hosts/common/standard_descriptors.h"
 
 int main(int argc, char** argv) {
+    // Files and pipes opened later must never land on a closed 0, 1 or 2.
+    relief::reserve_standard_descriptors();
     return relief::cli::relief_main(argc, argv);
 }

@@ -12,11 +12,9 @@
 #include <optional>
 #include <system_error>
 
-#include "cli/decode_image.h"
-#include "cli/import_command.h"
-#include "cli/input_file.h"
 #include "cli/install_layout.h"
-#include "hosts/common/replace_file.h"
+#include "cli/relief_source.h"
+#include "cli/run_folder.h"
 
 extern char** environ;
 
@@ -41,49 +39,6 @@ extern "C" void forward_signal(int signal_number, siginfo_t* info, void*) {
 [[noreturn]] void fail(const std::string& reason) {
     std::fprintf(stderr, "relief run: %s\n", reason.c_str());
     std::exit(2);
-}
-
-// The bytes of the relief the request names: a picture is imported with the default options,
-// any other file must be a relief of exactly 64000 bytes.
-std::vector<uint8_t> relief_bytes(const RunRequest& request) {
-    std::string error;
-    std::filesystem::path path = request.relief;
-    if (path.empty()) {
-        const auto found = find_default_relief(error);
-        if (!found)
-            fail(error);
-        path = *found;
-    }
-    std::optional<std::vector<uint8_t>> bytes = read_input_file(path, error);
-    if (!bytes)
-        fail(error);
-    if (looks_like_image(*bytes)) {
-        const auto relief = import_file(path, ImportOptions{}, error);
-        if (!relief)
-            fail(error);
-        return std::vector<uint8_t>(relief->begin(), relief->end());
-    }
-    if (bytes->size() != kSurfaceBytes)
-        fail(path.string() + ": neither a picture relief reads nor a relief of 64000 bytes (" +
-             std::to_string(bytes->size()) + " bytes)");
-    return std::move(*bytes);
-}
-
-// The environment of the program, NAME=value: the user's, with the settings in place of any
-// variable of the same name.
-std::vector<std::string> program_environment(const Settings& settings) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
-        bool replaced = false;
-        for (const auto& [name, value] : settings)
-            replaced = replaced || entry.rfind(name + "=", 0) == 0;
-        if (!replaced)
-            env.push_back(entry);
-    }
-    for (const auto& [name, value] : settings)
-        env.push_back(name + "=" + value);
-    return env;
 }
 
 bool ignored_at_start(int signal_number) {
@@ -132,31 +87,16 @@ int run_run(const RunRequest& request) {
     const std::optional<std::filesystem::path> binary = find_program_binary(request.program, error);
     if (!binary)
         fail(error);
-    const std::vector<uint8_t> relief = relief_bytes(request);
-
-    std::error_code no_temp;
-    std::filesystem::path temp = std::filesystem::temp_directory_path(no_temp);
-    if (no_temp)
-        temp = "/tmp";
-    std::string pattern = (temp / "relief-run-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        fail("cannot make a private folder in " + pattern + ": " + std::strerror(errno));
-    const std::filesystem::path folder = pattern;
-    auto remove_folder = [&folder] {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    };
-    if (!replace_file(folder / "bumpmap.dat", relief, error)) {
-        remove_folder();
+    const std::optional<std::vector<uint8_t>> relief = relief_bytes(request.relief, error);
+    if (!relief)
         fail(error);
-    }
+    std::optional<RunFolder> folder = RunFolder::make(*relief, error);
+    if (!folder)
+        fail(error);
 
     // Made before the fork: after it the child makes only async-signal-safe calls.
     std::vector<std::string> env = program_environment(settings_of(request));
-    std::vector<char*> envp;
-    for (auto& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
+    std::vector<char*> envp = environment_pointers(env);
     std::string path = binary->string();
     std::string name = "relief-" + request.program;
     char* argv[] = {name.data(), nullptr};
@@ -187,14 +127,14 @@ int run_run(const RunRequest& request) {
                 ::signal(kForwardedSignals[i], SIG_DFL);
         }
         ::sigprocmask(SIG_SETMASK, &before, nullptr);
-        if (::chdir(folder.c_str()) != 0)
+        if (::chdir(folder->path().c_str()) != 0)
             ::_exit(126);
         environ = envp.data();
         ::execv(path.c_str(), argv);
         ::_exit(127);
     }
     if (child < 0) {
-        remove_folder();
+        folder.reset();
         fail(std::string("cannot start ") + path + ": " + std::strerror(errno));
     }
     running_child = child;
@@ -204,7 +144,7 @@ int run_run(const RunRequest& request) {
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     running_child = 0;
-    remove_folder();
+    folder.reset();
     end_like(status);
 }
 

@@ -11,8 +11,8 @@
 
 #include <filesystem>
 #include <string>
-#include <utility>
-#include <vector>
+
+#include "cli/program_environment.h"
 
 namespace relief::cli {
 
@@ -25,8 +25,6 @@ struct RunRequest {
     std::string pace;               // RELIEF_PACE when not empty
     bool fullscreen = false;        // RELIEF_FULLSCREEN=1
 };
-
-using Settings = std::vector<std::pair<std::string, std::string>>;
 
 // The RELIEF_* settings a request stands for, relative paths made absolute against the current
 // folder.

@@ -36,6 +36,21 @@ std::optional<HostOptions> read_host_options(EnvironmentLookup get, std::string&
         if (!options.simd)
             return std::nullopt;
     }
+    if (const char* fd = get("RELIEF_FRAME_FD"); fd != nullptr) {
+        // Digits only: a descriptor number, never a sign, a space or a base prefix.
+        const std::string_view value = fd;
+        int number = 0;
+        bool valid = !value.empty() && value.size() <= 9;
+        for (const char c : value) {
+            valid = valid && c >= '0' && c <= '9';
+            number = number * 10 + (c - '0');
+        }
+        if (!valid) {
+            error = "RELIEF_FRAME_FD: '" + std::string(value) + "' is not a descriptor number";
+            return std::nullopt;
+        }
+        options.frame_fd = number;
+    }
     return options;
 }
 

@@ -84,6 +84,8 @@ int run_on_chosen_host(Program program, std::string_view title,
     FrameCapture capture;
     if (options->capture_folder && !capture.open(*options->capture_folder, error))
         refuse("RELIEF_CAPTURE: " + error);
+    if (options->frame_fd && !capture.open_stream(*options->frame_fd, error))
+        refuse("RELIEF_FRAME_FD: " + error);
     const std::unique_ptr<HostBase> host = entry->make(setup, std::move(capture));
 
     const int status = program(*host);

@@ -139,6 +139,7 @@ bool FrameCapture::open(const std::filesystem::path& directory, std::string& err
 }
 
 void FrameCapture::capture(const uint8_t* screen, const Palette& palette) {
+    stream_.send(screen, palette);
     if (!active_)
         return;
     std::string error;

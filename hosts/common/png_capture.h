@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/palette.h"
+#include "hosts/common/frame_stream.h"
 #include "hosts/common/replace_file.h"
 
 namespace relief {
@@ -22,19 +23,23 @@ bool write_indexed_png(const std::filesystem::path& path, const uint8_t* screen,
 std::filesystem::path unused_numbered_path(const std::filesystem::path& directory,
                                            const std::string& prefix, unsigned start = 0);
 
-// Every frame of a run into DIR/frame-NNNNN.png, numbered from 00000 across the whole run.
+// Every frame of a run into DIR/frame-NNNNN.png, numbered from 00000 across the whole run, and
+// onto a frame stream when one is open.
 class FrameCapture {
   public:
     // Creates the directory when missing; false (with a reason) when it cannot be written.
     bool open(const std::filesystem::path& directory, std::string& error);
-    bool active() const { return active_; }
+    // Also sends every frame onto the descriptor (FrameStream).
+    bool open_stream(int fd, std::string& error) { return stream_.open(fd, error); }
+    bool active() const { return active_ || stream_.active(); }
     // Writes the next frame. A failed write is reported once on standard error and ends the
     // capture; the run itself goes on, and ends with status 1 (failed()).
     void capture(const uint8_t* screen, const Palette& palette);
     unsigned frames_written() const { return next_; }
-    bool failed() const { return failed_; }
+    bool failed() const { return failed_ || stream_.failed(); }
 
   private:
+    FrameStream stream_;
     std::filesystem::path directory_;
     unsigned next_ = 0;
     bool active_ = false;

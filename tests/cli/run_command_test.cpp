@@ -5,9 +5,9 @@
 #include <signal.h>
 
 #include <fstream>
-#include <thread>
 
 #include "cli/import_core.h"
+#include "tests/cli/relief_command.h"
 #include "tests/cli/test_pictures.h"
 #include "tests/end_to_end/run_binary.h"
 #include "tests/support/files.h"
@@ -23,26 +23,6 @@ void write_bytes(const std::filesystem::path& path, const std::vector<uint8_t>& 
                static_cast<std::streamsize>(bytes.size()));
 }
 
-// A run of the relief command in the user's folder, with a temporary folder of the test's own
-// (TMPDIR) in which to look for what it leaves behind.
-struct CommandRun {
-    std::vector<std::string> arguments;
-    std::filesystem::path standard_output;  // a file, or the run's own
-    int signal_to_relief = 0;
-    bool kill_the_program = false;
-};
-
-struct CommandResult {
-    RunResult result;
-    int left_in_temp = 0;
-};
-
-CommandRun command(std::vector<std::string> arguments) {
-    CommandRun run;
-    run.arguments = std::move(arguments);
-    return run;
-}
-
 RunRequest program_run(const char* binary, const std::filesystem::path& folder,
                        std::vector<std::string> arguments, Settings environment = {}) {
     RunRequest request;
@@ -51,40 +31,6 @@ RunRequest program_run(const char* binary, const std::filesystem::path& folder,
     request.arguments = std::move(arguments);
     request.environment = std::move(environment);
     return request;
-}
-
-CommandResult run_relief(const std::filesystem::path& folder, const CommandRun& run) {
-    const TempFolder temp, streams;
-    SpawnRequest request;
-    request.binary = RELIEF_BINARY;
-    request.arguments = run.arguments;
-    request.folder = folder;
-    request.environment = child_environment({"RELIEF_", "TMPDIR="}, {{"TMPDIR", temp.path()}});
-    request.standard_input = "/dev/null";
-    request.standard_output =
-        run.standard_output.empty() ? streams.path() / "stdout" : run.standard_output;
-    request.standard_error = streams.path() / "stderr";
-    const pid_t relief = spawn(request);
-    if (run.kill_the_program) {
-        // The program is relief's only child.
-        const std::filesystem::path children =
-            "/proc/" + std::to_string(relief) + "/task/" + std::to_string(relief) + "/children";
-        std::string child;
-        for (int i = 0; i < 500 && child.empty(); ++i) {
-            std::this_thread::sleep_for(10ms);
-            child = read_file_text(children);
-        }
-        std::this_thread::sleep_for(200ms);
-        if (!child.empty())
-            ::kill(std::stoi(child), SIGKILL);
-    }
-    CommandResult out;
-    out.result = wait_for_end(relief, 60s, run.signal_to_relief, 500ms);
-    if (run.standard_output.empty())
-        out.result.standard_output = read_file_text(request.standard_output);
-    out.result.standard_error = read_file_text(request.standard_error);
-    out.left_in_temp = count_files(temp.path());
-    return out;
 }
 
 std::vector<std::vector<uint8_t>> frames_in(const std::filesystem::path& folder) {

@@ -1,0 +1,444 @@
+#include "cli/record_command.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "cli/install_layout.h"
+#include "cli/program_environment.h"
+#include "cli/record_progress.h"
+#include "cli/relief_source.h"
+#include "cli/run_folder.h"
+#include "hosts/common/frame_stream.h"
+#include "hosts/common/replace_file.h"
+
+extern char** environ;
+
+namespace relief::cli {
+
+namespace {
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// The descriptor the program writes its frames to.
+constexpr int kFrameFd = 3;
+// A scripted key this many frames off never comes within a recording.
+constexpr const char* kKeyNeverDue = "4294967295";
+
+volatile sig_atomic_t stop_signal = 0;
+
+extern "C" void note_stop_signal(int signal_number) {
+    stop_signal = signal_number;
+}
+
+struct Failure {
+    int status = 0;
+    std::string reason;
+};
+
+std::string lower_extension(const std::filesystem::path& path) {
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+}
+
+std::string size_text(uintmax_t bytes) {
+    char text[32];
+    if (bytes >= 1000 * 1000)
+        std::snprintf(text, sizeof text, "%.1f MB", double(bytes) / 1e6);
+    else
+        std::snprintf(text, sizeof text, "%.0f kB", std::ceil(double(bytes) / 1e3));
+    return text;
+}
+
+// Reads one frame record whole: true with it in record, false at the end of the stream (or a
+// partial record, which only a program that died mid-frame leaves) or when a stop signal came.
+bool read_record(int fd, std::vector<uint8_t>& record) {
+    std::size_t have = 0;
+    while (have < record.size()) {
+        if (stop_signal != 0)
+            return false;
+        const ssize_t got = ::read(fd, record.data() + have, record.size() - have);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        have += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+// What the program printed, for when it failed: its last lines, at most a few kilobytes.
+std::string program_output(int fd) {
+    constexpr off_t kShown = 4096;
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    if (size <= 0)
+        return {};
+    const off_t from = std::max<off_t>(0, size - kShown);
+    std::string text(static_cast<std::size_t>(size - from), '\0');
+    const ssize_t got = ::pread(fd, text.data(), text.size(), from);
+    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+std::string describe_status(int status) {
+    if (WIFSIGNALED(status))
+        return std::string("was ended by ") + ::strsignal(WTERMSIG(status));
+    return "exited with status " + std::to_string(WEXITSTATUS(status));
+}
+
+// Ends relief by the signal that stopped the recording, as an interrupted command does.
+[[noreturn]] void end_by(int signal_number) {
+    const struct rlimit no_core { 0, 0 };
+    ::setrlimit(RLIMIT_CORE, &no_core);
+    ::signal(signal_number, SIG_DFL);
+    sigset_t just_this;
+    sigemptyset(&just_this);
+    sigaddset(&just_this, signal_number);
+    ::sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+    ::raise(signal_number);
+    std::_Exit(128 + signal_number);
+}
+
+bool ignored_at_start(int signal_number) {
+    struct sigaction current {};
+    return ::sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
+// The program, started headless in folder with its frames on the write end of a pipe.
+class RecordedProgram {
+  public:
+    ~RecordedProgram() { stop(); }
+
+    bool start(const std::filesystem::path& binary, const std::string& program,
+               const std::filesystem::path& folder, const std::string& keys, std::string& error) {
+        int frames[2];
+        if (::pipe2(frames, O_CLOEXEC) != 0) {
+            error = std::string("cannot make a pipe: ") + std::strerror(errno);
+            return false;
+        }
+        frames_fd_ = frames[0];
+        output_fd_ = ::memfd_create("relief-record-output", MFD_CLOEXEC);
+        if (output_fd_ < 0) {
+            ::close(frames[1]);
+            error = std::string("cannot keep the program's output: ") + std::strerror(errno);
+            return false;
+        }
+        const int null_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+
+        // Made before the fork: after it the child makes only async-signal-safe calls.
+        const Settings settings{{"RELIEF_DISPLAY", "none"},
+                                {"RELIEF_PACE", "max"},
+                                {"RELIEF_KEYS", keys},
+                                {"RELIEF_FRAME_FD", std::to_string(kFrameFd)}};
+        std::vector<std::string> env =
+            program_environment(settings, {"RELIEF_CAPTURE", "RELIEF_FULLSCREEN"});
+        std::vector<char*> envp = environment_pointers(env);
+        std::string path = binary.string();
+        std::string name = "relief-" + program;
+        char* argv[] = {name.data(), nullptr};
+
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            for (const int s : kStopSignals)
+                ::signal(s, SIG_DFL);
+            if (null_fd >= 0)
+                ::dup2(null_fd, 0);
+            ::dup2(output_fd_, 1);
+            ::dup2(output_fd_, 2);
+            // dup2 onto a descriptor clears its close-on-exec flag; a pipe already on 3 keeps
+            // it, so it is moved first.
+            if (frames[1] == kFrameFd) {
+                ::fcntl(kFrameFd, F_SETFD, 0);
+            } else {
+                ::dup2(frames[1], kFrameFd);
+            }
+            if (::chdir(folder.c_str()) != 0)
+                ::_exit(126);
+            environ = envp.data();
+            ::execv(path.c_str(), argv);
+            ::_exit(127);
+        }
+        const int fork_error = errno;
+        ::close(frames[1]);
+        if (null_fd >= 0)
+            ::close(null_fd);
+        if (pid_ < 0) {
+            error = "cannot start " + path + ": " + std::strerror(fork_error);
+            return false;
+        }
+        return true;
+    }
+
+    int frames_fd() const { return frames_fd_; }
+    int output_fd() const { return output_fd_; }
+
+    // Waits for the program's own end; its wait status.
+    int wait() {
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+        return status;
+    }
+
+    // Ends the program, which would otherwise go on: the recording has what it needs.
+    void stop() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            // A program blocked writing its next frame learns of the end from the pipe.
+            close_frames();
+            wait();
+        }
+        close_frames();
+        if (output_fd_ >= 0) {
+            ::close(output_fd_);
+            output_fd_ = -1;
+        }
+    }
+
+  private:
+    void close_frames() {
+        if (frames_fd_ >= 0) {
+            ::close(frames_fd_);
+            frames_fd_ = -1;
+        }
+    }
+
+    pid_t pid_ = -1;
+    int frames_fd_ = -1;
+    int output_fd_ = -1;
+};
+
+// The temporary file the encoder fills, removed unless it was placed under the output's name.
+class TemporaryOutput {
+  public:
+    ~TemporaryOutput() { discard(); }
+    bool make(const std::filesystem::path& output, std::string& error) {
+        std::filesystem::path temporary;
+        const int fd = create_temporary_beside(output, temporary);
+        if (fd < 0) {
+            error = "cannot write " + output.string() + ": " + std::strerror(errno);
+            return false;
+        }
+        ::close(fd);
+        path_ = temporary;
+        return true;
+    }
+    const std::filesystem::path& path() const { return path_; }
+    void discard() {
+        if (!path_.empty())
+            ::unlink(path_.c_str());
+        path_.clear();
+    }
+    bool place(const std::filesystem::path& output, std::string& error) {
+        const bool placed = place_temporary(path_, output, Placing::Replace, error);
+        path_.clear();  // placed, or removed by place_temporary
+        return placed;
+    }
+
+  private:
+    std::filesystem::path path_;
+};
+
+std::unique_ptr<FrameEncoder> make_encoder(RecordingFormat format,
+                                           const std::filesystem::path& path, unsigned scale,
+                                           std::string& error) {
+    switch (format) {
+        case RecordingFormat::Gif:
+            return make_gif_encoder(path, scale, error);
+        case RecordingFormat::Mp4:
+            return make_video_encoder(path, VideoCodec::H264, scale, error);
+        case RecordingFormat::WebM:
+            return make_video_encoder(path, VideoCodec::Vp9, scale, error);
+    }
+    return nullptr;
+}
+
+struct Recorded {
+    uint32_t refreshes = 0;
+    bool program_ended = false;  // before the length asked for, by its keys
+};
+
+// Runs the program and feeds its frames to the encoder until the length is reached or the
+// program ends.
+std::optional<Recorded> record_frames(const RecordRequest& request,
+                                      const std::filesystem::path& binary, const RunFolder& folder,
+                                      FrameEncoder& encoder, std::optional<uint32_t> length,
+                                      Failure& failure) {
+    RecordedProgram program;
+    if (!program.start(binary, request.program, folder.path(), recording_keys(request),
+                       failure.reason)) {
+        failure.status = 1;
+        return std::nullopt;
+    }
+    RecordProgress progress(stderr, ::isatty(STDERR_FILENO) == 1, length);
+    std::vector<uint8_t> record(kFrameRecordBytes);
+    Screen screen{};
+    Palette palette{};
+    Recorded recorded;
+    while (!length || recorded.refreshes < *length) {
+        if (!read_record(program.frames_fd(), record)) {
+            if (stop_signal != 0)
+                return std::nullopt;
+            recorded.program_ended = true;
+            break;
+        }
+        std::copy_n(record.begin(), palette.size(), palette.begin());
+        std::copy_n(record.begin() + static_cast<std::ptrdiff_t>(palette.size()), screen.size(),
+                    screen.begin());
+        if (!encoder.add_frame(screen, palette, failure.reason)) {
+            failure.status = 1;
+            return std::nullopt;
+        }
+        ++recorded.refreshes;
+        progress.update(recorded.refreshes);
+    }
+    progress.clear();
+    if (recorded.program_ended) {
+        const int status = program.wait();
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            failure.status = 1;
+            failure.reason = "relief-" + request.program + " " + describe_status(status);
+            const std::string said = program_output(program.output_fd());
+            if (!said.empty())
+                failure.reason += "; it said:\n" + said;
+            return std::nullopt;
+        }
+        if (recorded.refreshes == 0) {
+            failure.status = 1;
+            failure.reason = "relief-" + request.program + " ended before its first frame";
+            return std::nullopt;
+        }
+    }
+    return recorded;
+}
+
+int fail(const Failure& failure) {
+    std::fprintf(stderr, "relief record: %s\n", failure.reason.c_str());
+    return failure.status;
+}
+
+}  // namespace
+
+std::optional<RecordingFormat> recording_format(const std::filesystem::path& output) {
+    const std::string extension = lower_extension(output);
+    if (extension == ".gif")
+        return RecordingFormat::Gif;
+    if (extension == ".mp4")
+        return RecordingFormat::Mp4;
+    if (extension == ".webm")
+        return RecordingFormat::WebM;
+    return std::nullopt;
+}
+
+std::optional<uint32_t> refreshes_to_record(const RecordRequest& request) {
+    if (request.frames)
+        return *request.frames;
+    if (!request.seconds && !request.keys.empty())
+        return std::nullopt;
+    const double seconds = request.seconds.value_or(kDefaultRecordedSeconds);
+    const double refreshes = std::round(seconds * kRefreshRate / kRefreshTicks);
+    return std::max<uint32_t>(1, static_cast<uint32_t>(refreshes));
+}
+
+std::string recording_keys(const RecordRequest& request) {
+    if (request.keys.empty())
+        return kKeyNeverDue;
+    if (!refreshes_to_record(request))
+        return request.keys;
+    return request.keys + "," + kKeyNeverDue;
+}
+
+int run_record(const RecordRequest& request) {
+    // Everything that can be checked is, before anything runs or is written.
+    const std::optional<RecordingFormat> format = recording_format(request.output);
+    if (!format)
+        return fail({2, request.output.string() + ": the extension says no format relief records "
+                                                  "(.gif, .mp4 or .webm)"});
+    std::error_code ec;
+    if (std::filesystem::is_directory(request.output, ec))
+        return fail({2, request.output.string() + ": is a folder"});
+    const unsigned scale = request.scale.value_or(*format == RecordingFormat::Gif ? 1 : 4);
+    Failure failure;
+    const std::optional<std::filesystem::path> binary =
+        find_program_binary(request.program, failure.reason);
+    if (!binary)
+        return fail({2, failure.reason});
+    const std::optional<std::vector<uint8_t>> relief = relief_bytes(request.relief, failure.reason);
+    if (!relief)
+        return fail({2, failure.reason});
+
+    // From here on a signal ends the recording by the way that removes what it wrote.
+    for (const int s : kStopSignals) {
+        // A signal ignored at the start (nohup) stays ignored.
+        if (ignored_at_start(s))
+            continue;
+        struct sigaction action {};
+        action.sa_handler = note_stop_signal;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(s, &action, nullptr);
+    }
+
+    TemporaryOutput temporary;
+    if (!temporary.make(request.output, failure.reason))
+        return fail({2, failure.reason});
+    std::unique_ptr<FrameEncoder> encoder =
+        make_encoder(*format, temporary.path(), scale, failure.reason);
+    if (!encoder)
+        return fail({2, failure.reason});
+    std::optional<RunFolder> folder = RunFolder::make(*relief, failure.reason);
+    if (!folder)
+        return fail({1, failure.reason});
+
+    const auto started = std::chrono::steady_clock::now();
+    const std::optional<uint32_t> length = refreshes_to_record(request);
+    const std::optional<Recorded> recorded =
+        record_frames(request, *binary, *folder, *encoder, length, failure);
+    if (stop_signal == 0 && recorded && !encoder->finish(failure.reason))
+        failure.status = 1;
+    // Whatever ended the recording, nothing of it is left under a temporary name.
+    const unsigned pictures = encoder->frames_stored();
+    encoder.reset();
+    if (stop_signal != 0) {
+        folder.reset();
+        temporary.discard();
+        end_by(stop_signal);
+    }
+    if (!recorded || failure.status != 0)
+        return fail(failure);
+    if (!temporary.place(request.output, failure.reason))
+        return fail({1, failure.reason});
+
+    const double made_s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const uintmax_t bytes = std::filesystem::file_size(request.output, ec);
+    const unsigned width = 320 * scale;
+    const unsigned height = (*format == RecordingFormat::Gif ? 200 : 240) * scale;
+    std::printf(
+        "%s: %u refreshes (%.2f s at 70.086 Hz%s) in %u pictures, %u x %u, %s, made in "
+        "%.1f s\n",
+        request.output.string().c_str(), recorded->refreshes,
+        recorded->refreshes * double(kRefreshTicks) / kRefreshRate,
+        recorded->program_ended ? ", until the program ended" : "", pictures, width, height,
+        ec ? "?" : size_text(bytes).c_str(), made_s);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace relief::cli

@@ -1,0 +1,36 @@
+#include "cli/relief_source.h"
+
+#include "cli/decode_image.h"
+#include "cli/import_command.h"
+#include "cli/input_file.h"
+#include "cli/install_layout.h"
+
+namespace relief::cli {
+
+std::optional<std::vector<uint8_t>> relief_bytes(const std::filesystem::path& named,
+                                                 std::string& error) {
+    std::filesystem::path path = named;
+    if (path.empty()) {
+        const auto found = find_default_relief(error);
+        if (!found)
+            return std::nullopt;
+        path = *found;
+    }
+    std::optional<std::vector<uint8_t>> bytes = read_input_file(path, error);
+    if (!bytes)
+        return std::nullopt;
+    if (looks_like_image(*bytes)) {
+        const auto relief = import_file(path, ImportOptions{}, error);
+        if (!relief)
+            return std::nullopt;
+        return std::vector<uint8_t>(relief->begin(), relief->end());
+    }
+    if (bytes->size() != kSurfaceBytes) {
+        error = path.string() + ": neither a picture relief reads nor a relief of 64000 bytes (" +
+                std::to_string(bytes->size()) + " bytes)";
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+}  // namespace relief::cli

@@ -1,0 +1,19 @@
+#pragma once
+// The relief a command runs a program on: a relief file, a picture imported on the fly, or the
+// default relief when none is named.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace relief::cli {
+
+// The 64000 bytes of the relief path names (the default relief when path is empty): a picture
+// is imported with the default options, any other file must be a relief of exactly 64000 bytes.
+// Nothing, with a one-line reason in error, otherwise.
+std::optional<std::vector<uint8_t>> relief_bytes(const std::filesystem::path& path,
+                                                 std::string& error);
+
+}  // namespace relief::cli

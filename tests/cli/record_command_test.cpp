@@ -1,0 +1,131 @@
+// relief record: the length and keys of a recording, what it refuses before running anything,
+// and that a failure or a signal leaves neither a half file nor a temporary one.
+
+#include "cli/record_command.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <fstream>
+
+#include "tests/cli/relief_command.h"
+#include "tests/support/files.h"
+
+namespace relief::testing {
+namespace {
+
+using cli::RecordRequest;
+
+RecordRequest request(std::optional<uint32_t> frames, std::optional<double> seconds,
+                      std::string keys) {
+    RecordRequest r;
+    r.frames = frames;
+    r.seconds = seconds;
+    r.keys = std::move(keys);
+    return r;
+}
+
+TEST(RecordLength, FramesSecondsAndKeysGiveTheRefreshesAndTheScript) {
+    struct Case {
+        RecordRequest request;
+        std::optional<uint32_t> refreshes;
+        const char* keys;
+    };
+    const Case cases[] = {
+        {request(3, {}, ""), 3, "4294967295"},
+        // 4 s of 70.086 Hz are 280.35 refreshes; a sliver of a second is still one.
+        {request({}, 4.0, ""), 280, "4294967295"},
+        {request({}, 0.001, ""), 1, "4294967295"},
+        // With keys alone the program's own end ends the recording.
+        {request({}, {}, "120,40"), std::nullopt, "120,40"},
+        // With a length the recording lasts that long, whatever the keys.
+        {request({}, 2.0, "10"), 140, "10,4294967295"},
+        {request({}, {}, ""), 350, "4294967295"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        EXPECT_EQ(cli::refreshes_to_record(c.request), c.refreshes);
+        EXPECT_EQ(cli::recording_keys(c.request), c.keys);
+    }
+    EXPECT_EQ(cli::recording_format("a/b.GIF"), cli::RecordingFormat::Gif);
+    EXPECT_EQ(cli::recording_format("b.Mp4"), cli::RecordingFormat::Mp4);
+    EXPECT_EQ(cli::recording_format("b.webm"), cli::RecordingFormat::WebM);
+    EXPECT_EQ(cli::recording_format("b.gif.png"), std::nullopt);
+    EXPECT_EQ(cli::recording_format("gif"), std::nullopt);
+}
+
+TEST(ReliefRecord, BadRequestsAreOneLineAndStatusTwoAndWriteNothing) {
+    const TempFolder user;
+    std::ofstream(user.path() / "short.dat") << "too short";
+    std::filesystem::create_directory(user.path() / "folder.gif");
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{"record", "one", "-o", "out.png"}, "out.png: the extension says no format"},
+        {{"record", "one", "-o", "no/such/folder/out.gif"}, "cannot write no/such/folder/out.gif"},
+        {{"record", "one", "-o", "folder.gif"}, "folder.gif: is a folder"},
+        {{"record", "one", "-o", "out.gif", "--relief", "short.dat"}, "(9 bytes)"},
+        {{"record", "one", "-o", "out.gif", "--frames", "0"}, "--frames"},
+        {{"record", "one", "-o", "out.gif", "--frames", "2", "--seconds", "1"}, "excludes"},
+        {{"record", "one", "-o", "out.gif", "--seconds", "-1"}, "--seconds"},
+        {{"record", "one", "-o", "out.gif", "--scale", "9"}, "--scale"},
+        {{"record", "one"}, "--output is required"},
+        {{"record", "four", "-o", "out.gif"}, "four not in {one,two,three}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        const CommandResult run = run_relief(user.path(), command(c.arguments));
+        EXPECT_EQ(run.result.exit_status, 2);
+        const std::string& said = run.result.standard_error;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        EXPECT_EQ(run.result.standard_output, "");
+        EXPECT_EQ(run.left_in_temp, 0);
+        // Nothing but what the test put there.
+        EXPECT_EQ(count_files(user.path()), 2);
+    }
+}
+
+TEST(ReliefRecord, AFailureOrASignalLeavesTheOldFileAndNoOther) {
+    const TempFolder user;
+    std::ofstream(user.path() / "out.gif") << "the old one";
+    struct Case {
+        const char* name;
+        CommandRun run;
+        int status;
+        int signal;
+        const char* reason;
+    };
+    CommandRun full = command({"record", "one", "-o", "out.gif", "--frames", "200"});
+    // Room for the relief in the private folder, not for the recording.
+    full.file_size_limit = 100000;
+    full.ignored_signals = {SIGXFSZ};
+    CommandRun refused = command({"record", "two", "-o", "out.gif", "--frames", "5"});
+    refused.environment = {{"RELIEF_SIMD", "mmx"}};
+    CommandRun interrupted = command({"record", "three", "-o", "out.gif", "--seconds", "1000"});
+    interrupted.signal_to_relief = SIGINT;
+    CommandRun terminated = command({"record", "three", "-o", "out.gif", "--seconds", "1000"});
+    terminated.signal_to_relief = SIGTERM;
+    const Case cases[] = {
+        {"full disk", full, 1, 0, "relief record: "},
+        {"program refused", refused, 1, 0, "relief-two exited with status 2; it said:\nrelief: "},
+        {"SIGINT", interrupted, -1, SIGINT, ""},
+        {"SIGTERM", terminated, -1, SIGTERM, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandResult run = run_relief(user.path(), c.run);
+        EXPECT_EQ(run.result.exit_status, c.status) << run.result.standard_error;
+        EXPECT_EQ(run.result.signal, c.signal);
+        EXPECT_NE(run.result.standard_error.find(c.reason), std::string::npos)
+            << run.result.standard_error;
+        EXPECT_EQ(run.left_in_temp, 0);
+        EXPECT_EQ(count_files(user.path()), 1);
+        EXPECT_EQ(read_file_text(user.path() / "out.gif"), "the old one");
+    }
+}
+
+}  // namespace
+}  // namespace relief::testing
