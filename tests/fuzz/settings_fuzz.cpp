@@ -57,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         FUZZ_CHECK(options->key_script.has_value() == (keys != nullptr));
         const char* capture = get("RELIEF_CAPTURE");
         FUZZ_CHECK(options->capture_folder.has_value() == (capture != nullptr));
+        FUZZ_CHECK(!options->frame_fd || *options->frame_fd >= 0);
     }
 
 #ifdef RELIEF_FUZZ_WINDOW_OPTIONS
