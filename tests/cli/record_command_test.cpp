@@ -8,6 +8,7 @@
 
 #include <fstream>
 
+#include "cli/record_progress.h"
 #include "tests/cli/relief_command.h"
 #include "tests/support/files.h"
 
@@ -52,6 +53,16 @@ TEST(RecordLength, FramesSecondsAndKeysGiveTheRefreshesAndTheScript) {
     EXPECT_EQ(cli::recording_format("b.webm"), cli::RecordingFormat::WebM);
     EXPECT_EQ(cli::recording_format("b.gif.png"), std::nullopt);
     EXPECT_EQ(cli::recording_format("gif"), std::nullopt);
+}
+
+TEST(RecordProgress, TheBarTheCountAndTheTimeLeft) {
+    // Too early to say how long; half done in 1.5 s leaves 1.5 s, shown whole; done.
+    EXPECT_EQ(cli::progress_line(4, 280, 0.2), "recording [........................] 4/280 frames");
+    EXPECT_EQ(cli::progress_line(140, 280, 1.5),
+              "recording [############............] 140/280 frames, 2 s left");
+    EXPECT_EQ(cli::progress_line(280, 280, 3.0),
+              "recording [########################] 280/280 frames");
+    EXPECT_EQ(cli::progress_line(75, std::nullopt, 1.0), "recording: 75 frames");
 }
 
 TEST(ReliefRecord, BadRequestsAreOneLineAndStatusTwoAndWriteNothing) {
