@@ -36,6 +36,7 @@ bin/relief-two
 lib/relief/relief-window.so
 share/doc/relief/LICENSE
 share/doc/relief/README.md
+share/doc/relief/changelog.gz
 share/doc/relief/copyright
 share/man/man6/relief-one.6.gz
 share/man/man6/relief-three.6.gz
@@ -75,6 +76,9 @@ check_tree() {
     done
     cmp -s "$prefix/share/doc/relief/copyright" "$prefix/share/doc/relief/LICENSE" ||
         fail "$name: share/doc/relief/copyright is not the licence"
+    zcat "$prefix/share/doc/relief/changelog.gz" 2>/dev/null | head -n 1 |
+        grep -qF "relief ($version) " ||
+        fail "$name: the changelog's latest entry is not version $version"
 
     # From a folder of its own, away from the build tree: relief finds what it runs beside itself.
     local here="$scratch/$name-run"
@@ -126,7 +130,8 @@ dpkg-deb -x "$deb" "$root" || fail "dpkg-deb cannot unpack $deb"
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = relief ] || fail "the package is called '$(field Package)', not relief"
 [ "$(field Section)" = games ] || fail "the package's section is '$(field Section)', not games"
-[ -n "$(field Version)" ] || fail "the package has no version"
+version=$(field Version)
+[ -n "$version" ] || fail "the package has no version"
 grep -Eq '^[^<]+ <[^>]+@[^>]+>$' <<<"$(field Maintainer)" ||
     fail "the package's maintainer '$(field Maintainer)' is not a name and an address"
 [ "$(field Description | wc -l)" -gt 2 ] || fail "the package's description has no body"
