@@ -4,7 +4,8 @@
 PROGRAM ?= relief-one
 BUILD := build/release
 
-.PHONY: setup build run test sanitize clang fuzz arm64 web web-test serve bench clean
+.PHONY: setup build run test package package-test sanitize clang fuzz arm64 web web-test serve \
+        bench clean
 
 setup:
 	@tools/setup.sh
@@ -19,11 +20,23 @@ run: build
 
 test: build
 	@ctest --preset release -j4
+	@$(MAKE) --no-print-directory package-test
 	@$(MAKE) --no-print-directory sanitize
 	@$(MAKE) --no-print-directory clang
 	@$(MAKE) --no-print-directory fuzz
 	@$(MAKE) --no-print-directory arm64
 	@$(MAKE) --no-print-directory web-test
+
+# The Debian package of the release build (cpack's DEB generator), into build/package/.
+PACKAGE_DIR := build/package
+package: build
+	@rm -f $(PACKAGE_DIR)/relief_*.deb
+	@cpack --config $(BUILD)/CPackConfig.cmake -B $(PACKAGE_DIR) >/dev/null
+	@ls $(PACKAGE_DIR)/relief_*.deb
+
+# The package and a `cmake --install` each unpacked into a scratch folder and run from there.
+package-test: package
+	@tests/package/package_test.sh $(PACKAGE_DIR)/relief_*.deb $(BUILD)
 
 sanitize: setup
 	@cmake --preset sanitize >/dev/null

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# relief(6) documents the whole command line: every subcommand that relief --help lists, and
+# every option, long and short, that relief --help and each subcommand's --help print. The
+# subcommands come from relief --help itself, so a new one is held to this as soon as it exists.
+# And every RELIEF_* setting of README.md's settings table.
+#
+#   tests/man/man_options_test.sh RELIEF_BINARY RELIEF_PAGE README
+set -uo pipefail
+
+[ $# -eq 3 ] || { echo "usage: $0 RELIEF_BINARY RELIEF_PAGE README" >&2; exit 2; }
+relief=$1
+page=$2
+readme=$3
+command -v groff >/dev/null || { echo "man page test: groff is missing (groff-base)" >&2; exit 2; }
+
+# The page as a reader sees it, each paragraph on one line so that nothing is hyphenated.
+text=$(groff -man -Tascii -P-cbou -rLL=30000n "$page" 2>/dev/null)
+[ -n "$text" ] || { echo "FAIL: groff made nothing of $page" >&2; exit 1; }
+
+# The options a --help text prints: the first word of each line of its Options section, split at
+# the comma between a short and a long name (-o,--output).
+options_of() {
+    awk '/^Options:/ { on = 1; next } /^[^ ]/ { on = 0 } on && /^  +-/ { print $1 }' |
+        tr ',' '\n' | grep -E '^--?[[:alnum:]]'
+}
+
+failures=0
+in_page() {
+    grep -Eq -- "(^|[^[:alnum:]-])$1([^[:alnum:]-]|$)" <<<"$text"
+}
+
+help=$("$relief" --help) || { echo "FAIL: relief --help failed" >&2; exit 1; }
+subcommands=$(awk '/^Subcommands:/ { on = 1; next } /^[^ ]/ { on = 0 } on && /^  +[a-z]/ { print $1 }' \
+    <<<"$help")
+if [ "$(wc -w <<<"$subcommands")" -lt 2 ]; then
+    echo "FAIL: relief --help lists fewer than two subcommands: $subcommands" >&2
+    exit 1
+fi
+
+checked=0
+for subcommand in "" $subcommands; do
+    command_name="relief${subcommand:+ $subcommand}"
+    if [ -n "$subcommand" ]; then
+        sub_help=$("$relief" "$subcommand" --help) || {
+            echo "FAIL: $command_name --help failed" >&2
+            failures=$((failures + 1))
+            continue
+        }
+        # Its own heading in the page: relief run, relief import, ...
+        grep -Eq "^   relief $subcommand( |$)" <<<"$text" || {
+            echo "FAIL: relief.6 has no section for $command_name" >&2
+            failures=$((failures + 1))
+        }
+    else
+        sub_help=$help
+    fi
+    options=$(options_of <<<"$sub_help")
+    if [ -z "$options" ]; then
+        echo "FAIL: no options found in $command_name --help" >&2
+        failures=$((failures + 1))
+    fi
+    for option in $options; do
+        checked=$((checked + 1))
+        in_page "$option" || {
+            echo "FAIL: $command_name $option is not in relief.6" >&2
+            failures=$((failures + 1))
+        }
+    done
+done
+
+# The settings: the first column of the README's table, | `RELIEF_...` |.
+settings=$(sed -n 's/^| `\(RELIEF_[A-Z_]*\)` |.*/\1/p' "$readme")
+if [ "$(wc -w <<<"$settings")" -lt 5 ]; then
+    echo "FAIL: fewer than five RELIEF_* settings found in $readme: $settings" >&2
+    failures=$((failures + 1))
+fi
+for setting in $settings; do
+    in_page "$setting" || {
+        echo "FAIL: the setting $setting is not in relief.6" >&2
+        failures=$((failures + 1))
+    }
+done
+[ $failures -eq 0 ] && echo "man page test: $checked options of relief and $(wc -w <<<"$subcommands") subcommands, $(wc -w <<<"$settings") settings, all in relief.6"
+[ $failures -eq 0 ]
