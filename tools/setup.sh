@@ -15,7 +15,7 @@ packages=(
     g++ clang libclang-rt-14-dev cmake ninja-build pkg-config make
     libpng-dev libgtest-dev libgmock-dev libbenchmark-dev libhwy-dev libsdl2-dev
     libx11-dev xvfb xdotool imagemagick x11-utils tmux zlib1g-dev console-setup-linux
-    libcli11-dev libstb-dev groff-base man-db dpkg-dev
+    libcli11-dev libstb-dev groff-base man-db dpkg-dev libgif-dev
     emscripten chromium nodejs
 )
 # npm installs the browser test's two node packages (npm ci); some node builds bring their own.
