@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "cli/record_progress.h"
+#include "tests/cli/gif_frames.h"
 #include "tests/cli/relief_command.h"
 #include "tests/support/files.h"
 
@@ -135,6 +136,77 @@ TEST(ReliefRecord, AFailureOrASignalLeavesTheOldFileAndNoOther) {
         EXPECT_EQ(run.left_in_temp, 0);
         EXPECT_EQ(count_files(user.path()), 1);
         EXPECT_EQ(read_file_text(user.path() / "out.gif"), "the old one");
+    }
+}
+
+// round(100 t(n)) for the start of refresh n of the 70.086 Hz display.
+int64_t display_centiseconds(int64_t refresh) {
+    return (200 * refresh * cli::kRefreshTicks + cli::kRefreshRate) / (2 * cli::kRefreshRate);
+}
+
+TEST(ReliefRecord, TheGifHoldsEverySecondFrameOfADirectRunAtTheDisplaysPace) {
+    struct Case {
+        const char* program;
+        const char* binary;
+        std::vector<std::string> options;
+        const char* direct_keys;  // the same run straight from the binary
+        uint32_t refreshes;
+        unsigned scale;
+    };
+    const Case cases[] = {
+        {"one", RELIEF_ONE_BINARY, {"--frames", "9"}, "8", 9, 1},
+        // Across ReliefTwo's two parts, and until the program's own end.
+        {"two", RELIEF_TWO_BINARY, {"--keys", "3,4"}, "3,4", 9, 2},
+        {"three", RELIEF_THREE_BINARY, {"--frames", "8"}, "7", 8, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        const TempFolder user;
+        std::vector<std::string> arguments = {"record",  c.program, "-o",
+                                              "run.gif", "--scale", std::to_string(c.scale)};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const CommandResult recorded = run_relief(user.path(), command(arguments));
+        ASSERT_EQ(recorded.result.exit_status, 0) << recorded.result.standard_error;
+        EXPECT_EQ(recorded.left_in_temp, 0);
+        EXPECT_EQ(count_files(user.path()), 1);
+        EXPECT_NE(recorded.result.standard_output.find("run.gif: " + std::to_string(c.refreshes) +
+                                                       " refreshes"),
+                  std::string::npos)
+            << recorded.result.standard_output;
+
+        const TempFolder direct;
+        std::filesystem::copy_file(RELIEF_DEFAULT_RELIEF, direct.path() / "bumpmap.dat");
+        RunRequest run;
+        run.binary = c.binary;
+        run.folder = direct.path();
+        run.environment = {{"RELIEF_DISPLAY", "none"},
+                           {"RELIEF_KEYS", c.direct_keys},
+                           {"RELIEF_CAPTURE", "frames"}};
+        ASSERT_EQ(run_binary(run).exit_status, 0);
+        std::vector<Screen> expected;
+        for (uint32_t n = 0; n < c.refreshes; ++n) {
+            char name[32];
+            std::snprintf(name, sizeof name, "frame-%05u.png", n);
+            IndexedImage image;
+            ASSERT_TRUE(read_png(direct.path() / "frames" / name, image)) << name;
+            expected.emplace_back();
+            std::copy(image.pixels.begin(), image.pixels.end(), expected.back().begin());
+        }
+
+        std::string error;
+        const std::optional<GifFrames> gif = read_gif_frames(user.path() / "run.gif", error);
+        ASSERT_TRUE(gif.has_value()) << error;
+        EXPECT_EQ(gif->width, 320 * int(c.scale));
+        EXPECT_EQ(gif->height, 200 * int(c.scale));
+        // Every second refresh, each shown from its refresh's time to the next one's.
+        ASSERT_EQ(gif->pictures.size(), (c.refreshes + 1) / 2);
+        for (std::size_t i = 0; i < gif->pictures.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(gif->pictures[i].screen == expected[2 * i]);
+            const uint32_t end = std::min<uint32_t>(c.refreshes, uint32_t(2 * i + 2));
+            EXPECT_EQ(gif->pictures[i].delay_cs,
+                      display_centiseconds(end) - display_centiseconds(int64_t(2 * i)));
+        }
     }
 }
 

@@ -160,7 +160,10 @@ TEST(ReliefRun, ABadReliefOrProgramIsOneLineAndStatusTwoBeforeAnythingRuns) {
 TEST(ReliefHelp, TheReadmeShowsTheCurrentHelpOfTheCommand) {
     const TempFolder user;
     for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"--help"}, {"run", "--help"}, {"import", "--help"}}) {
+         {std::vector<std::string>{"--help"},
+          {"run", "--help"},
+          {"record", "--help"},
+          {"import", "--help"}}) {
         const CommandResult help = run_relief(user.path(), command(arguments));
         ASSERT_EQ(help.result.exit_status, 0);
         EXPECT_NE(read_file_text(RELIEF_README).find(help.result.standard_output),
