@@ -330,6 +330,18 @@ std::optional<Recorded> record_frames(const RecordRequest& request,
     return recorded;
 }
 
+// The encoders name the file they write, which is the temporary one; the user knows the output.
+std::string named_as_output(std::string reason, const std::filesystem::path& temporary,
+                            const std::filesystem::path& output) {
+    const std::string from = temporary.string();
+    if (from.empty())
+        return reason;
+    for (std::size_t at = reason.find(from); at != std::string::npos;
+         at = reason.find(from, at + output.string().size()))
+        reason.replace(at, from.size(), output.string());
+    return reason;
+}
+
 int fail(const Failure& failure) {
     std::fprintf(stderr, "relief record: %s\n", failure.reason.c_str());
     return failure.status;
@@ -402,7 +414,7 @@ int run_record(const RecordRequest& request) {
     std::unique_ptr<FrameEncoder> encoder =
         make_encoder(*format, temporary.path(), scale, failure.reason);
     if (!encoder)
-        return fail({2, failure.reason});
+        return fail({2, named_as_output(failure.reason, temporary.path(), request.output)});
     std::optional<RunFolder> folder = RunFolder::make(*relief, failure.reason);
     if (!folder)
         return fail({1, failure.reason});
@@ -416,6 +428,7 @@ int run_record(const RecordRequest& request) {
     // Whatever ended the recording, nothing of it is left under a temporary name.
     const unsigned pictures = encoder->frames_stored();
     encoder.reset();
+    failure.reason = named_as_output(failure.reason, temporary.path(), request.output);
     if (stop_signal != 0) {
         folder.reset();
         temporary.discard();

@@ -121,7 +121,7 @@ TEST(ReliefRecord, AFailureOrASignalLeavesTheOldFileAndNoOther) {
     CommandRun terminated = command({"record", "three", "-o", "out.gif", "--seconds", "1000"});
     terminated.signal_to_relief = SIGTERM;
     const Case cases[] = {
-        {"full disk", full, 1, 0, "relief record: "},
+        {"full disk", full, 1, 0, "relief record: out.gif: cannot write a picture: File too large"},
         {"program refused", refused, 1, 0, "relief-two exited with status 2; it said:\nrelief: "},
         {"SIGINT", interrupted, -1, SIGINT, ""},
         {"SIGTERM", terminated, -1, SIGTERM, ""},
