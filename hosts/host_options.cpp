@@ -41,9 +41,9 @@ std::optional<HostOptions> read_host_options(EnvironmentLookup get, std::string&
         const std::string_view value = fd;
         int number = 0;
         bool valid = !value.empty() && value.size() <= 9;
-        for (const char c : value) {
-            valid = valid && c >= '0' && c <= '9';
-            number = number * 10 + (c - '0');
+        for (std::size_t i = 0; valid && i < value.size(); ++i) {
+            valid = value[i] >= '0' && value[i] <= '9';
+            number = number * 10 + (value[i] - '0');
         }
         if (!valid) {
             error = "RELIEF_FRAME_FD: '" + std::string(value) + "' is not a descriptor number";
