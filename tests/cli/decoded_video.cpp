@@ -60,6 +60,7 @@ DecodedVideo decode_video(const std::filesystem::path& path) {
                                  : static_cast<double>(format->duration) / AV_TIME_BASE;
     video.container = {parameters.color_primaries, parameters.color_trc, parameters.color_space,
                        parameters.color_range};
+    video.chroma_location = parameters.chroma_location;
 
     const AVCodec* decoder = avcodec_find_decoder(parameters.codec_id);
     if (decoder == nullptr) {

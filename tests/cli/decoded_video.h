@@ -36,7 +36,8 @@ struct DecodedVideo {
     AVRational frame_rate{0, 1};  // the stream's average
     double duration_seconds = 0;  // the stream's, or else the file's
     ColourTags container;         // as the demuxer found them
-    ColourTags bitstream;         // of the first frame, decoded with no tags from the container
+    AVChromaLocation chroma_location = AVCHROMA_LOC_UNSPECIFIED;  // the same
+    ColourTags bitstream;  // of the first frame, decoded with no tags from the container
     std::vector<DecodedPicture> pictures;
 
     uint8_t luma(std::size_t picture, int row, int column) const {

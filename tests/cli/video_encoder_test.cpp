@@ -288,6 +288,7 @@ TEST_P(VideoFile, ReadsBackFrameForFrameAtTheDisplaysRateInItsColours) {
     EXPECT_EQ(video.container.transfer, AVCOL_TRC_BT709);
     EXPECT_EQ(video.container.matrix, AVCOL_SPC_BT709);
     EXPECT_EQ(video.container.range, AVCOL_RANGE_MPEG);
+    EXPECT_EQ(video.chroma_location, AVCHROMA_LOC_CENTER);
     EXPECT_EQ(video.bitstream.matrix, AVCOL_SPC_BT709);
     EXPECT_EQ(video.bitstream.range, AVCOL_RANGE_MPEG);
     if (format.primaries_in_bitstream) {
