@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "cli/record_progress.h"
+#include "tests/cli/decoded_video.h"
 #include "tests/cli/gif_frames.h"
 #include "tests/cli/relief_command.h"
 #include "tests/support/files.h"
@@ -207,6 +208,34 @@ TEST(ReliefRecord, TheGifHoldsEverySecondFrameOfADirectRunAtTheDisplaysPace) {
             EXPECT_EQ(gif->pictures[i].delay_cs,
                       display_centiseconds(end) - display_centiseconds(int64_t(2 * i)));
         }
+    }
+}
+
+TEST(ReliefRecord, VideosHoldEveryRefreshAtFourByThree) {
+    struct Case {
+        const char* file;
+        std::vector<std::string> options;
+        int frames, width, height;
+    };
+    const Case cases[] = {
+        {"run.mp4", {"--frames", "5", "--scale", "1"}, 5, 320, 240},
+        // The default size: the 4:3 picture at 1280 x 960.
+        {"run.webm", {"--frames", "3"}, 3, 1280, 960},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const TempFolder user;
+        std::vector<std::string> arguments = {"record", "three", "-o", c.file};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const CommandResult recorded = run_relief(user.path(), command(arguments));
+        ASSERT_EQ(recorded.result.exit_status, 0) << recorded.result.standard_error;
+        EXPECT_EQ(count_files(user.path()), 1);
+        const DecodedVideo video = decode_video(user.path() / c.file);
+        ASSERT_EQ(video.error, "");
+        EXPECT_EQ(int(video.pictures.size()), c.frames);
+        EXPECT_EQ(video.width, c.width);
+        EXPECT_EQ(video.height, c.height);
+        EXPECT_NEAR(av_q2d(video.frame_rate), 70.086, 0.01);
     }
 }
 
