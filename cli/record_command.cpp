@@ -156,8 +156,7 @@ class RecordedProgram {
 
         pid_ = ::fork();
         if (pid_ == 0) {
-            for (const int s : kStopSignals)
-                ::signal(s, SIG_DFL);
+            // exec gives the caught signals back their default; ignored ones stay ignored.
             if (null_fd >= 0)
                 ::dup2(null_fd, 0);
             ::dup2(output_fd_, 1);
