@@ -11,8 +11,9 @@ bool FrameCapture::open(const std::filesystem::path& /*directory*/, std::string&
     return false;
 }
 
-void FrameCapture::capture(const uint8_t* /*screen*/, const Palette& /*palette*/) {
-    // Never opened, so never active: nothing to write.
+void FrameCapture::capture(const uint8_t* screen, const Palette& palette) {
+    // The folder is never opened here; a frame stream is sent as on every host.
+    stream_.send(screen, palette);
 }
 
 }  // namespace relief
