@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "cli/command_signals.h"
 #include "cli/install_layout.h"
 #include "cli/program_environment.h"
 #include "cli/record_progress.h"
@@ -101,24 +102,6 @@ std::string describe_status(int status) {
     if (WIFSIGNALED(status))
         return std::string("was ended by ") + ::strsignal(WTERMSIG(status));
     return "exited with status " + std::to_string(WEXITSTATUS(status));
-}
-
-// Ends relief by the signal that stopped the recording, as an interrupted command does.
-[[noreturn]] void end_by(int signal_number) {
-    const struct rlimit no_core { 0, 0 };
-    ::setrlimit(RLIMIT_CORE, &no_core);
-    ::signal(signal_number, SIG_DFL);
-    sigset_t just_this;
-    sigemptyset(&just_this);
-    sigaddset(&just_this, signal_number);
-    ::sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
-    ::raise(signal_number);
-    std::_Exit(128 + signal_number);
-}
-
-bool ignored_at_start(int signal_number) {
-    struct sigaction current {};
-    return ::sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
 }
 
 // The program, started headless in folder with its frames on the write end of a pipe.
@@ -431,7 +414,7 @@ int run_record(const RecordRequest& request) {
     if (stop_signal != 0) {
         folder.reset();
         temporary.discard();
-        end_by(stop_signal);
+        end_by_signal(stop_signal);
     }
     if (!recorded || failure.status != 0)
         return fail(failure);

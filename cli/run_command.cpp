@@ -12,6 +12,7 @@
 #include <optional>
 #include <system_error>
 
+#include "cli/command_signals.h"
 #include "cli/install_layout.h"
 #include "cli/relief_source.h"
 #include "cli/run_folder.h"
@@ -41,26 +42,10 @@ extern "C" void forward_signal(int signal_number, siginfo_t* info, void*) {
     std::exit(2);
 }
 
-bool ignored_at_start(int signal_number) {
-    struct sigaction current {};
-    return ::sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
-}
-
 // Ends relief the way the program ended: by the same signal, or with the same status.
 [[noreturn]] void end_like(int status) {
-    if (WIFSIGNALED(status)) {
-        const int signal_number = WTERMSIG(status);
-        // The program has left its core already, if it was to leave one.
-        const struct rlimit no_core { 0, 0 };
-        ::setrlimit(RLIMIT_CORE, &no_core);
-        ::signal(signal_number, SIG_DFL);
-        sigset_t just_this;
-        sigemptyset(&just_this);
-        sigaddset(&just_this, signal_number);
-        ::sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
-        ::raise(signal_number);
-        std::_Exit(128 + signal_number);
-    }
+    if (WIFSIGNALED(status))
+        end_by_signal(WTERMSIG(status));
     std::exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
 }
 

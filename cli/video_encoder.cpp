@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "cli/ffmpeg_messages.h"
+#include "cli/ffmpeg_pointers.h"
 #include "cli/frame_encoder.h"
 #include "cli/video_picture.h"
 
@@ -74,15 +75,6 @@ struct FreeFormat {
         avformat_free_context(format);
     }
 };
-struct FreeCodec {
-    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
-};
-struct FreeFrame {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct FreePacket {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
 
 class VideoEncoder final : public FrameEncoder {
   public:
@@ -103,12 +95,12 @@ class VideoEncoder final : public FrameEncoder {
     VideoPicture picture_;
     std::string name_;  // the path, to begin reasons with
     std::unique_ptr<AVFormatContext, FreeFormat> muxer_;
-    std::unique_ptr<AVCodecContext, FreeCodec> codec_;
+    CodecPointer codec_;
     AVStream* stream_ = nullptr;  // the muxer's
     const std::array<Option, 2>* container_options_ = nullptr;
     bool header_written_ = false;
-    std::unique_ptr<AVFrame, FreeFrame> frame_;
-    std::unique_ptr<AVPacket, FreePacket> packet_;
+    FramePointer frame_;
+    PacketPointer packet_;
     unsigned frames_ = 0;
     bool finished_ = false;
     std::string failure_;  // once a write failed, every later call reports it

@@ -7,21 +7,14 @@ extern "C" {
 
 #include <memory>
 
+#include "cli/ffmpeg_pointers.h"
+
 namespace relief::testing {
 
 namespace {
 
 struct CloseInput {
     void operator()(AVFormatContext* format) const { avformat_close_input(&format); }
-};
-struct FreeCodec {
-    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
-};
-struct FreeFrame {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct FreePacket {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
 };
 
 void copy_plane(const uint8_t* data, int stride, int width, int height,
@@ -68,7 +61,7 @@ DecodedVideo decode_video(const std::filesystem::path& path) {
         return video;
     }
     video.codec = decoder->name;
-    std::unique_ptr<AVCodecContext, FreeCodec> codec(avcodec_alloc_context3(decoder));
+    cli::CodecPointer codec(avcodec_alloc_context3(decoder));
     avcodec_parameters_to_context(codec.get(), &parameters);
     // What the frames then carry comes from the bitstream alone.
     codec->color_primaries = AVCOL_PRI_UNSPECIFIED;
@@ -79,8 +72,8 @@ DecodedVideo decode_video(const std::filesystem::path& path) {
         video.error = "cannot start the decoder";
         return video;
     }
-    std::unique_ptr<AVPacket, FreePacket> packet(av_packet_alloc());
-    std::unique_ptr<AVFrame, FreeFrame> frame(av_frame_alloc());
+    cli::PacketPointer packet(av_packet_alloc());
+    cli::FramePointer frame(av_frame_alloc());
     auto take_frames = [&] {
         while (avcodec_receive_frame(codec.get(), frame.get()) == 0) {
             if (video.pictures.empty()) {

@@ -17,7 +17,7 @@
 #include "core/palette.h"
 #include "core/surface.h"
 #include "hosts/common/vga_colour.h"
-#include "tests/cli/allocation_count.h"
+#include "tests/support/allocation_count.h"
 #include "tests/end_to_end/temp_folder.h"
 #include "tests/support/files.h"
 

@@ -10,7 +10,7 @@
 
 #include "cli/frame_encoder.h"
 #include "cli/video_picture.h"
-#include "tests/cli/allocation_count.h"
+#include "tests/support/allocation_count.h"
 #include "tests/cli/decoded_video.h"
 #include "tests/end_to_end/temp_folder.h"
 #include "tests/support/files.h"

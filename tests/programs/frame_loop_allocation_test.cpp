@@ -1,13 +1,10 @@
 // The frame loops allocate nothing: every buffer is a block of the program's set, taken at
-// start-up. Global operator new is counted here, and a platform that itself never allocates
-// reads the count at every key poll.
+// start-up. Global operator new is counted (tests/support/allocation_count), and a platform
+// that itself never allocates reads the count at every key poll.
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "core/block_heap.h"
@@ -16,24 +13,8 @@
 #include "relief_one/relief_one.h"
 #include "relief_three/relief_three.h"
 #include "relief_two/relief_two.h"
+#include "tests/support/allocation_count.h"
 #include "tests/support/test_reliefs.h"
-
-namespace {
-std::atomic<uint64_t> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace relief::testing {
 namespace {
@@ -54,7 +35,7 @@ class CountingPlatform final : public Platform {
     void console_put_char(char) override {}
     bool key_waiting() override {
         if (polls < kMaxPolls)
-            counts[polls] = allocations.load();
+            counts[polls] = allocations_so_far();
         ++polls;
         return ++since_key_ > frames_;
     }
