@@ -68,12 +68,13 @@ std::string size_text(uintmax_t bytes) {
 
 // Reads one frame record whole: true with it in record, false at the end of the stream (or a
 // partial record, which only a program that died mid-frame leaves) or when a stop signal came.
-bool read_record(int fd, std::vector<uint8_t>& record) {
+bool read_record(int fd, FrameRecord& record) {
+    auto* bytes = reinterpret_cast<uint8_t*>(&record);
     std::size_t have = 0;
-    while (have < record.size()) {
+    while (have < kFrameRecordBytes) {
         if (stop_signal != 0)
             return false;
-        const ssize_t got = ::read(fd, record.data() + have, record.size() - have);
+        const ssize_t got = ::read(fd, bytes + have, kFrameRecordBytes - have);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
@@ -271,9 +272,7 @@ std::optional<Recorded> record_frames(const RecordRequest& request,
         return std::nullopt;
     }
     RecordProgress progress(stderr, ::isatty(STDERR_FILENO) == 1, length);
-    std::vector<uint8_t> record(kFrameRecordBytes);
-    Screen screen{};
-    Palette palette{};
+    FrameRecord record;
     Recorded recorded;
     while (!length || recorded.refreshes < *length) {
         if (!read_record(program.frames_fd(), record)) {
@@ -282,10 +281,7 @@ std::optional<Recorded> record_frames(const RecordRequest& request,
             recorded.program_ended = true;
             break;
         }
-        std::copy_n(record.begin(), palette.size(), palette.begin());
-        std::copy_n(record.begin() + static_cast<std::ptrdiff_t>(palette.size()), screen.size(),
-                    screen.begin());
-        if (!encoder.add_frame(screen, palette, failure.reason)) {
+        if (!encoder.add_frame(record.screen, record.palette, failure.reason)) {
             failure.status = 1;
             return std::nullopt;
         }

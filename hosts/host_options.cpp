@@ -1,5 +1,7 @@
 #include "hosts/host_options.h"
 
+#include <charconv>
+#include <limits>
 #include <string_view>
 
 namespace relief {
@@ -39,17 +41,15 @@ std::optional<HostOptions> read_host_options(EnvironmentLookup get, std::string&
     if (const char* fd = get("RELIEF_FRAME_FD"); fd != nullptr) {
         // Digits only: a descriptor number, never a sign, a space or a base prefix.
         const std::string_view value = fd;
-        int number = 0;
-        bool valid = !value.empty() && value.size() <= 9;
-        for (std::size_t i = 0; valid && i < value.size(); ++i) {
-            valid = value[i] >= '0' && value[i] <= '9';
-            number = number * 10 + (value[i] - '0');
-        }
-        if (!valid) {
+        unsigned number = 0;
+        const auto [end, failure] =
+            std::from_chars(value.data(), value.data() + value.size(), number);
+        if (failure != std::errc() || end != value.data() + value.size() ||
+            number > unsigned{std::numeric_limits<int>::max()}) {
             error = "RELIEF_FRAME_FD: '" + std::string(value) + "' is not a descriptor number";
             return std::nullopt;
         }
-        options.frame_fd = number;
+        options.frame_fd = static_cast<int>(number);
     }
     return options;
 }

@@ -14,7 +14,13 @@
 
 namespace relief {
 
+// One record as it lies in the stream, for a reader to read whole.
+struct FrameRecord {
+    Palette palette{};
+    Screen screen{};
+};
 inline constexpr std::size_t kFrameRecordBytes = sizeof(Palette) + sizeof(Screen);
+static_assert(sizeof(FrameRecord) == kFrameRecordBytes, "a record has no padding");
 
 class FrameStream {
   public:
