@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "bench/bench_fixtures.h"
-#include "cli/frame_encoder.h"
+#include "cli/record/frame_encoder.h"
 #include "core/light_map.h"
 #include "core/palette.h"
 #include "core/screen.h"

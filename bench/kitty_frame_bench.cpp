@@ -15,7 +15,7 @@
 #include "core/screen.h"
 #include "core/surface.h"
 #include "core/surfaces.h"
-#include "hosts/common/vga_colour.h"
+#include "support/vga_colour.h"
 #include "hosts/terminal/kitty_frame_encoder.h"
 #include "relief_one/render_analytic.h"
 #include "relief_three/normal_map.h"

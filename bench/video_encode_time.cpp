@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "bench/bench_fixtures.h"
-#include "cli/frame_encoder.h"
-#include "cli/video_picture.h"
+#include "cli/record/frame_encoder.h"
+#include "cli/record/video_picture.h"
 #include "core/palette.h"
 #include "core/surfaces.h"
 #include "relief_one/render_analytic.h"

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "cli/decode_image.h"
-#include "cli/input_file.h"
-#include "cli/preview.h"
-#include "hosts/common/replace_file.h"
+#include "cli/import/decode_image.h"
+#include "cli/import/input_file.h"
+#include "cli/import/preview.h"
+#include "support/replace_file.h"
 
 namespace relief::cli {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "cli/import_core.h"
+#include "cli/import/import_core.h"
 
 namespace relief::cli {
 

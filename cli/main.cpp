@@ -1,5 +1,5 @@
 #include "cli/cli_definition.h"
-#include "hosts/common/standard_descriptors.h"
+#include "support/standard_descriptors.h"
 
 int main(int argc, char** argv) {
     // Files and pipes opened later must never land on a closed 0, 1 or 2.

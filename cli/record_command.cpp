@@ -24,8 +24,8 @@
 #include "cli/record_progress.h"
 #include "cli/relief_source.h"
 #include "cli/run_folder.h"
-#include "hosts/common/frame_stream.h"
-#include "hosts/common/replace_file.h"
+#include "support/frame_stream.h"
+#include "support/replace_file.h"
 
 extern char** environ;
 

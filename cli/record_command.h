@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "cli/frame_encoder.h"
+#include "cli/record/frame_encoder.h"
 
 namespace relief::cli {
 

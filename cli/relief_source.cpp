@@ -1,8 +1,8 @@
 #include "cli/relief_source.h"
 
-#include "cli/decode_image.h"
+#include "cli/import/decode_image.h"
 #include "cli/import_command.h"
-#include "cli/input_file.h"
+#include "cli/import/input_file.h"
 #include "cli/install_layout.h"
 
 namespace relief::cli {

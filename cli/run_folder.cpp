@@ -6,7 +6,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "hosts/common/replace_file.h"
+#include "support/replace_file.h"
 
 namespace relief::cli {
 

@@ -18,7 +18,6 @@ target_include_directories(hwy::hwy SYSTEM INTERFACE ${relief_hwy_headers})
 set(RELIEF_WITH_WINDOW OFF CACHE BOOL "" FORCE)
 set(RELIEF_WITH_TERMINAL OFF CACHE BOOL "" FORCE)
 set(RELIEF_BUILD_BENCH OFF CACHE BOOL "" FORCE)
-set(RELIEF_WITH_WEB ON)
 
 # Programs run under node at build and test time (the tools, the test suites): the real file
 # system, a growing heap, and process.env as the module's environment.

@@ -1,4 +1,4 @@
-#include "hosts/run_program.h"
+#include "hosts/choice/run_program.h"
 #include "relief_one/relief_one.h"
 
 int main(int argc, char** argv) {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "core/frame.h"
+#include "core/program_frame.h"
 #include "core/light_map.h"
 #include "core/light_path.h"
 #include "core/palette.h"

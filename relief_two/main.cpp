@@ -1,4 +1,4 @@
-#include "hosts/run_program.h"
+#include "hosts/choice/run_program.h"
 #include "relief_two/relief_two.h"
 
 int main(int argc, char** argv) {

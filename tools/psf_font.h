@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hosts/common/text_font.h"
+#include "support/text_font.h"
 
 namespace relief {
 

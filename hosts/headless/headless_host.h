@@ -3,8 +3,8 @@
 // memory and can be captured frame by frame; the retrace does not wait; keys come from a script
 // (RELIEF_KEYS) or from standard input. Everything it does is what every host shares.
 
-#include "hosts/common/host_base.h"
-#include "hosts/host_entry.h"
+#include "hosts/contract/host_base.h"
+#include "hosts/contract/host_entry.h"
 
 namespace relief {
 

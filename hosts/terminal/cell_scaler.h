@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "hosts/common/vga_colour.h"
+#include "support/vga_colour.h"
 #include "hosts/terminal/picture_fit.h"
 #include "hosts/terminal/terminal_colour.h"
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hosts/common/vga_colour.h"
+#include "support/vga_colour.h"
 #include "hosts/terminal/picture_fit.h"
 
 namespace relief {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "hosts/common/vga_colour.h"
+#include "support/vga_colour.h"
 
 namespace relief {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "core/surface.h"
-#include "hosts/common/exit_signals.h"
-#include "hosts/common/terminal_mode.h"
+#include "hosts/process/exit_signals.h"
+#include "hosts/process/terminal_mode.h"
 #include "hosts/terminal/frame_diff_encoder.h"
 #include "hosts/terminal/kitty_frame_encoder.h"
 #include "hosts/terminal/terminal_graphics.h"

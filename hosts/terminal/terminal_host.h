@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/host_base.h"
-#include "hosts/common/vga_colour.h"
-#include "hosts/host_entry.h"
+#include "hosts/contract/host_base.h"
+#include "support/vga_colour.h"
+#include "hosts/contract/host_entry.h"
 #include "hosts/terminal/cell_scaler.h"
 #include "hosts/terminal/kitty_frame_encoder.h"
 #include "hosts/terminal/picture_fit.h"

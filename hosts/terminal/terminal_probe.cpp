@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "hosts/common/exit_signals.h"
+#include "hosts/process/exit_signals.h"
 
 namespace relief {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "core/screen.h"
-#include "hosts/common/vga_colour.h"
-#include "hosts/host_options.h"
+#include "support/vga_colour.h"
+#include "hosts/contract/host_options.h"
 
 namespace relief {
 

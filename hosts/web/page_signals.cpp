@@ -1,7 +1,7 @@
 // Exit signals in the browser build: a page has no signals, so nothing is installed and none is
 // ever pending. A run in a page ends by its own last key, or with the page.
 
-#include "hosts/common/exit_signals.h"
+#include "hosts/process/exit_signals.h"
 
 namespace relief {
 

@@ -5,8 +5,8 @@
 // event loop back (ASYNCIFY), and a run that never waits (pace=max) still yields now and then,
 // so the page stays alive and shows the latest finished frame.
 
-#include "hosts/common/host_base.h"
-#include "hosts/host_entry.h"
+#include "hosts/contract/host_base.h"
+#include "hosts/contract/host_entry.h"
 #include "hosts/web/page_logic.h"
 
 namespace relief {

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "hosts/common/terminal_mode.h"
+#include "hosts/process/terminal_mode.h"
 
 namespace relief {
 

@@ -9,7 +9,7 @@
 
 #include "core/palette.h"
 #include "core/screen.h"
-#include "hosts/common/text_screen.h"
+#include "hosts/screen/text_screen.h"
 
 namespace relief {
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "hosts/common/pc_keys.h"
+#include "hosts/keys/pc_keys.h"
 
 namespace relief {
 

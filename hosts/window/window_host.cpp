@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "hosts/common/pc_keys.h"
+#include "hosts/keys/pc_keys.h"
 #include "hosts/window/window_video.h"
 
 namespace relief {

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "hosts/common/host_base.h"
-#include "hosts/host_entry.h"
+#include "hosts/contract/host_base.h"
+#include "hosts/contract/host_entry.h"
 #include "hosts/window/window_options.h"
 #include "hosts/window/window_presenter.h"
 

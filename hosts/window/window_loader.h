@@ -3,7 +3,7 @@
 // loaded the first time a window is wanted; until then, and for every run that does not want
 // one, neither SDL nor the desktop's libraries are loaded.
 
-#include "hosts/host_entry.h"
+#include "hosts/contract/host_entry.h"
 
 namespace relief {
 

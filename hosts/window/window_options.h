@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "hosts/host_options.h"
+#include "hosts/contract/host_options.h"
 
 namespace relief {
 

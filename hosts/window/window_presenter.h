@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "hosts/common/retrace_clock.h"
+#include "hosts/clocks/retrace_clock.h"
 #include "hosts/window/frame_mailbox.h"
 #include "hosts/window/key_queue.h"
 #include "hosts/window/picture_scaler.h"

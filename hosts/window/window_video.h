@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "hosts/host_options.h"
+#include "hosts/contract/host_options.h"
 
 namespace relief {
 

@@ -7,7 +7,7 @@ extern "C" {
 
 #include <memory>
 
-#include "cli/ffmpeg_pointers.h"
+#include "cli/record/ffmpeg_pointers.h"
 
 namespace relief::testing {
 

@@ -13,10 +13,10 @@
 #include <memory>
 #include <random>
 
-#include "cli/frame_encoder.h"
+#include "cli/record/frame_encoder.h"
 #include "core/palette.h"
 #include "core/surface.h"
-#include "hosts/common/vga_colour.h"
+#include "support/vga_colour.h"
 #include "tests/support/allocation_count.h"
 #include "tests/end_to_end/temp_folder.h"
 #include "tests/support/files.h"

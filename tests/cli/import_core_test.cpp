@@ -1,6 +1,6 @@
 // The import's core on pictures built in memory: luma, fit, levels, invert, blur.
 
-#include "cli/import_core.h"
+#include "cli/import/import_core.h"
 
 #include <gtest/gtest.h>
 

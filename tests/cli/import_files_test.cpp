@@ -7,7 +7,7 @@
 
 #include <fstream>
 
-#include "cli/import_core.h"
+#include "cli/import/import_core.h"
 #include "tests/cli/test_pictures.h"
 #include "tests/end_to_end/run_binary.h"
 #include "tests/support/files.h"

@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "cli/import_core.h"
+#include "cli/import/import_core.h"
 #include "tests/cli/relief_command.h"
 #include "tests/cli/test_pictures.h"
 #include "tests/end_to_end/run_binary.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/import_core.h"
+#include "cli/import/import_core.h"
 
 namespace relief::testing {
 

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string_view>
 
-#include "cli/frame_encoder.h"
-#include "cli/video_picture.h"
+#include "cli/record/frame_encoder.h"
+#include "cli/record/video_picture.h"
 #include "tests/support/allocation_count.h"
 #include "tests/cli/decoded_video.h"
 #include "tests/end_to_end/temp_folder.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/frame.h"
+#include "core/program_frame.h"
 #include "core/light_map.h"
 #include "core/palette.h"
 #include "core/trig_tables.h"

@@ -15,7 +15,7 @@
 
 #include "core/palette.h"
 #include "core/surface.h"
-#include "hosts/common/vga_colour.h"
+#include "support/vga_colour.h"
 #include "tests/end_to_end/png_file.h"
 #include "tests/end_to_end/temp_folder.h"
 #include "tests/end_to_end/window_x_session.h"

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <deque>
 
-#include "hosts/common/pc_keys.h"
-#include "hosts/common/terminal_key_decoder.h"
+#include "hosts/keys/pc_keys.h"
+#include "hosts/keys/terminal_key_decoder.h"
 #include "tests/fuzz/fuzz_check.h"
 
 using relief::TerminalKeyDecoder;

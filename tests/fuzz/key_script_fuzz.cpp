@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "hosts/common/key_script.h"
+#include "hosts/keys/key_script.h"
 #include "tests/fuzz/fuzz_check.h"
 
 using namespace relief;

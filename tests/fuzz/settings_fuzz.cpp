@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "hosts/host_options.h"
+#include "hosts/contract/host_options.h"
 #include "tests/fuzz/fuzz_check.h"
 #ifdef RELIEF_FUZZ_WINDOW_OPTIONS
 #include "hosts/window/window_options.h"

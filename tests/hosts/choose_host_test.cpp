@@ -2,7 +2,7 @@
 // run when a variable of the environment the test fills says so, as the real ones look at
 // DISPLAY or at the terminal.
 
-#include "hosts/choose_host.h"
+#include "hosts/choice/choose_host.h"
 
 #include <gtest/gtest.h>
 

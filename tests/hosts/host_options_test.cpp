@@ -1,4 +1,4 @@
-#include "hosts/host_options.h"
+#include "hosts/contract/host_options.h"
 
 #include <gtest/gtest.h>
 

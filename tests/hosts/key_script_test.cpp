@@ -1,4 +1,4 @@
-#include "hosts/common/key_script.h"
+#include "hosts/keys/key_script.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/key_script.h"
+#include "hosts/keys/key_script.h"
 #include "hosts/web/page_logic.h"
 
 namespace relief {

@@ -1,10 +1,10 @@
-#include "hosts/common/png_capture.h"
+#include "hosts/capture/png_capture.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "hosts/common/vga_colour.h"
+#include "support/vga_colour.h"
 #include "tests/end_to_end/png_file.h"
 #include "tests/end_to_end/temp_folder.h"
 

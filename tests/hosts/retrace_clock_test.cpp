@@ -1,4 +1,4 @@
-#include "hosts/common/retrace_clock.h"
+#include "hosts/clocks/retrace_clock.h"
 
 #include <gtest/gtest.h>
 

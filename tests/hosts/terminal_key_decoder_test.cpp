@@ -1,14 +1,14 @@
 // Terminal bytes to PC key codes: every case is fed whole, byte by byte, and split in two, and
 // must give the same codes each way.
 
-#include "hosts/common/terminal_key_decoder.h"
+#include "hosts/keys/terminal_key_decoder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "hosts/common/pc_keys.h"
+#include "hosts/keys/pc_keys.h"
 
 namespace relief {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/palette.h"
-#include "hosts/common/vga_colour.h"
+#include "support/vga_colour.h"
 #include "hosts/terminal/kitty_frame_encoder.h"
 #include "hosts/terminal/terminal_graphics.h"
 

@@ -11,7 +11,7 @@
 
 #include "core/palette.h"
 #include "core/surface.h"
-#include "hosts/common/vga_colour.h"
+#include "support/vga_colour.h"
 #include "hosts/terminal/cell_scaler.h"
 #include "hosts/terminal/picture_fit.h"
 #include "hosts/terminal/terminal_colour.h"

@@ -1,6 +1,6 @@
 // The font table the build generated, against the font file it came from.
 
-#include "hosts/common/text_font.h"
+#include "support/text_font.h"
 
 #include <gtest/gtest.h>
 

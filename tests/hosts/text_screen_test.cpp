@@ -1,6 +1,6 @@
 // The 80 x 25 console: where writes land, wrapping, scrolling, and the picture of it.
 
-#include "hosts/common/text_screen.h"
+#include "hosts/screen/text_screen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "hosts/common/tick_clock.h"
+#include "hosts/clocks/tick_clock.h"
 
 #include <gtest/gtest.h>
 

@@ -15,8 +15,8 @@
 #include <thread>
 
 #include "core/surface.h"
-#include "hosts/common/retrace_clock.h"
-#include "hosts/common/vga_colour.h"
+#include "hosts/clocks/retrace_clock.h"
+#include "support/vga_colour.h"
 #include "hosts/window/window_video.h"
 #include "tests/end_to_end/run_binary.h"
 

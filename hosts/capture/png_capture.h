@@ -1,0 +1,49 @@
+#pragma once
+// Screens as 8-bit indexed PNGs of 320 x 200, the palette expanded as the display shows it.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "core/palette.h"
+#include "support/frame_stream.h"
+#include "support/replace_file.h"
+
+namespace relief {
+
+// Writes the 64000-byte screen to path; false (with a reason in error) when it cannot. The image
+// appears under path only once it is complete; a symbolic link at path is replaced, never
+// written through.
+bool write_indexed_png(const std::filesystem::path& path, const uint8_t* screen,
+                       const Palette& palette, std::string& error,
+                       Placing placing = Placing::Replace);
+
+// The path of a new file in directory named prefix-NNNNN.png that does not exist yet, counting
+// up from start; used for screenshots that must never overwrite a file.
+std::filesystem::path unused_numbered_path(const std::filesystem::path& directory,
+                                           const std::string& prefix, unsigned start = 0);
+
+// Every frame of a run into DIR/frame-NNNNN.png, numbered from 00000 across the whole run, and
+// onto a frame stream when one is open.
+class FrameCapture {
+  public:
+    // Creates the directory when missing; false (with a reason) when it cannot be written.
+    bool open(const std::filesystem::path& directory, std::string& error);
+    // Also sends every frame onto the descriptor (FrameStream).
+    bool open_stream(int fd, std::string& error) { return stream_.open(fd, error); }
+    bool active() const { return active_ || stream_.active(); }
+    // Writes the next frame. A failed write is reported once on standard error and ends the
+    // capture; the run itself goes on, and ends with status 1 (failed()).
+    void capture(const uint8_t* screen, const Palette& palette);
+    unsigned frames_written() const { return next_; }
+    bool failed() const { return failed_ || stream_.failed(); }
+
+  private:
+    FrameStream stream_;
+    std::filesystem::path directory_;
+    unsigned next_ = 0;
+    bool active_ = false;
+    bool failed_ = false;
+};
+
+}  // namespace relief

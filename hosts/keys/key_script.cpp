@@ -1,0 +1,63 @@
+#include "hosts/keys/key_script.h"
+
+#include <charconv>
+
+namespace relief {
+
+std::optional<std::vector<ScriptedKey>> parse_key_script(std::string_view text,
+                                                         std::string& error) {
+    std::vector<ScriptedKey> keys;
+    std::size_t position = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', position);
+        const std::string_view entry = text.substr(
+            position, comma == std::string_view::npos ? std::string_view::npos : comma - position);
+        ScriptedKey key;
+        std::string_view digits = entry;
+        if (!digits.empty() && digits.back() == 'x') {
+            key.extended = true;
+            digits.remove_suffix(1);
+        }
+        const auto [end, result] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), key.polls);
+        if (digits.empty() || result != std::errc{} || end != digits.data() + digits.size()) {
+            error = "RELIEF_KEYS: '" + std::string(entry) +
+                    "' is not a frame count N or Nx (in a list such as 0,120x,500)";
+            return std::nullopt;
+        }
+        keys.push_back(key);
+        if (comma == std::string_view::npos)
+            break;
+        position = comma + 1;
+    }
+    return keys;
+}
+
+bool KeyScript::waiting() {
+    if (scan_pending_ || next_ >= keys_.size())
+        return true;
+    const bool due = polls_ >= keys_[next_].polls;
+    if (!due)
+        ++polls_;
+    return due;
+}
+
+uint8_t KeyScript::read() {
+    if (scan_pending_) {
+        scan_pending_ = false;
+        ++next_;
+        polls_ = 0;
+        return kScriptedScanCode;
+    }
+    if (next_ >= keys_.size())
+        return kEnterKey;
+    if (keys_[next_].extended) {
+        scan_pending_ = true;
+        return 0;
+    }
+    ++next_;
+    polls_ = 0;
+    return kEnterKey;
+}
+
+}  // namespace relief

@@ -1,0 +1,188 @@
+#include "hosts/keys/terminal_key_decoder.h"
+
+#include <algorithm>
+
+#include "hosts/keys/pc_keys.h"
+
+namespace relief {
+
+namespace {
+
+constexpr uint8_t kEsc = 0x1B;
+
+uint8_t plain_key(uint8_t byte) {
+    if (byte == '\n' || byte == '\r')
+        return pc_key::kEnter;
+    if (byte == 127 || byte == 8)
+        return pc_key::kBackspace;
+    return byte;
+}
+
+// The final byte of a CSI sequence ends it (ECMA-48: 0x40..0x7E).
+bool is_final_byte(uint8_t byte) {
+    return byte >= 0x40 && byte <= 0x7E;
+}
+
+bool is_control_byte(uint8_t byte) {
+    return byte < 0x20 || byte == 127;
+}
+
+// Keys named by a number are all below this; larger numbers, however many digits, stay here.
+constexpr unsigned kNoKeyNumber = 1000;
+
+// Keys named by a letter: ESC [ A, ESC O A, ESC [ 1 ; 5 A and the like.
+uint8_t letter_scan_code(uint8_t letter) {
+    switch (letter) {
+        case 'A':
+            return pc_key::kUp;
+        case 'B':
+            return pc_key::kDown;
+        case 'C':
+            return pc_key::kRight;
+        case 'D':
+            return pc_key::kLeft;
+        case 'H':
+            return pc_key::kHome;
+        case 'F':
+            return pc_key::kEnd;
+        case 'P':
+            return pc_key::function_key(1);
+        case 'Q':
+            return pc_key::function_key(2);
+        case 'R':
+            return pc_key::function_key(3);
+        case 'S':
+            return pc_key::function_key(4);
+        default:
+            return 0;
+    }
+}
+
+// Keys named by a number: ESC [ n ~ with n as VT220 and xterm number them.
+uint8_t tilde_scan_code(unsigned number) {
+    switch (number) {
+        case 1:
+        case 7:
+            return pc_key::kHome;
+        case 2:
+            return pc_key::kInsert;
+        case 3:
+            return pc_key::kDelete;
+        case 4:
+        case 8:
+            return pc_key::kEnd;
+        case 5:
+            return pc_key::kPageUp;
+        case 6:
+            return pc_key::kPageDown;
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15:
+            return pc_key::function_key(static_cast<int>(number) - 10);
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21:
+            return pc_key::function_key(static_cast<int>(number) - 11);
+        case 23:
+        case 24:
+            return pc_key::function_key(static_cast<int>(number) - 12);
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+void TerminalKeyDecoder::feed(const uint8_t* bytes, std::size_t count, std::deque<uint8_t>& keys) {
+    for (std::size_t i = 0; i < count; ++i)
+        feed_byte(bytes[i], keys);
+}
+
+void TerminalKeyDecoder::feed_byte(uint8_t byte, std::deque<uint8_t>& keys) {
+    if (discarding_) {
+        if (is_final_byte(byte))
+            discarding_ = false;
+        if (!is_control_byte(byte))
+            return;
+        // A control byte: it was no sequence after all (Alt+[ and then pasted text, say).
+        discarding_ = false;
+    }
+    if (pending_ == 0) {
+        if (byte == kEsc)
+            buffer_[pending_++] = byte;
+        else
+            keys.push_back(plain_key(byte));
+        return;
+    }
+    if (pending_ == 1) {
+        if (byte == '[' || byte == 'O') {
+            buffer_[pending_++] = byte;
+            return;
+        }
+        // Esc and then anything else (Alt+key, or Esc typed twice): the Esc stood alone.
+        pending_ = 0;
+        keys.push_back(pc_key::kEscape);
+        feed_byte(byte, keys);
+        return;
+    }
+    if (is_control_byte(byte)) {
+        // A control key inside a sequence means it was no sequence: Alt+[ and then Enter, say.
+        flush_pending(keys);
+        feed_byte(byte, keys);
+        return;
+    }
+    // The Linux console's F1..F5 are ESC [ [ A..E: a second '[' right after the first.
+    const bool console_prefix = pending_ == 2 && buffer_[1] == '[' && byte == '[';
+    const bool console_function_key = pending_ == 3 && buffer_[1] == '[' && buffer_[2] == '[';
+    if (pending_ == kMaxSequence) {
+        // No key of ours is this long: drop it, up to and with its final byte.
+        pending_ = 0;
+        discarding_ = !is_final_byte(byte);
+        return;
+    }
+    buffer_[pending_++] = byte;
+    if ((is_final_byte(byte) && !console_prefix) || console_function_key) {
+        finish_sequence(keys);
+    }
+}
+
+void TerminalKeyDecoder::finish_sequence(std::deque<uint8_t>& keys) {
+    const uint8_t final_byte = buffer_[pending_ - 1];
+    uint8_t scan = 0;
+    if (buffer_[1] == '[' && pending_ == 4 && buffer_[2] == '[') {
+        if (final_byte >= 'A' && final_byte <= 'E')
+            scan = pc_key::function_key(final_byte - 'A' + 1);
+    } else if (buffer_[1] == 'O' && final_byte == 'M') {
+        // The keypad's Enter in application mode.
+        pending_ = 0;
+        keys.push_back(pc_key::kEnter);
+        return;
+    } else if (final_byte == '~') {
+        // Only the first parameter names the key; a second one is the modifier.
+        unsigned number = 0;
+        for (std::size_t i = 2; i + 1 < pending_ && buffer_[i] >= '0' && buffer_[i] <= '9'; ++i) {
+            number = std::min(number * 10 + (buffer_[i] - '0'), kNoKeyNumber);
+        }
+        scan = tilde_scan_code(number);
+    } else {
+        scan = letter_scan_code(final_byte);
+    }
+    pending_ = 0;
+    if (scan != 0) {
+        keys.push_back(0);
+        keys.push_back(scan);
+    }
+}
+
+void TerminalKeyDecoder::flush_pending(std::deque<uint8_t>& keys) {
+    for (std::size_t i = 0; i < pending_; ++i)
+        keys.push_back(plain_key(buffer_[i]));
+    pending_ = 0;
+    discarding_ = false;
+}
+
+}  // namespace relief

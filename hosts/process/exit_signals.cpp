@@ -1,0 +1,124 @@
+#include "hosts/process/exit_signals.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <initializer_list>
+#include <iterator>
+
+#include "hosts/process/terminal_mode.h"
+
+namespace relief {
+
+namespace {
+
+// Signal handlers can reach only static state.
+volatile std::sig_atomic_t pending_signal = 0;
+bool installed = false;
+
+// Signals whose default action ends the process without a fault of ours: the run ends at the
+// next operation, cleanly. The real-time signals (also ending the process by default) are added
+// in the installer, as SIGRTMIN and SIGRTMAX are not constants.
+constexpr int kExitSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGPIPE,   SIGQUIT,
+                                SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                                SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,    SIGSTKFLT};
+// Signals of a fault: the terminal is given back at once, then the signal takes its course.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS};
+struct sigaction earlier_crash_actions[std::size(kCrashSignals)] = {};
+
+// True when the process was started with the signal ignored (nohup, a parent's choice): it
+// stays ignored.
+bool ignored_from_start(int signal_number) {
+    struct sigaction current {};
+    return ::sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
+extern "C" void note_exit_signal(int signal_number) {
+    if (pending_signal != 0) {
+        restore_terminal_now();
+        ::_exit(128 + signal_number);
+    }
+    pending_signal = signal_number;
+}
+
+extern "C" void stop_with_terminal_given_back(int signal_number) {
+    const int saved_errno = errno;
+    suspend_terminal_now();
+    // Stop for real with the default action, then carry on from here when continued.
+    struct sigaction stop {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    struct sigaction ours {};
+    ::sigaction(signal_number, &stop, &ours);
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, signal_number);
+    ::sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+    ::raise(signal_number);
+    // Continued (SIGCONT).
+    ::sigaction(signal_number, &ours, nullptr);
+    resume_terminal_now();
+    errno = saved_errno;
+}
+
+extern "C" void restore_then_crash(int signal_number) {
+    restore_terminal_now();
+    // Hand the signal to what was there before us. It is blocked until this handler returns,
+    // so it is delivered then; a fault also recurs when its instruction runs again.
+    for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
+        if (kCrashSignals[i] == signal_number) {
+            ::sigaction(signal_number, &earlier_crash_actions[i], nullptr);
+        }
+    }
+    ::raise(signal_number);
+}
+
+}  // namespace
+
+void install_exit_signal_handlers() {
+    if (installed)
+        return;
+    installed = true;
+    struct sigaction action {};
+    action.sa_handler = note_exit_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: blocking waits return and look at the flag
+    for (int s : kExitSignals) {
+        if (!ignored_from_start(s))
+            sigaction(s, &action, nullptr);
+    }
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) {
+        if (!ignored_from_start(s))
+            sigaction(s, &action, nullptr);
+    }
+
+    if (!ignored_from_start(SIGTSTP)) {
+        struct sigaction stop {};
+        stop.sa_handler = stop_with_terminal_given_back;
+        sigemptyset(&stop.sa_mask);
+        stop.sa_flags = SA_RESTART;
+        sigaction(SIGTSTP, &stop, nullptr);
+    }
+
+    // Crash handlers run on a stack of their own, so a stack overflow still restores.
+    static char crash_stack[64 * 1024];
+    stack_t alternate{};
+    alternate.ss_sp = crash_stack;
+    alternate.ss_size = sizeof crash_stack;
+    sigaltstack(&alternate, nullptr);
+    struct sigaction crash {};
+    crash.sa_handler = restore_then_crash;
+    sigemptyset(&crash.sa_mask);
+    crash.sa_flags = SA_ONSTACK;
+    for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
+        if (!ignored_from_start(kCrashSignals[i]))
+            sigaction(kCrashSignals[i], &crash, &earlier_crash_actions[i]);
+    }
+}
+
+int pending_exit_signal() {
+    return pending_signal;
+}
+
+}  // namespace relief
