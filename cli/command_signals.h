@@ -1,11 +1,22 @@
 #pragma once
-// How the relief command stands to signals while a program runs under it: a signal ignored at
-// its start stays ignored, and relief can end by a signal the way an interrupted command does.
+// How the relief command stands to signals while a program runs under it: one set of signals it
+// answers, for run and record alike; a signal ignored at its start stays ignored; and relief can
+// end by a signal the way an interrupted command does.
+
+#include <signal.h>
 
 namespace relief::cli {
 
-// True when the signal was ignored when relief started (nohup, a shell's background job).
-bool ignored_at_start(int signal_number);
+// The signals relief answers while a program runs under it.
+inline constexpr int kCommandSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// handler for each of kCommandSignals, but those ignored when relief started (nohup, a shell's
+// background job), which stay ignored for relief and for the program. flags as sigaction's,
+// SA_SIGINFO always added.
+void catch_command_signals(void (*handler)(int, siginfo_t*, void*), int flags);
+
+// kCommandSignals as a set, to block while a program is being started.
+sigset_t command_signal_set();
 
 // Ends relief by the signal, its default action restored and unblocked; no core is left, as
 // whatever had one to leave has left it. 128 + signal if the signal does not end it.

@@ -24,7 +24,7 @@ std::optional<Relief> import_file(const std::filesystem::path& picture,
     return import_luma(picture_luma(view), view.width, view.height, options);
 }
 
-int run_import(const ImportRequest& request) {
+int relief_import(const ImportRequest& request) {
     std::string error;
     const std::optional<Relief> relief = import_file(request.picture, request.options, error);
     if (!relief || !replace_file(request.output, *relief, error) ||

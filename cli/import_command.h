@@ -22,6 +22,6 @@ struct ImportRequest {
 };
 
 // 0, or 2 after one line on standard error.
-int run_import(const ImportRequest& request);
+int relief_import(const ImportRequest& request);
 
 }  // namespace relief::cli

@@ -1,4 +1,4 @@
-#include "cli/cli_definition.h"
+#include "cli/command_line.h"
 #include "support/standard_descriptors.h"
 
 int main(int argc, char** argv) {

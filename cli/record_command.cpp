@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,20 +19,17 @@
 
 #include "cli/command_signals.h"
 #include "cli/install_layout.h"
-#include "cli/program_environment.h"
+#include "cli/program_launch.h"
 #include "cli/record_progress.h"
 #include "cli/relief_source.h"
 #include "cli/run_folder.h"
 #include "support/frame_stream.h"
 #include "support/replace_file.h"
 
-extern char** environ;
-
 namespace relief::cli {
 
 namespace {
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // The descriptor the program writes its frames to.
 constexpr int kFrameFd = 3;
 // A scripted key this many frames off never comes within a recording.
@@ -41,7 +37,7 @@ constexpr const char* kKeyNeverDue = "4294967295";
 
 volatile sig_atomic_t stop_signal = 0;
 
-extern "C" void note_stop_signal(int signal_number) {
+extern "C" void note_stop_signal(int signal_number, siginfo_t*, void*) {
     stop_signal = signal_number;
 }
 
@@ -125,48 +121,25 @@ class RecordedProgram {
             return false;
         }
         const int null_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-
-        // Made before the fork: after it the child makes only async-signal-safe calls.
-        const Settings settings{{"RELIEF_DISPLAY", "none"},
-                                {"RELIEF_PACE", "max"},
-                                {"RELIEF_KEYS", keys},
-                                {"RELIEF_FRAME_FD", std::to_string(kFrameFd)}};
-        std::vector<std::string> env =
-            program_environment(settings, {"RELIEF_CAPTURE", "RELIEF_FULLSCREEN"});
-        std::vector<char*> envp = environment_pointers(env);
-        std::string path = binary.string();
-        std::string name = "relief-" + program;
-        char* argv[] = {name.data(), nullptr};
-
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            // exec gives the caught signals back their default; ignored ones stay ignored.
-            if (null_fd >= 0)
-                ::dup2(null_fd, 0);
-            ::dup2(output_fd_, 1);
-            ::dup2(output_fd_, 2);
-            // dup2 onto a descriptor clears its close-on-exec flag; a pipe already on 3 keeps
-            // it, so it is moved first.
-            if (frames[1] == kFrameFd) {
-                ::fcntl(kFrameFd, F_SETFD, 0);
-            } else {
-                ::dup2(frames[1], kFrameFd);
-            }
-            if (::chdir(folder.c_str()) != 0)
-                ::_exit(126);
-            environ = envp.data();
-            ::execv(path.c_str(), argv);
-            ::_exit(127);
-        }
-        const int fork_error = errno;
+        ProgramLaunch launch;
+        launch.binary = binary;
+        launch.program = program;
+        launch.folder = folder;
+        launch.settings = {{"RELIEF_DISPLAY", "none"},
+                           {"RELIEF_PACE", "max"},
+                           {"RELIEF_KEYS", keys},
+                           {"RELIEF_FRAME_FD", std::to_string(kFrameFd)}};
+        launch.dropped = {"RELIEF_CAPTURE", "RELIEF_FULLSCREEN"};
+        if (null_fd >= 0)
+            launch.descriptors.push_back({null_fd, 0});
+        launch.descriptors.push_back({output_fd_, 1});
+        launch.descriptors.push_back({output_fd_, 2});
+        launch.descriptors.push_back({frames[1], kFrameFd});
+        pid_ = launch_program(launch, error);
         ::close(frames[1]);
         if (null_fd >= 0)
             ::close(null_fd);
-        if (pid_ < 0) {
-            error = "cannot start " + path + ": " + std::strerror(fork_error);
-            return false;
-        }
-        return true;
+        return pid_ > 0;
     }
 
     int frames_fd() const { return frames_fd_; }
@@ -174,9 +147,7 @@ class RecordedProgram {
 
     // Waits for the program's own end; its wait status.
     int wait() {
-        int status = 0;
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
+        const int status = wait_for_program(pid_);
         pid_ = -1;
         return status;
     }
@@ -240,16 +211,15 @@ class TemporaryOutput {
     std::filesystem::path path_;
 };
 
-std::unique_ptr<FrameEncoder> make_encoder(RecordingFormat format,
-                                           const std::filesystem::path& path, unsigned scale,
-                                           std::string& error) {
+std::unique_ptr<FrameEncoder> make_encoder(RecordingFormat format, const EncoderFile& file,
+                                           unsigned scale, std::string& error) {
     switch (format) {
         case RecordingFormat::Gif:
-            return make_gif_encoder(path, scale, error);
+            return make_gif_encoder(file, scale, error);
         case RecordingFormat::Mp4:
-            return make_video_encoder(path, VideoCodec::H264, scale, error);
+            return make_video_encoder(file, VideoCodec::H264, scale, error);
         case RecordingFormat::WebM:
-            return make_video_encoder(path, VideoCodec::Vp9, scale, error);
+            return make_video_encoder(file, VideoCodec::Vp9, scale, error);
     }
     return nullptr;
 }
@@ -308,18 +278,6 @@ std::optional<Recorded> record_frames(const RecordRequest& request,
     return recorded;
 }
 
-// The encoders name the file they write, which is the temporary one; the user knows the output.
-std::string named_as_output(std::string reason, const std::filesystem::path& temporary,
-                            const std::filesystem::path& output) {
-    const std::string from = temporary.string();
-    if (from.empty())
-        return reason;
-    for (std::size_t at = reason.find(from); at != std::string::npos;
-         at = reason.find(from, at + output.string().size()))
-        reason.replace(at, from.size(), output.string());
-    return reason;
-}
-
 int fail(const Failure& failure) {
     std::fprintf(stderr, "relief record: %s\n", failure.reason.c_str());
     return failure.status;
@@ -356,7 +314,7 @@ std::string recording_keys(const RecordRequest& request) {
     return request.keys + "," + kKeyNeverDue;
 }
 
-int run_record(const RecordRequest& request) {
+int relief_record(const RecordRequest& request) {
     // Everything that can be checked is, before anything runs or is written.
     const std::optional<RecordingFormat> format = recording_format(request.output);
     if (!format)
@@ -375,24 +333,17 @@ int run_record(const RecordRequest& request) {
     if (!relief)
         return fail({2, failure.reason});
 
-    // From here on a signal ends the recording by the way that removes what it wrote.
-    for (const int s : kStopSignals) {
-        // A signal ignored at the start (nohup) stays ignored.
-        if (ignored_at_start(s))
-            continue;
-        struct sigaction action {};
-        action.sa_handler = note_stop_signal;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(s, &action, nullptr);
-    }
+    // From here on a signal ends the recording by the way that removes what it wrote. Reads
+    // are not restarted, so the recorder notices it at once.
+    catch_command_signals(note_stop_signal, 0);
 
     TemporaryOutput temporary;
     if (!temporary.make(request.output, failure.reason))
         return fail({2, failure.reason});
-    std::unique_ptr<FrameEncoder> encoder =
-        make_encoder(*format, temporary.path(), scale, failure.reason);
+    std::unique_ptr<FrameEncoder> encoder = make_encoder(
+        *format, EncoderFile(temporary.path(), request.output.string()), scale, failure.reason);
     if (!encoder)
-        return fail({2, named_as_output(failure.reason, temporary.path(), request.output)});
+        return fail({2, failure.reason});
     std::optional<RunFolder> folder = RunFolder::make(*relief, failure.reason);
     if (!folder)
         return fail({1, failure.reason});
@@ -406,7 +357,6 @@ int run_record(const RecordRequest& request) {
     // Whatever ended the recording, nothing of it is left under a temporary name.
     const unsigned pictures = encoder->frames_stored();
     encoder.reset();
-    failure.reason = named_as_output(failure.reason, temporary.path(), request.output);
     if (stop_signal != 0) {
         folder.reset();
         temporary.discard();

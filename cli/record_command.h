@@ -48,6 +48,6 @@ std::string recording_keys(const RecordRequest& request);
 // Records, and returns 0; 1 when the recording failed, 2 when nothing could be started, each
 // after one line on standard error. Ended by a signal, it removes what it wrote and ends by the
 // same signal.
-int run_record(const RecordRequest& request);
+int relief_record(const RecordRequest& request);
 
 }  // namespace relief::cli

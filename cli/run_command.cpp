@@ -1,29 +1,21 @@
 #include "cli/run_command.h"
 
 #include <signal.h>
-#include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <optional>
-#include <system_error>
 
 #include "cli/command_signals.h"
 #include "cli/install_layout.h"
+#include "cli/program_launch.h"
 #include "cli/relief_source.h"
 #include "cli/run_folder.h"
-
-extern char** environ;
 
 namespace relief::cli {
 
 namespace {
-
-constexpr int kForwardedSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 volatile sig_atomic_t running_child = 0;
 
@@ -67,7 +59,7 @@ Settings settings_of(const RunRequest& request) {
     return settings;
 }
 
-int run_run(const RunRequest& request) {
+int relief_run(const RunRequest& request) {
     std::string error;
     const std::optional<std::filesystem::path> binary = find_program_binary(request.program, error);
     if (!binary)
@@ -79,55 +71,19 @@ int run_run(const RunRequest& request) {
     if (!folder)
         fail(error);
 
-    // Made before the fork: after it the child makes only async-signal-safe calls.
-    std::vector<std::string> env = program_environment(settings_of(request));
-    std::vector<char*> envp = environment_pointers(env);
-    std::string path = binary->string();
-    std::string name = "relief-" + request.program;
-    char* argv[] = {name.data(), nullptr};
-
-    // The signals wait, blocked, until the child's number is known.
-    sigset_t forwarded, before;
-    sigemptyset(&forwarded);
-    for (const int s : kForwardedSignals)
-        sigaddset(&forwarded, s);
-    ::sigprocmask(SIG_BLOCK, &forwarded, &before);
-    bool ours[std::size(kForwardedSignals)] = {};
-    for (std::size_t i = 0; i < std::size(kForwardedSignals); ++i) {
-        // A signal ignored at the start (nohup) stays ignored, for relief and for the program.
-        if (ignored_at_start(kForwardedSignals[i]))
-            continue;
-        struct sigaction action {};
-        action.sa_sigaction = forward_signal;
-        action.sa_flags = SA_SIGINFO | SA_RESTART;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(kForwardedSignals[i], &action, nullptr);
-        ours[i] = true;
-    }
-
-    const pid_t child = ::fork();
-    if (child == 0) {
-        for (std::size_t i = 0; i < std::size(kForwardedSignals); ++i) {
-            if (ours[i])
-                ::signal(kForwardedSignals[i], SIG_DFL);
-        }
-        ::sigprocmask(SIG_SETMASK, &before, nullptr);
-        if (::chdir(folder->path().c_str()) != 0)
-            ::_exit(126);
-        environ = envp.data();
-        ::execv(path.c_str(), argv);
-        ::_exit(127);
-    }
+    catch_command_signals(forward_signal, SA_RESTART);
+    ProgramLaunch launch;
+    launch.binary = *binary;
+    launch.program = request.program;
+    launch.folder = folder->path();
+    launch.settings = settings_of(request);
+    launch.running = &running_child;
+    const pid_t child = launch_program(launch, error);
     if (child < 0) {
         folder.reset();
-        fail(std::string("cannot start ") + path + ": " + std::strerror(errno));
+        fail(error);
     }
-    running_child = child;
-    ::sigprocmask(SIG_SETMASK, &before, nullptr);
-
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    const int status = wait_for_program(child);
     running_child = 0;
     folder.reset();
     end_like(status);

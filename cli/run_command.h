@@ -32,6 +32,6 @@ Settings settings_of(const RunRequest& request);
 
 // Runs the program to its end and returns its exit status; re-raises the signal that ended it.
 // A failure before the program starts is one line on standard error and status 2.
-int run_run(const RunRequest& request);
+int relief_run(const RunRequest& request);
 
 }  // namespace relief::cli

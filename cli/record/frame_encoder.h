@@ -2,14 +2,16 @@
 // What relief record writes a run into: one picture per refresh of the 70.086 Hz display, as
 // the viewer saw it, turned into a file of one format (GIF, MP4, WebM).
 //
-// An encoder is given the path of a file that already exists, empty, under a temporary name the
-// recorder made; the encoder fills it and closes it in finish(). Placing it under its final name,
-// or removing it after a failure, is the recorder's.
+// An encoder is given a file that already exists, empty, under a temporary name the recorder
+// made, and the name the user gave the recording; the encoder fills the file and closes it in
+// finish(), and its messages name the user's file. Placing the file under its final name, or
+// removing it after a failure, is the recorder's.
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/palette.h"
 #include "core/screen.h"
@@ -36,6 +38,17 @@ class FrameEncoder {
     virtual unsigned frames_stored() const = 0;
 };
 
+// The file an encoder fills, and the name its messages give it.
+struct EncoderFile {
+    EncoderFile(const char* file) : path(file), name(path.string()) {}
+    EncoderFile(const std::filesystem::path& file) : path(file), name(file.string()) {}
+    EncoderFile(const std::filesystem::path& file, std::string shown_as)
+        : path(file), name(std::move(shown_as)) {}
+
+    std::filesystem::path path;
+    std::string name;
+};
+
 enum class VideoCodec {
     H264,  // .mp4
     Vp9,   // .webm
@@ -43,10 +56,9 @@ enum class VideoCodec {
 
 // scale: the whole-number enlargement of the 320 x 200 screen, nearest neighbour, 1..8.
 // Each returns nullptr with a one-line reason when the file cannot be started.
-std::unique_ptr<FrameEncoder> make_gif_encoder(const std::filesystem::path& path, unsigned scale,
+std::unique_ptr<FrameEncoder> make_gif_encoder(const EncoderFile& file, unsigned scale,
                                                std::string& error);
-std::unique_ptr<FrameEncoder> make_video_encoder(const std::filesystem::path& path,
-                                                 VideoCodec codec, unsigned scale,
-                                                 std::string& error);
+std::unique_ptr<FrameEncoder> make_video_encoder(const EncoderFile& file, VideoCodec codec,
+                                                 unsigned scale, std::string& error);
 
 }  // namespace relief::cli

@@ -84,8 +84,8 @@ Rect changed_rect(const Screen& a, const Screen& b) {
 
 class GifEncoder final : public FrameEncoder {
   public:
-    GifEncoder(const std::filesystem::path& path, int fd, unsigned scale)
-        : path_(path), fd_(fd), scale_(static_cast<int>(scale)) {
+    GifEncoder(std::string name, int fd, unsigned scale)
+        : name_(std::move(name)), fd_(fd), scale_(static_cast<int>(scale)) {
         output_.resize(kOutputBytes);
         line_.resize(static_cast<std::size_t>(kSurfaceWidth) * scale);
     }
@@ -99,7 +99,7 @@ class GifEncoder final : public FrameEncoder {
         int gif_error = 0;
         gif_ = EGifOpen(this, write_out, &gif_error);
         if (gif_ == nullptr) {
-            error = path_.string() + ": cannot start the GIF: " + gif_reason(gif_error);
+            error = name_ + ": cannot start the GIF: " + gif_reason(gif_error);
             return false;
         }
         EGifSetGifVersion(gif_, true);
@@ -108,7 +108,7 @@ class GifEncoder final : public FrameEncoder {
 
     bool add_frame(const Screen& screen, const Palette& palette, std::string& error) override {
         if (failed_ || finished_) {
-            error = failed_ ? reason_ : path_.string() + ": the GIF is already finished";
+            error = failed_ ? reason_ : name_ + ": the GIF is already finished";
             return false;
         }
         const int64_t refresh = refreshes_++;
@@ -305,7 +305,7 @@ class GifEncoder final : public FrameEncoder {
 
     void fail_with(const std::string& why) {
         if (!failed_)
-            reason_ = path_.string() + ": " + why;
+            reason_ = name_ + ": " + why;
         failed_ = true;
     }
 
@@ -328,7 +328,7 @@ class GifEncoder final : public FrameEncoder {
         }
     }
 
-    std::filesystem::path path_;
+    std::string name_;  // the user's file, to begin reasons with
     int fd_ = -1;
     int scale_ = 1;
     GifFileType* gif_ = nullptr;
@@ -359,18 +359,18 @@ class GifEncoder final : public FrameEncoder {
 
 }  // namespace
 
-std::unique_ptr<FrameEncoder> make_gif_encoder(const std::filesystem::path& path, unsigned scale,
+std::unique_ptr<FrameEncoder> make_gif_encoder(const EncoderFile& file, unsigned scale,
                                                std::string& error) {
     if (scale < 1 || scale > 8) {
         error = "the GIF scale must be 1 to 8, not " + std::to_string(scale);
         return nullptr;
     }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    const int fd = ::open(file.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0) {
-        error = path.string() + ": " + std::strerror(errno);
+        error = file.name + ": " + std::strerror(errno);
         return nullptr;
     }
-    auto encoder = std::make_unique<GifEncoder>(path, fd, scale);
+    auto encoder = std::make_unique<GifEncoder>(file.name, fd, scale);
     if (!encoder->open(error))
         return nullptr;
     return encoder;

@@ -80,7 +80,7 @@ class VideoEncoder final : public FrameEncoder {
   public:
     explicit VideoEncoder(unsigned scale) : picture_(scale) {}
 
-    bool start(const std::filesystem::path& path, const Format& format, std::string& error);
+    bool start(const EncoderFile& file, const Format& format, std::string& error);
     bool add_frame(const Screen& screen, const Palette& palette, std::string& error) override;
     bool finish(std::string& error) override;
     unsigned frames_stored() const override { return frames_; }
@@ -93,7 +93,7 @@ class VideoEncoder final : public FrameEncoder {
     bool fail(std::string reason, std::string& error);
 
     VideoPicture picture_;
-    std::string name_;  // the path, to begin reasons with
+    std::string name_;  // the user's file, to begin reasons with
     std::unique_ptr<AVFormatContext, FreeFormat> muxer_;
     CodecPointer codec_;
     AVStream* stream_ = nullptr;  // the muxer's
@@ -106,11 +106,10 @@ class VideoEncoder final : public FrameEncoder {
     std::string failure_;  // once a write failed, every later call reports it
 };
 
-bool VideoEncoder::start(const std::filesystem::path& path, const Format& format,
-                         std::string& error) {
-    name_ = path.string();
+bool VideoEncoder::start(const EncoderFile& file, const Format& format, std::string& error) {
+    name_ = file.name;
     // As a file: URL, so that no part of the path is read as a protocol's name.
-    const std::string url = "file:" + name_;
+    const std::string url = "file:" + file.path.string();
     AVFormatContext* muxer = nullptr;
     int result = avformat_alloc_output_context2(&muxer, nullptr, format.container, url.c_str());
     if (result < 0)
@@ -284,9 +283,8 @@ bool VideoEncoder::fail(std::string reason, std::string& error) {
 
 }  // namespace
 
-std::unique_ptr<FrameEncoder> make_video_encoder(const std::filesystem::path& path,
-                                                 VideoCodec codec, unsigned scale,
-                                                 std::string& error) {
+std::unique_ptr<FrameEncoder> make_video_encoder(const EncoderFile& file, VideoCodec codec,
+                                                 unsigned scale, std::string& error) {
     if (scale < kMinVideoScale || scale > kMaxVideoScale) {
         error = "the video scale must be " + std::to_string(kMinVideoScale) + " to " +
                 std::to_string(kMaxVideoScale) + ", not " + std::to_string(scale);
@@ -295,7 +293,7 @@ std::unique_ptr<FrameEncoder> make_video_encoder(const std::filesystem::path& pa
     keep_ffmpeg_quiet();
     forget_ffmpeg_error();
     auto encoder = std::make_unique<VideoEncoder>(scale);
-    if (!encoder->start(path, codec == VideoCodec::H264 ? kH264 : kVp9, error))
+    if (!encoder->start(file, codec == VideoCodec::H264 ? kH264 : kVp9, error))
         return nullptr;
     return encoder;
 }

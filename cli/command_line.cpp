@@ -1,0 +1,185 @@
+#include "cli/command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "cli/import_command.h"
+#include "cli/record_command.h"
+#include "cli/run_command.h"
+
+namespace relief::cli {
+
+namespace {
+
+const std::map<std::string, Fit> kFits{
+    {"cover", Fit::Cover}, {"contain", Fit::Contain}, {"stretch", Fit::Stretch}};
+
+// The program a subcommand runs, its first positional argument.
+void add_program_positional(CLI::App& command, std::string& program) {
+    command.add_option("program", program, "Which program")
+        ->type_name("PROGRAM")
+        ->required()
+        ->check(CLI::IsMember({"one", "two", "three"}));
+}
+
+void add_relief_option(CLI::App& command, std::filesystem::path& relief) {
+    command
+        .add_option("--relief", relief,
+                    "A relief file (64000 bytes) or a picture, imported on the fly; "
+                    "default: the installed relief")
+        ->type_name("FILE");
+}
+
+CLI::App& define_run(CLI::App& app, RunRequest& run) {
+    CLI::App& command = *app.add_subcommand(
+        "run", "Run ReliefOne, ReliefTwo or ReliefThree on a relief, in a private folder");
+    command.footer(
+        "Relative paths are taken from the current folder. The program's exit status, or the "
+        "signal that ended it, is relief's.");
+    add_program_positional(command, run.program);
+    add_relief_option(command, run.relief);
+    command.add_option("--display", run.display, "Where the picture goes (RELIEF_DISPLAY)")
+        ->check(CLI::IsMember({"window", "terminal", "none"}));
+    command.add_option("--keys", run.keys, "Scripted keys, e.g. 0,120x,500 (RELIEF_KEYS)")
+        ->type_name("KEYS");
+    command
+        .add_option("--capture", run.capture,
+                    "Save every frame as a PNG in this folder (RELIEF_CAPTURE)")
+        ->type_name("DIR");
+    command.add_option("--pace", run.pace, "Frame pacing (RELIEF_PACE)")
+        ->check(CLI::IsMember({"display", "max"}));
+    command.add_flag("--fullscreen", run.fullscreen, "Start fullscreen (RELIEF_FULLSCREEN=1)");
+    return command;
+}
+
+CLI::App& define_record(CLI::App& app, RecordRequest& record) {
+    CLI::App& command = *app.add_subcommand(
+        "record", "Record a run as the 70.086 Hz display showed it: a GIF, an MP4 or a WebM");
+    command.footer(
+        "The program runs headless, as fast as the machine allows; the file shows it as a "
+        "viewer of the display saw it, a picture per refresh. Without --frames or --seconds: "
+        "until the program ends by its --keys, or 5 seconds without them. The file appears only "
+        "when complete.");
+    add_program_positional(command, record.program);
+    command
+        .add_option("-o,--output", record.output,
+                    "The recording; .gif (lossless, 35 pictures a second), .mp4 (H.264) or "
+                    ".webm (VP9), every refresh")
+        ->type_name("FILE")
+        ->required();
+    add_relief_option(command, record.relief);
+    CLI::Option* frames =
+        command.add_option("--frames", record.frames, "How many display refreshes to record")
+            ->type_name("N")
+            ->check(CLI::Range(uint32_t{1}, kMaxRecordedFrames));
+    command
+        .add_option("--seconds", record.seconds,
+                    "How many seconds of the display to record (70.086 refreshes a second)")
+        ->type_name("S")
+        ->check(CLI::Range(0.01, kMaxRecordedSeconds))
+        ->excludes(frames);
+    command
+        .add_option("--keys", record.keys,
+                    "Scripted keys, e.g. 120 (RELIEF_KEYS); with --frames or --seconds the "
+                    "recording still lasts that long")
+        ->type_name("KEYS");
+    command
+        .add_option("--scale", record.scale,
+                    "Whole-number enlargement, nearest neighbour; default 1 for GIF "
+                    "(320 x 200), 4 for video (1280 x 960, the 4:3 picture)")
+        ->type_name("K")
+        ->check(CLI::Range(1u, kMaxRecordingScale));
+    return command;
+}
+
+// The import's words (--fit, --levels), turned into its options once the line is parsed.
+struct ImportWords {
+    std::string fit = "cover";
+    std::string levels = "auto";
+};
+
+CLI::App& define_import(CLI::App& app, ImportRequest& import, ImportWords& words) {
+    CLI::App& command = *app.add_subcommand(
+        "import", "Turn a picture (PNG, JPEG, BMP, GIF, TGA, PSD, PNM) into a relief");
+    command.footer(
+        "The picture's luma (BT.601) becomes the heights, fitted to the 320 x 200 screen shown "
+        "at 4:3. The relief file is replaced only once it is complete.");
+    command.add_option("image", import.picture, "The picture")->required()->type_name("IMAGE");
+    command.add_option("-o,--output", import.output, "The relief file to write")
+        ->type_name("FILE")
+        ->capture_default_str();
+    command
+        .add_option("--fit", words.fit,
+                    "Fitting the picture to the 4:3 screen: cover (fill it, cut the overhang), "
+                    "contain (all of it, margins at height 0), stretch")
+        ->check(CLI::IsMember({"cover", "contain", "stretch"}))
+        ->capture_default_str();
+    command.add_flag("--invert", import.options.invert, "Dark is high, light is low");
+    command
+        .add_option(
+            "--levels", words.levels,
+            "auto: the picture's lowest to highest luma become 0..255; none: luma as it is")
+        ->check(CLI::IsMember({"auto", "none"}))
+        ->capture_default_str();
+    command
+        .add_option("--blur", import.options.blur,
+                    "Soften with a Gaussian blur of R pixels (round on the screen)")
+        ->check(CLI::Range(0.0, kMaxBlur))
+        ->type_name("R");
+    command
+        .add_option("--preview", import.preview,
+                    "Also write how the relief looks (grey, 4:3) as a PNG")
+        ->type_name("PNG");
+    return command;
+}
+
+// A bad command line: one line naming the (sub)command it was for, and status 2.
+int refuse(const CLI::App& app, const CLI::ParseError& error) {
+    const CLI::App* where = &app;
+    for (const CLI::App* command : app.get_subcommands({}))
+        if (command->parsed())
+            where = command;
+    const std::string name = where == &app ? std::string("relief") : "relief " + where->get_name();
+    std::fprintf(stderr, "%s: %s (see %s --help)\n", name.c_str(), error.what(), name.c_str());
+    return 2;
+}
+
+}  // namespace
+
+int relief_main(int argc, char** argv) {
+    CLI::App app{"relief: bump-mapping demos of the VGA days, on a relief of your own"};
+    app.name("relief");
+    app.set_version_flag("--version", "relief " RELIEF_VERSION);
+    app.require_subcommand(1);
+    app.footer(
+        "The programs read a 320 x 200 relief (64000 height bytes, bumpmap.dat); RELIEF_* "
+        "environment variables set by hand still apply (README.md, \"Settings\").");
+
+    RunRequest run;
+    RecordRequest record;
+    ImportRequest import;
+    ImportWords import_words;
+    const CLI::App& run_command = define_run(app, run);
+    const CLI::App& record_command = define_record(app, record);
+    define_import(app, import, import_words);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0)
+            return app.exit(e);
+        return refuse(app, e);
+    }
+    if (run_command)
+        return relief_run(run);
+    if (record_command)
+        return relief_record(record);
+    import.options.fit = kFits.at(import_words.fit);
+    import.options.levels = import_words.levels == "none" ? Levels::None : Levels::Auto;
+    return relief_import(import);
+}
+
+}  // namespace relief::cli
