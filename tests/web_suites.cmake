@@ -36,7 +36,7 @@ endfunction()
 # themselves are held to their exact bytes by the SameBytes digests and the listed entries.
 relief_web_test(core_tests core/trig_tables_test.cpp core/light_path_test.cpp
                 core/slope_byte_test.cpp core/palette_test.cpp core/light_map_test.cpp
-                core/frame_test.cpp core/same_bytes_test.cpp
+                core/program_frame_test.cpp core/same_bytes_test.cpp
                 ARGS --gtest_filter=-TrigTablesTest.EveryEntryIsTheTruncatedLongDoubleValue)
 
 relief_web_test(relief_one_tests relief_one/render_analytic_test.cpp
