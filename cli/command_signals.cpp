@@ -4,34 +4,25 @@
 
 #include <cstdlib>
 
+#include "support/exit_signal_set.h"
+
 namespace relief::cli {
 
-namespace {
-
-bool ignored_at_start(int signal_number) {
-    struct sigaction current {};
-    return ::sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
-}
-
-}  // namespace
-
 void catch_command_signals(void (*handler)(int, siginfo_t*, void*), int flags) {
-    for (const int s : kCommandSignals) {
-        if (ignored_at_start(s))
-            continue;
-        struct sigaction action {};
-        action.sa_sigaction = handler;
-        action.sa_flags = SA_SIGINFO | flags;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(s, &action, nullptr);
-    }
+    struct sigaction action {};
+    action.sa_sigaction = handler;
+    action.sa_flags = SA_SIGINFO | flags;
+    sigemptyset(&action.sa_mask);
+    for_each_exit_signal([&action](int s) {
+        if (!signal_ignored(s))
+            ::sigaction(s, &action, nullptr);
+    });
 }
 
 sigset_t command_signal_set() {
     sigset_t set;
     sigemptyset(&set);
-    for (const int s : kCommandSignals)
-        sigaddset(&set, s);
+    for_each_exit_signal([&set](int s) { sigaddset(&set, s); });
     return set;
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "cli/command_signals.h"
+#include "support/exit_signal_set.h"
 
 extern char** environ;
 
@@ -27,11 +28,10 @@ pid_t launch_program(const ProgramLaunch& launch, std::string& error) {
     if (child == 0) {
         // A signal that came since the fork waits, blocked; it must reach the program as the
         // program's, not run relief's handler here.
-        for (const int s : kCommandSignals) {
-            struct sigaction current {};
-            if (::sigaction(s, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
+        for_each_exit_signal([](int s) {
+            if (!signal_ignored(s))
                 ::signal(s, SIG_DFL);
-        }
+        });
         for (const DescriptorMove& move : launch.descriptors) {
             // dup2 onto a descriptor clears its close-on-exec flag; one already in place keeps
             // it, so the flag is cleared by hand.

@@ -23,6 +23,7 @@
 #include "cli/record_progress.h"
 #include "cli/relief_source.h"
 #include "cli/run_folder.h"
+#include "support/exit_signal_set.h"
 #include "support/frame_stream.h"
 #include "support/replace_file.h"
 
@@ -40,6 +41,10 @@ volatile sig_atomic_t stop_signal = 0;
 extern "C" void note_stop_signal(int signal_number, siginfo_t*, void*) {
     stop_signal = signal_number;
 }
+
+// Past the file size limit a write fails with EFBIG once SIGXFSZ is caught, and the recording
+// says so in one line, as for a full disk.
+extern "C" void let_the_write_fail(int, siginfo_t*, void*) {}
 
 struct Failure {
     int status = 0;
@@ -336,6 +341,13 @@ int relief_record(const RecordRequest& request) {
     // From here on a signal ends the recording by the way that removes what it wrote. Reads
     // are not restarted, so the recorder notices it at once.
     catch_command_signals(note_stop_signal, 0);
+    if (!signal_ignored(SIGXFSZ)) {
+        struct sigaction past_the_limit {};
+        past_the_limit.sa_sigaction = let_the_write_fail;
+        past_the_limit.sa_flags = SA_SIGINFO;
+        sigemptyset(&past_the_limit.sa_mask);
+        ::sigaction(SIGXFSZ, &past_the_limit, nullptr);
+    }
 
     TemporaryOutput temporary;
     if (!temporary.make(request.output, failure.reason))

@@ -4,10 +4,10 @@
 
 #include <cerrno>
 #include <csignal>
-#include <initializer_list>
 #include <iterator>
 
 #include "hosts/process/terminal_mode.h"
+#include "support/exit_signal_set.h"
 
 namespace relief {
 
@@ -17,22 +17,13 @@ namespace {
 volatile std::sig_atomic_t pending_signal = 0;
 bool installed = false;
 
-// Signals whose default action ends the process without a fault of ours: the run ends at the
-// next operation, cleanly. The real-time signals (also ending the process by default) are added
-// in the installer, as SIGRTMIN and SIGRTMAX are not constants.
-constexpr int kExitSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGPIPE,   SIGQUIT,
-                                SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
-                                SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,    SIGSTKFLT};
+// Signals that stop the process: the terminal is given back while it is stopped, and taken
+// again when it continues. SIGTTIN and SIGTTOU come to a background job that reads from or sets
+// up the terminal; SIGSTOP cannot be caught.
+constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 // Signals of a fault: the terminal is given back at once, then the signal takes its course.
 constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS};
 struct sigaction earlier_crash_actions[std::size(kCrashSignals)] = {};
-
-// True when the process was started with the signal ignored (nohup, a parent's choice): it
-// stays ignored.
-bool ignored_from_start(int signal_number) {
-    struct sigaction current {};
-    return ::sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
-}
 
 extern "C" void note_exit_signal(int signal_number) {
     if (pending_signal != 0) {
@@ -84,21 +75,19 @@ void install_exit_signal_handlers() {
     action.sa_handler = note_exit_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;  // no SA_RESTART: blocking waits return and look at the flag
-    for (int s : kExitSignals) {
-        if (!ignored_from_start(s))
+    // The run ends at its next operation, cleanly.
+    for_each_exit_signal([&action](int s) {
+        if (!signal_ignored(s))
             sigaction(s, &action, nullptr);
-    }
-    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) {
-        if (!ignored_from_start(s))
-            sigaction(s, &action, nullptr);
-    }
+    });
 
-    if (!ignored_from_start(SIGTSTP)) {
-        struct sigaction stop {};
-        stop.sa_handler = stop_with_terminal_given_back;
-        sigemptyset(&stop.sa_mask);
-        stop.sa_flags = SA_RESTART;
-        sigaction(SIGTSTP, &stop, nullptr);
+    struct sigaction stop {};
+    stop.sa_handler = stop_with_terminal_given_back;
+    sigemptyset(&stop.sa_mask);
+    stop.sa_flags = SA_RESTART;
+    for (const int s : kStopSignals) {
+        if (!signal_ignored(s))
+            sigaction(s, &stop, nullptr);
     }
 
     // Crash handlers run on a stack of their own, so a stack overflow still restores.
@@ -112,7 +101,7 @@ void install_exit_signal_handlers() {
     sigemptyset(&crash.sa_mask);
     crash.sa_flags = SA_ONSTACK;
     for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
-        if (!ignored_from_start(kCrashSignals[i]))
+        if (!signal_ignored(kCrashSignals[i]))
             sigaction(kCrashSignals[i], &crash, &earlier_crash_actions[i]);
     }
 }

@@ -1,17 +1,17 @@
 #pragma once
 // Ending, pausing or crashing a run without leaving the terminal or display in a bad state.
 //
-// Exit signals (every signal whose default action ends the process and that is no fault: Ctrl+C,
-// Ctrl+\, SIGTERM, SIGHUP, a closed pipe, SIGUSR1/2, SIGALRM, SIGXCPU, SIGXFSZ, the real-time
-// signals, ...): the handlers only note the signal; the host notices it at its next operation
+// Exit signals (support/exit_signal_set.h): the handlers only note the signal; the host notices it at its next operation
 // (every frame asks for keys) and ends the run there, restoring everything, with status
 // 128 + the signal. A second signal before that restores the terminal at once and ends the
 // process.
 //
-// Ctrl+Z (SIGTSTP): the terminal is given back while the process is stopped and taken again
-// when it continues. Crashes (SIGSEGV, SIGABRT, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS): the
-// terminal is given back, then the signal takes its earlier course (a core dump, or a
-// sanitizer's report).
+// Ctrl+Z (SIGTSTP), and SIGTTIN and SIGTTOU (a background job touching the terminal): the
+// terminal is given back while the process is stopped and taken again when it continues. A bare
+// SIGSTOP cannot be caught: it stops the process with the terminal as it is.
+//
+// Crashes (SIGSEGV, SIGABRT, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS): the terminal is given
+// back, then the signal takes its earlier course (a core dump, or a sanitizer's report).
 //
 // A signal that was ignored when the process started (under nohup, say) stays ignored.
 

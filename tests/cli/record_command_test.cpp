@@ -111,21 +111,33 @@ TEST(ReliefRecord, AFailureOrASignalLeavesTheOldFileAndNoOther) {
         int signal;
         const char* reason;
     };
+    // Room for the relief in the private folder, not for the recording; the file size limit
+    // is said as a full disk is, whether or not SIGXFSZ was ignored from the start.
     CommandRun full = command({"record", "one", "-o", "out.gif", "--frames", "200"});
-    // Room for the relief in the private folder, not for the recording.
     full.file_size_limit = 100000;
-    full.ignored_signals = {SIGXFSZ};
+    CommandRun full_ignoring = full;
+    full_ignoring.ignored_signals = {SIGXFSZ};
     CommandRun refused = command({"record", "two", "-o", "out.gif", "--frames", "5"});
     refused.environment = {{"RELIEF_SIMD", "mmx"}};
-    CommandRun interrupted = command({"record", "three", "-o", "out.gif", "--seconds", "1000"});
-    interrupted.signal_to_relief = SIGINT;
-    CommandRun terminated = command({"record", "three", "-o", "out.gif", "--seconds", "1000"});
-    terminated.signal_to_relief = SIGTERM;
+    const auto signalled = [](int signal_number) {
+        CommandRun run = command({"record", "three", "-o", "out.gif", "--seconds", "1000"});
+        run.signal_to_relief = signal_number;
+        return run;
+    };
+    constexpr const char* kFileTooLarge =
+        "relief record: out.gif: cannot write a picture: File too large";
     const Case cases[] = {
-        {"full disk", full, 1, 0, "relief record: out.gif: cannot write a picture: File too large"},
+        {"file size limit", full, 1, 0, kFileTooLarge},
+        {"file size limit, SIGXFSZ ignored", full_ignoring, 1, 0, kFileTooLarge},
         {"program refused", refused, 1, 0, "relief-two exited with status 2; it said:\nrelief: "},
-        {"SIGINT", interrupted, -1, SIGINT, ""},
-        {"SIGTERM", terminated, -1, SIGTERM, ""},
+        {"SIGINT", signalled(SIGINT), -1, SIGINT, ""},
+        {"SIGTERM", signalled(SIGTERM), -1, SIGTERM, ""},
+        {"SIGHUP", signalled(SIGHUP), -1, SIGHUP, ""},
+        {"SIGQUIT", signalled(SIGQUIT), -1, SIGQUIT, ""},
+        {"SIGUSR1", signalled(SIGUSR1), -1, SIGUSR1, ""},
+        {"SIGALRM", signalled(SIGALRM), -1, SIGALRM, ""},
+        {"SIGXCPU", signalled(SIGXCPU), -1, SIGXCPU, ""},
+        {"SIGPIPE", signalled(SIGPIPE), -1, SIGPIPE, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

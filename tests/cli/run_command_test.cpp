@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstring>
+
 #include <fstream>
 
 #include "cli/import/import_core.h"
@@ -112,12 +114,17 @@ TEST(ReliefRun, TheProgramsStatusAndSignalAreReliefs) {
     const CommandResult full = run_relief(user.path(), full_run);
     EXPECT_EQ(full.result.exit_status, 1) << full.result.standard_error;
     EXPECT_EQ(full.left_in_temp, 0);
-    // SIGTERM to relief reaches the program, which ends with 128 + 15.
-    CommandRun terminate_run = command(long_run);
-    terminate_run.signal_to_relief = SIGTERM;
-    const CommandResult terminated = run_relief(user.path(), terminate_run);
-    EXPECT_EQ(terminated.result.exit_status, 128 + SIGTERM) << terminated.result.standard_error;
-    EXPECT_EQ(terminated.left_in_temp, 0);
+    // Every exit signal to relief reaches the program, which ends with 128 + the signal, and
+    // relief with it: none leaves the program running or its folder behind.
+    for (const int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGXFSZ}) {
+        SCOPED_TRACE(::strsignal(signal_number));
+        CommandRun signalled_run = command(long_run);
+        signalled_run.signal_to_relief = signal_number;
+        const CommandResult signalled = run_relief(user.path(), signalled_run);
+        EXPECT_EQ(signalled.result.exit_status, 128 + signal_number)
+            << signalled.result.standard_error;
+        EXPECT_EQ(signalled.left_in_temp, 0);
+    }
     // A program killed by a signal ends relief by the same signal.
     CommandRun kill_run = command(long_run);
     kill_run.kill_the_program = true;

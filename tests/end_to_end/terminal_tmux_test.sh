@@ -4,9 +4,9 @@
 #
 # Checks that the picture is drawn with coloured half blocks on the alternate screen, that a key
 # ends the run and the report shows on the normal screen, that the terminal's settings are the
-# same afterwards, and that Ctrl+Z gives the terminal back while stopped; then that a run ended
-# by SIGTERM leaves the terminal the same way. Inside tmux no graphics command is ever written:
-# tmux would not pass it on, so the terminal is not even asked.
+# same afterwards, and that Ctrl+Z, SIGTTIN and SIGTTOU give the terminal back while stopped;
+# then that a run ended by SIGTERM leaves the terminal the same way. Inside tmux no graphics
+# command is ever written: tmux would not pass it on, so the terminal is not even asked.
 set -euo pipefail
 
 program=$(realpath "$1")
@@ -63,6 +63,8 @@ shell_ready() { pane | grep -q .; }
 report_shown() { pane | grep -q '^average frames per second\( for part two\)\?: [0-9]*\.[0-9]\{6\}$'; }
 file_there() { [[ -s $1 ]]; }
 stopped_prompt() { pane | grep -q 'Stopped'; }
+stopped() { [[ $(ps -o stat= -p "$1") == T* ]]; }
+flags_are() { [[ $(pane_flags) == "$1" ]]; }
 
 cp "$relief" "$work/bumpmap.dat"
 
@@ -130,6 +132,19 @@ keys "COLORTERM= sh run.sh '$program' status2 after2" Enter
 wait_for "the pid" file_there "$work/pid"
 # Without COLORTERM announcing 24 bits, the colours come from the 256-colour palette.
 wait_for "the second picture, in 256 colours" palette_picture
+# SIGTTIN and SIGTTOU (a background job touching the terminal) stop the run as Ctrl+Z does: the
+# terminal is given back while it is stopped, and the picture comes back when it continues.
+tty=$(tmux -S "$socket" display-message -p -t relief '#{pane_tty}')
+for stop in TTIN TTOU; do
+    kill -"$stop" "$(cat "$work/pid")"
+    wait_for "the run to stop on SIG$stop" stopped "$(cat "$work/pid")"
+    wait_for "the normal screen while stopped by SIG$stop" flags_are "0 1"
+    [[ $(stty -g -F "$tty") == "$(cat "$work/before")" ]] ||
+        fail "terminal settings differ while stopped by SIG$stop"
+    kill -CONT "$(cat "$work/pid")"
+    wait_for "the picture after SIG$stop" flags_are "1 0"
+    wait_for "the picture redrawn after SIG$stop" palette_picture
+done
 kill -TERM "$(cat "$work/pid")"
 wait_for "the second exit status" file_there "$work/status2"
 [[ $(cat "$work/status2") == 143 ]] || fail "exit status $(cat "$work/status2"), expected 143"
