@@ -1,31 +1,53 @@
-# The two everyday commands: `make run` shows a demo, `make test` builds and runs every test.
-# Both install missing Debian packages first (tools/setup.sh).
+# The three everyday commands, each installing the Debian packages it misses first
+# (tools/setup.sh):
+#   make run     builds only the programs and the default relief (build/run) and runs a demo:
+#                PROGRAM=relief-two or relief-three for another
+#   make check   the release build (build/release) and its tests: the loop while changing code
+#   make test    everything CI runs: the format check, make check, the Debian package and an
+#                installed tree, the sanitizers, clang, the fuzz targets, arm64 and the page
+# `make format` formats every C++ file as .clang-format says.
 
 PROGRAM ?= relief-one
 BUILD := build/release
 
-.PHONY: setup build run test package package-test sanitize clang fuzz arm64 web web-test serve \
-        bench clean
+.PHONY: setup setup-test run-build run build check test format-check format package \
+        package-test sanitize clang fuzz arm64 web web-test serve bench clean
 
 setup:
 	@tools/setup.sh
 
-build: setup
+setup-test:
+	@tools/setup.sh test
+
+# The programs alone: no tests, benchmarks or relief command, so none of their libraries.
+run-build: setup
+	@cmake --preset run >/dev/null
+	@cmake --build --preset run
+
+# Runs the program in the folder that holds the generated default relief.
+run: run-build
+	@cd build/run/relief && ../$(subst relief-,relief_,$(PROGRAM))/$(PROGRAM)
+
+build: setup-test
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release
 
-# Runs the program in the folder that holds the generated default relief.
-run: build
-	@cd $(BUILD)/relief && ../$(subst relief-,relief_,$(PROGRAM))/$(PROGRAM)
-
-test: build
+check: build
 	@ctest --preset release -j4
+
+test: format-check check
 	@$(MAKE) --no-print-directory package-test
 	@$(MAKE) --no-print-directory sanitize
 	@$(MAKE) --no-print-directory clang
 	@$(MAKE) --no-print-directory fuzz
 	@$(MAKE) --no-print-directory arm64
 	@$(MAKE) --no-print-directory web-test
+
+format-check: setup-test
+	@tools/check_format.sh
+
+format: setup-test
+	@tools/check_format.sh --fix
 
 # The Debian package of the release build (cpack's DEB generator), into build/package/.
 PACKAGE_DIR := build/package
@@ -38,21 +60,21 @@ package: build
 package-test: package
 	@tests/package/package_test.sh $(PACKAGE_DIR)/relief_*.deb $(BUILD)
 
-sanitize: setup
+sanitize: setup-test
 	@cmake --preset sanitize >/dev/null
 	@cmake --build --preset sanitize
 	@ctest --preset sanitize -j4
 
 # The code built by clang and its unit and program suites run (the end-to-end suites, whole runs
 # of the binaries, run in the two builds above), so it stays portable beyond g++.
-clang: setup
+clang: setup-test
 	@cmake --preset clang >/dev/null
 	@cmake --build --preset clang
 	@ctest --preset clang -j4
 
 # Every fuzz target for FUZZ_SECONDS each, on a copy of its seeds in tests/fuzz/corpus.
 FUZZ_SECONDS ?= 10
-fuzz: setup
+fuzz: setup-test
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz
 	@tests/fuzz/run_fuzzers.sh build/fuzz $(FUZZ_SECONDS)
@@ -65,7 +87,7 @@ arm64:
 	@ctest --preset arm64 -j4
 
 # The page: build/web holds index.html and each program's .js and .wasm, to serve as they are.
-web: setup
+web: setup-test
 	@cmake --preset web >/dev/null
 	@cmake --build --preset web
 

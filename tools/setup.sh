@@ -1,32 +1,49 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the programs and the tests need, when missing.
-# Safe to run again: it installs only what is not there yet, and says nothing then.
+# Installs the Debian packages a build needs, when missing. Safe to run again: it installs only
+# what is not there yet, and says nothing then.
 #
-#   tools/setup.sh          the native build
+#   tools/setup.sh          building and running the programs (make run)
+#   tools/setup.sh test     also the relief command and every test configuration: the release
+#                           build with its tests and package, sanitizers, clang, fuzzing, the page
+#                           and the format check (make check, make test)
 #   tools/setup.sh arm64    also the arm64 cross build: the cross compiler, the arm64 libraries
 #                           (multiarch) and qemu to run its tests
 set -euo pipefail
 
-# emscripten builds the page (make web); chromium runs its browser test, driven from node.
-# libclang-rt-14-dev holds libFuzzer and the sanitizer runtimes clang links (make fuzz).
-# groff-base and man-db check the manual pages; dpkg-dev's dpkg-shlibdeps gives the Debian
-# package its dependencies (make package). giflib and FFmpeg's libraries (with libx264 and
-# libvpx) write relief record's GIF, MP4 and WebM files.
+# The programs: the core's vector kernels (Highway), the window host (SDL2, X11), PNG captures,
+# the terminal host's kitty frames (zlib) and the text screen's console font.
 packages=(
-    g++ clang libclang-rt-14-dev cmake ninja-build pkg-config make
-    libpng-dev libgtest-dev libgmock-dev libbenchmark-dev libhwy-dev libsdl2-dev
-    libx11-dev xvfb xdotool imagemagick x11-utils tmux zlib1g-dev console-setup-linux
-    libcli11-dev libstb-dev groff-base man-db dpkg-dev libgif-dev
-    libavcodec-dev libavformat-dev libavutil-dev
+    g++ cmake ninja-build pkg-config make
+    libpng-dev libhwy-dev libsdl2-dev libx11-dev zlib1g-dev console-setup-linux
+)
+
+# The relief command and the tests. stb and CLI11 are the command's header libraries; giflib
+# and FFmpeg's libraries (with libx264 and libvpx) write relief record's GIF, MP4 and WebM
+# files. gzip compresses the installed manual pages and changelog; groff-base and man-db check
+# the pages; dpkg-dev's dpkg-shlibdeps gives the Debian package its dependencies (make package).
+# xvfb, xdotool and imagemagick drive and read a real window (x11-utils' xdpyinfo waits for its
+# server in bench/); tmux runs a real terminal.
+# libclang-rt-14-dev holds libFuzzer and the sanitizer runtimes clang links (make fuzz).
+# emscripten builds the page (make web); chromium runs its browser test, driven from node.
+test_packages=(
+    libcli11-dev libstb-dev libgif-dev libavcodec-dev libavformat-dev libavutil-dev
+    libgtest-dev libgmock-dev libbenchmark-dev gzip groff-base man-db dpkg-dev
+    xvfb xdotool x11-utils imagemagick tmux
+    clang libclang-rt-14-dev clang-format-14
     emscripten chromium nodejs
 )
-# npm installs the browser test's two node packages (npm ci); some node builds bring their own.
-command -v npm >/dev/null 2>&1 || packages+=(npm)
+add_test_packages() {
+    packages+=("${test_packages[@]}")
+    # npm installs the browser test's two node packages (npm ci); some node builds bring their own.
+    command -v npm >/dev/null 2>&1 || packages+=(npm)
+}
 
 foreign_arch=
 case "${1:-}" in
     "") ;;
+    test) add_test_packages ;;
     arm64)
+        add_test_packages
         foreign_arch=arm64
         packages+=(
             g++-aarch64-linux-gnu qemu-user
@@ -35,7 +52,7 @@ case "${1:-}" in
         )
         ;;
     *)
-        echo "setup: unknown build '$1' (the only extra one is arm64)" >&2
+        echo "setup: unknown set '$1' (the others are test and arm64)" >&2
         exit 2
         ;;
 esac
