@@ -1,5 +1,4 @@
-// render_with_light_map across vector lanes: what its vector form and the row-by-row part-two
-// pass share.
+// render_with_light_map across vector lanes.
 //
 // The slope byte is (127 + floor((a - b) / 2)) mod 256, which equals the rounded byte average of
 // a and 255 - b, less 1 (mod 256): no widening is needed for it. The lookup coordinates are
@@ -41,12 +40,11 @@ HWY_INLINE V8 slope_bytes(D8 d8, V8 a, V8 b) {
 }
 
 // All 200 rows of target from heights and the light map's folded quadrant, for d16 that
-// light_map_rows_fit; before_preparing(row) runs before row's heights are first read, as
-// render_light_map_rows says.
-template <class D16, class BeforePreparing>
+// light_map_rows_fit.
+template <class D16>
 HWY_INLINE void render_with_light_map_rows(D16 d16, ConstBumpMap heights,
                                            ConstLightQuadrant quadrant, int16_t lx, int16_t ly,
-                                           FrameBuffer target, BeforePreparing&& before_preparing) {
+                                           FrameBuffer target) {
     const hn::Rebind<uint8_t, D16> d8_narrow;
     const auto last_fold = hn::Set(d16, kLightQuadrantSide - 1);
     const auto slopes = [&](int row, size_t column, auto& nx16, auto& ny16) {
@@ -63,8 +61,7 @@ HWY_INLINE void render_with_light_map_rows(D16 d16, ConstBumpMap heights,
         const auto fy = hn::Min(fold_in_range(d16, y), last_fold);
         return hn::Or(hn::ShiftLeft<7>(fy), fx);
     };
-    render_light_map_rows(d16, 0, kSurfaceHeight, lx, ly, quadrant, target, slopes, offsets,
-                          before_preparing);
+    render_light_map_rows(d16, 0, kSurfaceHeight, lx, ly, quadrant, target, slopes, offsets);
 }
 
 #endif  // HWY_TARGET != HWY_SCALAR

@@ -23,7 +23,7 @@ void render_with_light_map_lanes(ConstBumpMap heights, FoldedLightMap light_map,
         render_with_light_map_scalar(heights, light_map.map, lx, ly, target);
         return;
     }
-    render_with_light_map_rows(d16, heights, light_map.quadrant, lx, ly, target, [](int) {});
+    render_with_light_map_rows(d16, heights, light_map.quadrant, lx, ly, target);
 }
 #else
 // One lane cannot hold a group; Highway's one-lane target takes the plain form.
