@@ -11,7 +11,7 @@
 #include "core/palette.h"
 #include "core/surface.h"
 #include "tests/end_to_end/run_binary.h"
-#include "tests/relief_one/relief_one_road.h"
+#include "tests/relief_one/relief_one_expected_screens.h"
 #include "tests/support/compare_screen.h"
 #include "tests/support/files.h"
 #include "tests/support/program_text.h"
@@ -32,8 +32,9 @@ RunRequest headless_request(const fs::path& folder,
     request.environment = std::move(environment);
     // Headless unless the case names a display itself: one value per name, as every
     // environment should hold.
-    const bool named = std::any_of(request.environment.begin(), request.environment.end(),
-                                   [](const auto& entry) { return entry.first == "RELIEF_DISPLAY"; });
+    const bool named =
+        std::any_of(request.environment.begin(), request.environment.end(),
+                    [](const auto& entry) { return entry.first == "RELIEF_DISPLAY"; });
     if (!named)
         request.environment.emplace_back("RELIEF_DISPLAY", "none");
     return request;
@@ -65,9 +66,9 @@ TEST(ReliefOneHeadless, RunsScriptedFramesAndCapturesEachOne) {
     // Frame 3 is the relief lit from path A's fourth position, shown in rows 5..194 only.
     const auto relief = read_file_bytes(RELIEF_DEFAULT_RELIEF);
     ASSERT_EQ(relief.size(), kSurfaceBytes);
-    ReliefOneRoad road(relief);
+    ReliefOneExpectedScreens expected_screens(relief);
     for (int f = 0; f < 3; ++f)
-        road.next_screen();
+        expected_screens.next_screen();
 
     IndexedImage image;
     ASSERT_TRUE(read_png(folder.path() / "cap" / "frame-00003.png", image));
@@ -75,7 +76,7 @@ TEST(ReliefOneHeadless, RunsScriptedFramesAndCapturesEachOne) {
     ASSERT_EQ(image.bit_depth, 8);
     ASSERT_EQ(image.width, 320u);
     ASSERT_EQ(image.height, 200u);
-    EXPECT_TRUE(compare_screen(image.pixels, road.next_screen()));
+    EXPECT_TRUE(compare_screen(image.pixels, expected_screens.next_screen()));
 
     Palette palette{};
     build_palette(kReliefOnePalette, palette);

@@ -11,7 +11,7 @@
 #include "core/palette.h"
 #include "core/surface.h"
 #include "tests/end_to_end/run_binary.h"
-#include "tests/relief_three/relief_three_road.h"
+#include "tests/relief_three/relief_three_expected_screens.h"
 #include "tests/support/compare_screen.h"
 #include "tests/support/files.h"
 #include "tests/support/program_text.h"
@@ -49,16 +49,16 @@ TEST(ReliefThreeHeadless, RunsScriptedFramesAndCapturesEachOne) {
     // Frame 2 is the relief lit from path B's third position, in rows 4..195 only.
     const auto relief = read_file_bytes(RELIEF_DEFAULT_RELIEF);
     ASSERT_EQ(relief.size(), kSurfaceBytes);
-    ReliefThreeRoad road(relief);
-    road.next_screen();
-    road.next_screen();
+    ReliefThreeExpectedScreens expected_screens(relief);
+    expected_screens.next_screen();
+    expected_screens.next_screen();
 
     IndexedImage image;
     ASSERT_TRUE(read_png(folder.path() / "cap" / "frame-00002.png", image));
     ASSERT_TRUE(image.indexed);
     ASSERT_EQ(image.width, 320u);
     ASSERT_EQ(image.height, 200u);
-    EXPECT_TRUE(compare_screen(image.pixels, road.next_screen()));
+    EXPECT_TRUE(compare_screen(image.pixels, expected_screens.next_screen()));
 
     Palette palette{};
     build_palette(kReliefThreePalette, palette);

@@ -14,7 +14,7 @@
 #include "core/screen.h"
 #include "core/surface.h"
 #include "tests/end_to_end/run_binary.h"
-#include "tests/relief_two/relief_two_road.h"
+#include "tests/relief_two/relief_two_expected_screens.h"
 #include "tests/support/compare_screen.h"
 #include "tests/support/files.h"
 
@@ -56,16 +56,16 @@ TEST(ReliefTwoHeadless, RunsBothPartsAndCapturesEveryFrame) {
     constexpr int kFrames = kPartOneFrames + kPartTwoPolls + 1;
     EXPECT_EQ(count_files(folder.path() / "cap"), kFrames);
 
-    // Every capture against the program's road rebuilt from its kernels. Were the split between
+    // Every capture against the program's screens rebuilt from its kernels. Were the split between
     // the parts one frame off, the frames around it would show the wrong relief.
     const auto relief = read_file_bytes(RELIEF_DEFAULT_RELIEF);
     ASSERT_EQ(relief.size(), kSurfaceBytes);
-    ReliefTwoRoad road(relief);
+    ReliefTwoExpectedScreens expected_screens(relief);
     Palette palette{};
     build_palette(kReliefTwoPalette, palette);
     for (int f = 0; f < kFrames; ++f) {
         SCOPED_TRACE(::testing::Message() << "frame " << f);
-        const Screen& expected = road.next_screen(f >= kPartOneFrames);
+        const Screen& expected = expected_screens.next_screen(f >= kPartOneFrames);
 
         char name[32];
         std::snprintf(name, sizeof name, "frame-%05d.png", f);

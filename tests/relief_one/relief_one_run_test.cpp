@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "relief_one/relief_one.h"
-#include "tests/relief_one/relief_one_road.h"
+#include "tests/relief_one/relief_one_expected_screens.h"
 #include "tests/support/compare_screen.h"
 #include "tests/support/program_text.h"
 #include "tests/support/scripted_platform.h"
@@ -82,9 +82,10 @@ TEST(ReliefOneRun, ScreenShowsTheBandOfEachFrame) {
     relief_one(platform);
     ASSERT_EQ(platform.frames.size(), 2u);
 
-    ReliefOneRoad road(relief);
+    ReliefOneExpectedScreens expected_screens(relief);
     for (std::size_t f = 0; f < platform.frames.size(); ++f)
-        EXPECT_TRUE(compare_screen(platform.frames[f], road.next_screen())) << "frame " << f;
+        EXPECT_TRUE(compare_screen(platform.frames[f], expected_screens.next_screen()))
+            << "frame " << f;
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "relief_three/relief_three.h"
-#include "tests/relief_three/relief_three_road.h"
+#include "tests/relief_three/relief_three_expected_screens.h"
 #include "tests/support/compare_screen.h"
 #include "tests/support/program_text.h"
 #include "tests/support/scripted_platform.h"
@@ -68,9 +68,10 @@ TEST(ReliefThreeRun, ScreenShowsEachFrameWithTheOuterRowsBlack) {
     relief_three(platform);
     ASSERT_EQ(platform.frames.size(), 3u);
 
-    ReliefThreeRoad road(relief);
+    ReliefThreeExpectedScreens expected_screens(relief);
     for (std::size_t f = 0; f < platform.frames.size(); ++f)
-        EXPECT_TRUE(compare_screen(platform.frames[f], road.next_screen())) << "frame " << f;
+        EXPECT_TRUE(compare_screen(platform.frames[f], expected_screens.next_screen()))
+            << "frame " << f;
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include "core/screen.h"
 #include "relief_two/relief_two.h"
-#include "tests/relief_two/relief_two_road.h"
+#include "tests/relief_two/relief_two_expected_screens.h"
 #include "tests/support/compare_screen.h"
 #include "tests/support/program_text.h"
 #include "tests/support/scripted_platform.h"
@@ -125,7 +125,7 @@ TEST(ReliefTwoRun, PartEndingWithinItsFirstTickStillEndsTheRun) {
     EXPECT_EQ(platform.calls.back(), "read_key 122");
 }
 
-// The screen after every frame against the program's road rebuilt from its kernels: part one
+// The screen after every frame against the program's screens rebuilt from its kernels: part one
 // lights the relief as loaded, part two continues the light path and animates the relief.
 TEST(ReliefTwoRun, ScreenShowsEachFrameOfBothParts) {
     ScriptedPlatform platform;
@@ -136,13 +136,13 @@ TEST(ReliefTwoRun, ScreenShowsEachFrameOfBothParts) {
     relief_two(platform);
     ASSERT_EQ(platform.frames.size(), 7u);
 
-    ReliefTwoRoad road(relief);
+    ReliefTwoExpectedScreens expected_screens(relief);
     for (std::size_t f = 0; f < platform.frames.size(); ++f) {
         SCOPED_TRACE(::testing::Message() << "frame " << f);
-        const Screen& expected = road.next_screen(f >= 3);
+        const Screen& expected = expected_screens.next_screen(f >= 3);
         if (f == 0) {
-            EXPECT_EQ(road.light().x, 262);
-            EXPECT_EQ(road.light().y, 136);
+            EXPECT_EQ(expected_screens.light().x, 262);
+            EXPECT_EQ(expected_screens.light().y, 136);
         }
         EXPECT_TRUE(compare_screen(platform.frames[f], expected));
     }
