@@ -57,7 +57,7 @@ endforeach()
 
 relief_web_test(simd_tests simd/differential.cpp simd/simd_dispatch_test.cpp
                 simd/render_analytic_simd_test.cpp simd/render_paired_simd_test.cpp
-                simd/relief_two_simd_test.cpp)
+                simd/relief_two_simd_test.cpp simd/partial_vectors_test.cpp)
 target_link_libraries(simd_tests PRIVATE relief_one_program relief_two_program
                       relief_three_program)
 
