@@ -33,13 +33,13 @@ Calls start_up(const char* banner) {
             "console_put_char ."};
 }
 
-// The frames of one series of the transcript run: the key is waiting at the last one's poll.
-Calls series_frames(bool waits_for_retrace) {
+// The frames of series s of the transcript run: the key is waiting at the last one's poll.
+Calls series_frames(std::size_t s, bool waits_for_retrace) {
     Calls calls;
-    for (int f = 0; f < kTranscriptFrames; ++f) {
+    for (int f = 0; f < transcript_frames(s); ++f) {
         if (waits_for_retrace)
             calls.emplace_back("wait_vertical_retrace");
-        calls.emplace_back(f + 1 == kTranscriptFrames ? "key_waiting yes" : "key_waiting no");
+        calls.emplace_back(f + 1 == transcript_frames(s) ? "key_waiting yes" : "key_waiting no");
     }
     return calls;
 }
@@ -64,7 +64,7 @@ const std::vector<ProgramCase>& program_cases() {
                      {"alloc_block 4000", "alloc_block 4000", "console_put_char .",
                       "open_read_only bumpmap.dat", "read_bytes 7 64000", "close_file 7",
                       "console_put_char .", "set_video_mode 13h", "upload_palette", "read_ticks 0"},
-                     series_frames(true),
+                     series_frames(0, true),
                      {"read_ticks 91", "read_key 49", "set_video_mode 03h", "free_block",
                       "free_block", "pause_ms 500",
                       "console_print average frames per second: 0.600000\n", "read_key 27"}}),
@@ -96,13 +96,13 @@ const std::vector<ProgramCase>& program_cases() {
                "console_put_char .", "open_read_only bumpmap.dat", "read_bytes 7 64000",
                "close_file 7", "console_put_char .", "set_video_mode 13h", "upload_palette",
                "read_ticks 0"},
-              series_frames(true),
+              series_frames(0, true),
               {"read_ticks 91", "read_key 49", "read_ticks 100"},
-              series_frames(true),
+              series_frames(1, true),
               {"read_ticks 191", "read_key 50", "set_video_mode 03h", "free_block", "free_block",
                "free_block", "pause_ms 500",
                "console_print average frames per second for part one: 0.600000\n",
-               "console_print average frames per second for part two: 0.600000", "read_key 27"}}),
+               "console_print average frames per second for part two: 0.400000", "read_key 27"}}),
          // Part one lights the relief as loaded; part two goes on along the same light path
          // and animates the relief.
          .expected_screens =
@@ -133,7 +133,7 @@ const std::vector<ProgramCase>& program_cases() {
                       "alloc_block 4096", "console_put_char .", "open_read_only bumpmap.dat",
                       "read_bytes 7 64000", "close_file 7", "console_put_char .",
                       "console_put_char .", "set_video_mode 13h", "upload_palette", "read_ticks 0"},
-                     series_frames(false),
+                     series_frames(0, false),
                      {"read_key 49", "read_ticks 91", "set_video_mode 03h", "free_block",
                       "free_block", "free_block", "free_block", "pause_ms 500",
                       "console_print average frames per second: 0.600000", "read_key 27"}}),

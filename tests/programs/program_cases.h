@@ -3,6 +3,7 @@
 // the scripted platform, or as real binaries under the headless host): what they print, what
 // they ask the platform for and what they put on the screen.
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -19,10 +20,13 @@ struct RateLine {
     const char* after;   // and after it
 };
 
-// The run that each row's transcript holds, on the scripted platform: every series runs
-// kTranscriptFrames frames and is ended by the key '1' + its number, kTranscriptLastKey answers
-// the final read, and series s is timed from tick 100 s to 100 s + 91, a rate of 0.6.
-inline constexpr int kTranscriptFrames = 3;
+// The run that each row's transcript holds, on the scripted platform: series s runs
+// transcript_frames(s) frames (each its own number, so that no rate can stand for another) and
+// is ended by the key '1' + s, kTranscriptLastKey answers the final read, and series s is timed
+// from tick 100 s to 100 s + 91.
+constexpr int transcript_frames(std::size_t series) {
+    return 3 - static_cast<int>(series);
+}
 inline constexpr uint8_t kTranscriptLastKey = 27;
 
 struct ProgramCase {

@@ -56,16 +56,19 @@ class ProgramFrame : public ::testing::TestWithParam<ProgramCase> {};
 TEST_P(ProgramFrame, FullTranscript) {
     const ProgramCase& c = GetParam();
     std::deque<ScriptedPress> presses;
-    for (std::size_t s = 0; s < c.series.size(); ++s)
-        presses.push_back({uint32_t{kTranscriptFrames - 1}, {static_cast<uint8_t>('1' + s)}});
+    std::vector<int> frames;
+    for (std::size_t s = 0; s < c.series.size(); ++s) {
+        frames.push_back(transcript_frames(s));
+        presses.push_back(
+            {static_cast<uint32_t>(frames.back() - 1), {static_cast<uint8_t>('1' + s)}});
+    }
     presses.push_back({0, {kTranscriptLastKey}});
     ScriptedPlatform platform;
     script(platform, c, presses);
     EXPECT_EQ(c.program(platform), 0);
 
     EXPECT_EQ(platform.calls, c.transcript);
-    EXPECT_EQ(platform.console,
-              console_of_run(c, std::vector<int>(c.series.size(), kTranscriptFrames)));
+    EXPECT_EQ(platform.console, console_of_run(c, frames));
     EXPECT_TRUE(platform.presses.empty());
 }
 
