@@ -25,7 +25,6 @@
 #include "relief_three/normal_map.h"
 #include "relief_three/render_paired.h"
 #include "relief_two/height_field.h"
-#include "relief_two/part_two_pass.h"
 #include "relief_two/render_with_light_map.h"
 #include "relief_two/smooth_heights.h"
 
@@ -133,13 +132,11 @@ void bench_smooth_and_copy(benchmark::State& state, ReliefKind kind, SimdTarget 
         });
 }
 
-// Whole frames of ReliefTwo's part two: six stamps, then pass() for smoothing, copy back and
-// render. Every cycle of the light path starts again from the relief (outside the timing), so
-// every timed frame is one of part two's first 256 on that relief, not a field long since
-// decayed to the blobs alone.
-template <class Pass>
-void time_relief_two_frames(benchmark::State& state, ReliefKind kind, SimdTarget target,
-                            Pass pass) {
+// Whole frames of ReliefTwo's part two as it runs them: six stamps, then the smoothing, the copy
+// back and the render as three passes. Every cycle of the light path starts again from the relief
+// (outside the timing), so every timed frame is one of part two's first 256 on that relief, not a
+// field long since decayed to the blobs alone.
+void bench_relief_two_frame(benchmark::State& state, ReliefKind kind, SimdTarget target) {
     use_simd_target(target);
     const Block bump(kSurfaceBytes);
     const Block cells(kLightMapBytes);
@@ -151,6 +148,7 @@ void time_relief_two_frames(benchmark::State& state, ReliefKind kind, SimdTarget
     build_light_map(light_map);
     LightQuadrantCells quadrant;
     fold_light_map(light_map, quadrant.view());
+    const FoldedLightMap folded{light_map, quadrant.view()};
     const std::vector<LightPos> lights = light_cycle(LightPathVariant::B);
     std::size_t next = lights.size();
     time_with_paired_baseline(
@@ -160,33 +158,15 @@ void time_relief_two_frames(benchmark::State& state, ReliefKind kind, SimdTarget
             for (const BlobPoint& blob : blob_positions(light)) {
                 stamp_blob(bump_map, blob.column, blob.row, 255);
             }
-            pass(bump_map, FoldedLightMap{light_map, quadrant.view()}, light, frame_buffer);
+            smooth_heights(bump_map, frame_buffer);
+            copy_surface(frame_buffer, bump_map);
+            render_with_light_map(bump_map, folded, light.x, light.y, frame_buffer);
         },
         [&] {
             if (next == lights.size()) {
                 std::copy(relief.begin(), relief.end(), bump.data());
                 next = 0;
             }
-        });
-}
-
-// The frame as ReliefTwo runs it: the smoothing, the copy and the render as three passes.
-void bench_relief_two_frame(benchmark::State& state, ReliefKind kind, SimdTarget target) {
-    time_relief_two_frames(
-        state, kind, target,
-        [](BumpMap bump_map, FoldedLightMap light_map, LightPos light, FrameBuffer frame_buffer) {
-            smooth_heights(bump_map, frame_buffer);
-            copy_surface(frame_buffer, bump_map);
-            render_with_light_map(bump_map, light_map, light.x, light.y, frame_buffer);
-        });
-}
-
-// The same frame with relief_two/part_two_pass.h's one pass in place of the three.
-void bench_relief_two_frame_one_pass(benchmark::State& state, ReliefKind kind, SimdTarget target) {
-    time_relief_two_frames(
-        state, kind, target,
-        [](BumpMap bump_map, FoldedLightMap light_map, LightPos light, FrameBuffer frame_buffer) {
-            smooth_and_render(bump_map, light_map, light.x, light.y, frame_buffer);
         });
 }
 
@@ -242,7 +222,6 @@ void register_benchmarks() {
     register_per_path("render_paired", bench_render_paired);
     register_per_path("smooth_heights+copy_surface", bench_smooth_and_copy);
     register_per_path("relief_two_part_two_frame", bench_relief_two_frame);
-    register_per_path("relief_two_part_two_frame_one_pass", bench_relief_two_frame_one_pass);
     benchmark::RegisterBenchmark("start_up_tables_palettes_maps", bench_start_up)
         ->UseManualTime()
         ->Unit(benchmark::kMicrosecond);

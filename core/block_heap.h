@@ -16,8 +16,6 @@ class BlockHeap {
     // Releases a block from allocate; any other pointer, or nullptr, is ignored.
     void release(uint8_t* block);
 
-    std::size_t live_blocks() const { return blocks_.size(); }
-
   private:
     struct AlignedDelete {
         void operator()(uint8_t* storage) const;

@@ -54,16 +54,14 @@ HWY_INLINE V16 fold_in_range(D16 d16, V16 c) {
 // memory). slopes(row, column, nx, ny) sets nx and ny to the slope bytes of the group of pixels
 // starting there, one per 16-bit lane (out parameters, not a returned pair: SVE's sizeless
 // vectors cannot be members of a struct); offsets(x, y) gives the quadrant offset each lane is to
-// show, a cell holding 0 where the renderer's range test fails. before_preparing(row) runs just
-// before slopes is first asked for row's pixels, once per row in order: a caller that produces
-// the slopes' source as it goes has it ready by then.
+// show, a cell holding 0 where the renderer's range test fails.
 //
 // The lanes work out the next row's offsets while the plain loads fetch the cells of the row
 // before, group by group: the two use different execution units, so each hides the other.
-template <class D16, class Target, class Slopes, class Offsets, class BeforePreparing>
+template <class D16, class Target, class Slopes, class Offsets>
 HWY_INLINE void render_light_map_rows(D16 d16, int first_row, int end_row, int16_t lx, int16_t ly,
                                       ConstLightQuadrant quadrant, Target target, Slopes&& slopes,
-                                      Offsets&& offsets, BeforePreparing&& before_preparing) {
+                                      Offsets&& offsets) {
     const size_t lanes = hn::Lanes(d16);
     // Lane i of the group at column c has the column term c + i + 1 - lx.
     const auto first_column_terms = hn::Iota(d16, static_cast<uint16_t>(1 - lx));
@@ -81,7 +79,6 @@ HWY_INLINE void render_light_map_rows(D16 d16, int first_row, int end_row, int16
         hn::Store(offsets(x, y), d16, row_offsets + column);
     };
 
-    before_preparing(first_row);
     auto column_terms = first_column_terms;
     for (size_t column = 0; column < static_cast<size_t>(kSurfaceWidth); column += lanes) {
         prepare(first_row, column, column_terms, rows[0]);
@@ -95,7 +92,6 @@ HWY_INLINE void render_light_map_rows(D16 d16, int first_row, int end_row, int16
             fetch_light_map_cells(current, cells, out, kSurfaceWidth);
             break;
         }
-        before_preparing(row + 1);
         column_terms = first_column_terms;
         for (size_t column = 0; column < static_cast<size_t>(kSurfaceWidth); column += lanes) {
             prepare(row + 1, column, column_terms, next);
@@ -103,15 +99,6 @@ HWY_INLINE void render_light_map_rows(D16 d16, int first_row, int end_row, int16
             fetch_light_map_cells(current + column, cells, out + column, static_cast<int>(lanes));
         }
     }
-}
-
-// The same with nothing to do between rows.
-template <class D16, class Target, class Slopes, class Offsets>
-HWY_INLINE void render_light_map_rows(D16 d16, int first_row, int end_row, int16_t lx, int16_t ly,
-                                      ConstLightQuadrant quadrant, Target target, Slopes&& slopes,
-                                      Offsets&& offsets) {
-    render_light_map_rows(d16, first_row, end_row, lx, ly, quadrant, target, slopes, offsets,
-                          [](int) {});
 }
 
 #endif  // HWY_TARGET != HWY_SCALAR

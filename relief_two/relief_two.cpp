@@ -78,7 +78,10 @@ int relief_two(Platform& platform) {
 
     // Part two: blobs follow the light and the whole field is smoothed and decays every frame.
     // The frame buffer holds the smoothed field until it is copied back, then the picture. The
-    // three passes measured faster than relief_two/part_two_pass.h's one pass.
+    // three whole passes measured no slower than one row-by-row pass of all three (relief-bench's
+    // part-two frame on an AMD EPYC, whose second-level cache holds all three blocks): the one
+    // pass took about 5 % longer on AVX2 and SSE4, and on AVX-512 the two were within 4 %, inside
+    // the run's spread.
     TimedPart part_two;
     part_two.start = platform.read_ticks();
     do {

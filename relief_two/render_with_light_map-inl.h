@@ -1,5 +1,5 @@
-// render_with_light_map across vector lanes: what its vector form and the row-by-row part-two
-// pass share.
+// render_with_light_map across the lanes of any tag: the vector form runs it on whole vectors,
+// the tests on narrower ones too.
 //
 // The slope byte is (127 + floor((a - b) / 2)) mod 256, which equals the rounded byte average of
 // a and 255 - b, less 1 (mod 256): no widening is needed for it. The lookup coordinates are
@@ -27,6 +27,7 @@
 #include "core/surface.h"
 #include "core/surfaces.h"
 #include "hwy/highway.h"
+#include "relief_two/render_with_light_map.h"
 #include "relief_two/rounded_average-inl.h"
 
 HWY_BEFORE_NAMESPACE();
@@ -41,12 +42,11 @@ HWY_INLINE V8 slope_bytes(D8 d8, V8 a, V8 b) {
 }
 
 // All 200 rows of target from heights and the light map's folded quadrant, for d16 that
-// light_map_rows_fit; before_preparing(row) runs before row's heights are first read, as
-// render_light_map_rows says.
-template <class D16, class BeforePreparing>
+// light_map_rows_fit.
+template <class D16>
 HWY_INLINE void render_with_light_map_rows(D16 d16, ConstBumpMap heights,
                                            ConstLightQuadrant quadrant, int16_t lx, int16_t ly,
-                                           FrameBuffer target, BeforePreparing&& before_preparing) {
+                                           FrameBuffer target) {
     const hn::Rebind<uint8_t, D16> d8_narrow;
     const auto last_fold = hn::Set(d16, kLightQuadrantSide - 1);
     const auto slopes = [&](int row, size_t column, auto& nx16, auto& ny16) {
@@ -63,8 +63,19 @@ HWY_INLINE void render_with_light_map_rows(D16 d16, ConstBumpMap heights,
         const auto fy = hn::Min(fold_in_range(d16, y), last_fold);
         return hn::Or(hn::ShiftLeft<7>(fy), fx);
     };
-    render_light_map_rows(d16, 0, kSurfaceHeight, lx, ly, quadrant, target, slopes, offsets,
-                          before_preparing);
+    render_light_map_rows(d16, 0, kSurfaceHeight, lx, ly, quadrant, target, slopes, offsets);
+}
+
+// The renderer on d16's lanes: the rows above when a row splits into whole groups of them, and
+// otherwise (too few lanes for a group of eight cells, or too many for a row) the plain form.
+template <class D16>
+HWY_INLINE void render_with_light_map_on(D16 d16, ConstBumpMap heights, FoldedLightMap light_map,
+                                         int16_t lx, int16_t ly, FrameBuffer target) {
+    if (!light_map_rows_fit(d16)) {
+        render_with_light_map_scalar(heights, light_map.map, lx, ly, target);
+        return;
+    }
+    render_with_light_map_rows(d16, heights, light_map.quadrant, lx, ly, target);
 }
 
 #endif  // HWY_TARGET != HWY_SCALAR

@@ -18,12 +18,7 @@ namespace hn = hwy::HWY_NAMESPACE;
 #if HWY_TARGET != HWY_SCALAR
 void render_with_light_map_lanes(ConstBumpMap heights, FoldedLightMap light_map, int16_t lx,
                                  int16_t ly, FrameBuffer target) {
-    const hn::ScalableTag<uint16_t> d16;
-    if (!light_map_rows_fit(d16)) {
-        render_with_light_map_scalar(heights, light_map.map, lx, ly, target);
-        return;
-    }
-    render_with_light_map_rows(d16, heights, light_map.quadrant, lx, ly, target, [](int) {});
+    render_with_light_map_on(hn::ScalableTag<uint16_t>(), heights, light_map, lx, ly, target);
 }
 #else
 // One lane cannot hold a group; Highway's one-lane target takes the plain form.

@@ -1,5 +1,4 @@
-// smooth_heights across byte lanes, over any span of whole groups: what the vector form of the
-// whole smoothing and the row-by-row part-two pass share.
+// smooth_heights across byte lanes, over any span of whole groups.
 //
 // The decayed quarter of four bytes is formed from rounded byte averages without widening. The
 // rounded average of complements is the complement of the floor average: avg(~a, ~b) = ~x with
@@ -54,8 +53,7 @@ HWY_INLINE V8 blocks_before(D8 d8, V8 current, V8 previous) {
 }
 #endif
 
-// True when the smoothing's spans (the whole surface, or one row) split into whole groups of
-// d8's lanes.
+// True when a row, and so the whole surface, splits into whole groups of d8's lanes.
 template <class D8>
 HWY_INLINE bool smoothing_spans_fit(D8 d8) {
     return kSurfaceWidth % hn::Lanes(d8) == 0;

@@ -39,28 +39,26 @@ relief_web_test(core_tests core/trig_tables_test.cpp core/light_path_test.cpp
                 core/program_frame_test.cpp core/same_bytes_test.cpp
                 ARGS --gtest_filter=-TrigTablesTest.EveryEntryIsTheTruncatedLongDoubleValue)
 
-relief_web_test(relief_one_tests relief_one/render_analytic_test.cpp
-                relief_one/relief_one_run_test.cpp)
+relief_web_test(relief_one_tests relief_one/render_analytic_test.cpp)
 target_link_libraries(relief_one_tests PRIVATE relief_one_program)
 relief_web_test(relief_two_tests relief_two/render_with_light_map_test.cpp
                 relief_two/height_field_test.cpp relief_two/relief_two_run_test.cpp)
 target_link_libraries(relief_two_tests PRIVATE relief_two_program)
 relief_web_test(relief_three_tests relief_three/normal_map_test.cpp
-                relief_three/render_paired_test.cpp relief_three/relief_three_run_test.cpp)
+                relief_three/render_paired_test.cpp)
 target_link_libraries(relief_three_tests PRIVATE relief_three_program)
-foreach(suite relief_one_tests relief_two_tests relief_three_tests)
+relief_web_test(program_frame_tests programs/program_frame_test.cpp programs/program_cases.cpp)
+target_link_libraries(program_frame_tests PRIVATE relief_one_program relief_two_program
+                      relief_three_program)
+foreach(suite relief_one_tests relief_two_tests relief_three_tests program_frame_tests)
     add_test(NAME ${suite}_on_plain_forms COMMAND ${suite})
     set_tests_properties(${suite}_on_plain_forms PROPERTIES ENVIRONMENT RELIEF_SIMD=scalar)
 endforeach()
 
 relief_web_test(simd_tests simd/differential.cpp simd/simd_dispatch_test.cpp
                 simd/render_analytic_simd_test.cpp simd/render_paired_simd_test.cpp
-                simd/relief_two_simd_test.cpp)
+                simd/relief_two_simd_test.cpp simd/partial_vectors_test.cpp)
 target_link_libraries(simd_tests PRIVATE relief_one_program relief_two_program
-                      relief_three_program)
-
-relief_web_test(program_frame_tests programs/program_frame_test.cpp)
-target_link_libraries(program_frame_tests PRIVATE relief_one_program relief_two_program
                       relief_three_program)
 
 relief_web_test(page_host_tests hosts/page_logic_test.cpp)

@@ -35,7 +35,6 @@ class FrameCapture {
     // Writes the next frame. A failed write is reported once on standard error and ends the
     // capture; the run itself goes on, and ends with status 1 (failed()).
     void capture(const uint8_t* screen, const Palette& palette);
-    unsigned frames_written() const { return next_; }
     bool failed() const { return failed_ || stream_.failed(); }
 
   private:

@@ -12,8 +12,7 @@ namespace relief {
 class RetraceClock {
   public:
     using Clock = std::chrono::steady_clock;
-    // One refresh lasts 800 * 449 / 25.175 MHz = 14.268 ms.
-    static constexpr double kRefreshHz = 25'175'000.0 / (800.0 * 449.0);
+    // One refresh lasts 800 * 449 / 25.175 MHz = 14.268 ms, 70.086 refreshes a second.
 
     RetraceClock() : origin_(Clock::now()) {}
     explicit RetraceClock(Clock::time_point origin) : origin_(origin) {}

@@ -89,7 +89,6 @@ class HostBase : public Platform {
     // True when RELIEF_KEYS gives every key of the run.
     bool keys_scripted() const { return keys_scripted_; }
     const RetraceClock& retrace() const { return retrace_; }
-    bool stdout_is_terminal() const { return stdout_is_terminal_; }
 
   private:
     // Idles until the next refresh of the retrace clock begins.

@@ -4,12 +4,6 @@
 #include <stdexcept>
 
 namespace relief {
-namespace {
-
-constexpr int kCursorFirstLine = 13;
-constexpr int kCursorLastLine = 14;
-
-}  // namespace
 
 void TextScreen::clear() {
     cells_.fill(' ');
@@ -45,21 +39,17 @@ void TextScreen::write(std::string_view text) {
     ++changes_;
 }
 
-void render_text_screen(const TextScreen& screen, std::span<uint32_t> pixels, uint32_t foreground,
-                        uint32_t background, TextCursor cursor, const GlyphTable& font) {
+void render_text_screen(const TextScreen& screen, std::span<uint32_t> pixels) {
     if (pixels.size() != std::size_t{kTextPixelWidth} * kTextPixelHeight)
         throw std::invalid_argument("render_text_screen needs 640 x 400 pixels");
+    const GlyphTable& font = text_font();
     for (int row = 0; row < kTextRows; ++row) {
         for (int line = 0; line < kGlyphHeight; ++line) {
             uint32_t* out = pixels.data() + (row * kGlyphHeight + line) * kTextPixelWidth;
-            const bool cursor_line = cursor == TextCursor::Shown && row == screen.cursor_row() &&
-                                     line >= kCursorFirstLine && line <= kCursorLastLine;
             for (int column = 0; column < kTextColumns; ++column) {
-                uint8_t bits = font[static_cast<uint8_t>(screen.at(column, row))][line];
-                if (cursor_line && column == screen.cursor_column())
-                    bits = 0xFF;
+                const uint8_t bits = font[static_cast<uint8_t>(screen.at(column, row))][line];
                 for (int x = 0; x < kGlyphWidth; ++x)
-                    *out++ = (bits & (0x80 >> x)) ? foreground : background;
+                    *out++ = (bits & (0x80 >> x)) ? kTextForeground : kTextBackground;
             }
         }
     }

@@ -60,22 +60,9 @@ class TextScreen {
     uint64_t changes_ = 0;
 };
 
-enum class TextCursor { Hidden, Shown };
-
-// The PC's cursor blinks at a sixteenth of the refresh rate: shown for 8 refreshes, hidden for 8
-// (about 4.4 Hz at 70 Hz). `refresh` counts the host's refreshes.
-constexpr TextCursor blinking_cursor(uint64_t refresh) {
-    return (refresh & 8) == 0 ? TextCursor::Shown : TextCursor::Hidden;
-}
-
-// The picture of the screen: 640 x 400 ARGB8888 pixels, rows top to bottom without padding (as
-// SDL_UpdateTexture takes them with a pitch of 2560 bytes). The cursor, when shown, is the
-// underline of the BIOS's 16-line text mode: scan lines 13 and 14 of its cell.
-// Throws std::invalid_argument when `pixels` does not hold exactly 640 x 400.
-void render_text_screen(const TextScreen& screen, std::span<uint32_t> pixels,
-                        uint32_t foreground = kTextForeground,
-                        uint32_t background = kTextBackground,
-                        TextCursor cursor = TextCursor::Hidden,
-                        const GlyphTable& font = text_font());
+// The picture of the screen, light grey on black in the built-in font: 640 x 400 ARGB8888
+// pixels, rows top to bottom without padding (as SDL_UpdateTexture takes them with a pitch of
+// 2560 bytes). Throws std::invalid_argument when `pixels` does not hold exactly 640 x 400.
+void render_text_screen(const TextScreen& screen, std::span<uint32_t> pixels);
 
 }  // namespace relief

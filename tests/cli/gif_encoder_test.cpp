@@ -10,15 +10,19 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "cli/record/frame_encoder.h"
 #include "core/palette.h"
 #include "core/surface.h"
 #include "support/vga_colour.h"
-#include "tests/support/allocation_count.h"
 #include "tests/end_to_end/temp_folder.h"
+#include "tests/support/allocation_count.h"
 #include "tests/support/files.h"
 
 namespace relief::cli {
@@ -175,15 +179,41 @@ void PrintTo(const RecordingCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class GifRecording : public ::testing::TestWithParam<RecordingCase> {};
+// The first of the kept refreshes (every second one) from `from` on whose display time is at or
+// after `time` centiseconds.
+int64_t first_kept_at_or_after(int64_t time, int64_t from) {
+    int64_t n = from;
+    while (centiseconds(n) < time)
+        n += 2;
+    return n;
+}
 
-TEST_P(GifRecording, ShowsEveryKeptRefreshAtItsTimeFromChangedRectangles) {
-    const RecordingCase& c = GetParam();
+// One stored picture as a viewer meets it.
+struct Picture {
+    const SavedImage* image = nullptr;
+    const ColorMapObject* colours = nullptr;  // its own table, or else the global one
+    GraphicsControlBlock control{};
+    Box box;            // where it goes, in the GIF's pixels
+    int64_t start = 0;  // centiseconds after the first picture
+    // The kept refreshes whose display time falls while it is shown: first, first + 2, ... up
+    // to before end (which may lie past the recording's last refresh).
+    int64_t first = 0;
+    int64_t end = 0;
+};
+
+// A recording encoded at a scale and decoded back with giflib.
+struct RecordedGif {
+    std::vector<uint8_t> bytes;
+    DecodedGif gif;
+    unsigned frames_stored = 0;
+    std::vector<Picture> pictures;
+};
+
+void record_and_decode(const RecordingCase& c, RecordedGif& recorded) {
     const TempFolder folder;
     const auto path = folder.path() / "run.gif";
     // The recorder's file may hold something already; the encoder truncates it.
     std::ofstream(path) << "not a GIF";
-
     std::string error;
     auto encoder = make_gif_encoder(path, c.scale, error);
     ASSERT_NE(encoder, nullptr) << error;
@@ -194,113 +224,198 @@ TEST_P(GifRecording, ShowsEveryKeptRefreshAtItsTimeFromChangedRectangles) {
         ASSERT_TRUE(encoder->add_frame(screen, palette, error)) << n << ": " << error;
     }
     ASSERT_TRUE(encoder->finish(error)) << error;
-
-    const std::vector<uint8_t> bytes = testing::read_file_bytes(path);
-    ASSERT_GE(bytes.size(), 6u);
-    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 6), "GIF89a");
-    const DecodedGif gif = decode(path);
+    recorded.frames_stored = encoder->frames_stored();
+    recorded.bytes = testing::read_file_bytes(path);
+    DecodedGif gif = decode(path);
     ASSERT_NE(gif, nullptr);
-    const int scale = static_cast<int>(c.scale);
-    const int width = kSurfaceWidth * scale, height = kSurfaceHeight * scale;
-    ASSERT_EQ(gif->SWidth, width);
-    ASSERT_EQ(gif->SHeight, height);
-    EXPECT_TRUE(loops_forever(*gif));
-    EXPECT_EQ(static_cast<unsigned>(gif->ImageCount), encoder->frames_stored());
 
-    // The global colour table: the first refresh's palette, all 256 colours exactly.
-    Palette global{};
-    c.recording(0, screen, global);
-    const auto global_colours = expand_palette(global);
-    ASSERT_NE(gif->SColorMap, nullptr);
-    ASSERT_EQ(gif->SColorMap->ColorCount, 256);
-    for (int i = 0; i < 256; ++i)
-        EXPECT_TRUE(same_colour(gif->SColorMap->Colors[i], global_colours[i])) << i;
-
-    std::vector<GifColorType> canvas(static_cast<std::size_t>(width * height));
-    int64_t clock = 0;      // centiseconds since the first picture
-    int64_t next_kept = 0;  // the first kept refresh no picture has covered yet
-    Screen earlier{}, shown{}, input{};
-    Palette earlier_palette{}, shown_palette{}, input_palette{};
-    int earlier_delay = 0;
-    bool saw_one_pixel = false;
+    int64_t clock = 0;
+    int64_t next = 0;
     for (int i = 0; i < gif->ImageCount; ++i) {
+        Picture picture;
+        picture.image = &gif->SavedImages[i];
+        const GifImageDesc& desc = picture.image->ImageDesc;
+        picture.colours = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
+        ASSERT_EQ(DGifSavedExtensionToGCB(gif.get(), i, &picture.control), GIF_OK) << i;
+        picture.box = {desc.Left, desc.Top, desc.Width, desc.Height};
+        picture.start = clock;
+        picture.first = first_kept_at_or_after(clock, next);
+        clock += picture.control.DelayTime;
+        picture.end = first_kept_at_or_after(clock, picture.first);
+        next = picture.end;
+        recorded.pictures.push_back(picture);
+    }
+    recorded.gif = std::move(gif);
+}
+
+// Each recording is encoded and decoded once, for all the tests that read it.
+const RecordedGif& recorded(const RecordingCase& c) {
+    static std::map<std::string, RecordedGif> cache;
+    const auto [at, is_new] = cache.try_emplace(c.name);
+    if (is_new)
+        record_and_decode(c, at->second);
+    return at->second;
+}
+
+class GifRecording : public ::testing::TestWithParam<RecordingCase> {
+  protected:
+    void SetUp() override {
+        gif_ = &recorded(GetParam());
+        ASSERT_NE(gif_->gif, nullptr) << "the recording could not be made or read back";
+    }
+
+    const RecordedGif& gif() const { return *gif_; }
+
+    // The input of a refresh.
+    void input(int64_t refresh, Screen& screen, Palette& palette) const {
+        GetParam().recording(refresh, screen, palette);
+    }
+
+  private:
+    const RecordedGif* gif_ = nullptr;
+};
+
+// What a GIF of a run is for: composited as a viewer does, at the display's time of every second
+// refresh the viewer shows that refresh's screen in its exact colours, until the run's end.
+TEST_P(GifRecording, CompositedCanvasShowsEveryKeptRefreshAtItsTime) {
+    const RecordingCase& c = GetParam();
+    const int scale = static_cast<int>(c.scale);
+    const int width = kSurfaceWidth * scale;
+    std::vector<GifColorType> canvas(static_cast<std::size_t>(width * kSurfaceHeight * scale));
+    int64_t next_kept = 0;
+    Screen checked{}, screen{};
+    Palette checked_palette{}, palette{};
+    for (std::size_t i = 0; i < gif().pictures.size(); ++i) {
         SCOPED_TRACE("picture " + std::to_string(i));
-        const SavedImage& picture = gif->SavedImages[i];
-        const GifImageDesc& desc = picture.ImageDesc;
-        GraphicsControlBlock control{};
-        ASSERT_EQ(DGifSavedExtensionToGCB(gif.get(), i, &control), GIF_OK);
-        EXPECT_EQ(control.DisposalMode, DISPOSE_DO_NOT);
-        EXPECT_EQ(control.TransparentColor, NO_TRANSPARENT_COLOR);
-        ASSERT_FALSE(desc.Interlace);
-        ASSERT_TRUE(desc.Left >= 0 && desc.Top >= 0 && desc.Width > 0 && desc.Height > 0 &&
-                    desc.Left + desc.Width <= width && desc.Top + desc.Height <= height);
+        const Picture& picture = gif().pictures[i];
+        const Box& box = picture.box;
+        ASSERT_TRUE(box.left >= 0 && box.top >= 0 && box.width > 0 && box.height > 0 &&
+                    box.left + box.width <= width && box.top + box.height <= kSurfaceHeight * scale)
+            << box;
+        for (int y = 0; y < box.height; ++y) {
+            for (int x = 0; x < box.width; ++x) {
+                const GifByteType index = picture.image->RasterBits[y * box.width + x];
+                ASSERT_LT(index, picture.colours->ColorCount);
+                canvas[static_cast<std::size_t>((box.top + y) * width + box.left + x)] =
+                    picture.colours->Colors[index];
+            }
+        }
+        // A refresh the same as the one checked last on this canvas shows without a check.
+        bool canvas_checked = false;
+        const int64_t shown_until = picture.start + picture.control.DelayTime;
+        while (next_kept < c.refreshes && centiseconds(next_kept) < shown_until) {
+            ASSERT_GE(centiseconds(next_kept), picture.start)
+                << "refresh " << next_kept << " falls before this picture and after the last";
+            input(next_kept, screen, palette);
+            if (!canvas_checked || screen != checked || palette != checked_palette) {
+                ASSERT_TRUE(canvas_shows(canvas, scale, screen, palette))
+                    << "refresh " << next_kept;
+                checked = screen;
+                checked_palette = palette;
+                canvas_checked = true;
+            }
+            next_kept += 2;
+        }
+    }
+    EXPECT_GE(next_kept, c.refreshes);
+    ASSERT_FALSE(gif().pictures.empty());
+    const Picture& last = gif().pictures.back();
+    EXPECT_EQ(last.start + last.control.DelayTime, centiseconds(c.refreshes));
+}
 
-        // Each picture starts at the display's time of a kept refresh.
-        ASSERT_LT(next_kept, c.refreshes);
-        ASSERT_EQ(clock, centiseconds(next_kept));
-        const int64_t first = next_kept;
-        earlier = shown;
-        earlier_palette = shown_palette;
-        c.recording(first, shown, shown_palette);
+TEST_P(GifRecording, IsALoopingGif89aOfTheScaledScreen) {
+    const RecordingCase& c = GetParam();
+    ASSERT_GE(gif().bytes.size(), 6u);
+    EXPECT_EQ(std::string(gif().bytes.begin(), gif().bytes.begin() + 6), "GIF89a");
+    EXPECT_EQ(gif().gif->SWidth, kSurfaceWidth * static_cast<int>(c.scale));
+    EXPECT_EQ(gif().gif->SHeight, kSurfaceHeight * static_cast<int>(c.scale));
+    EXPECT_TRUE(loops_forever(*gif().gif));
+    EXPECT_EQ(static_cast<unsigned>(gif().gif->ImageCount), gif().frames_stored);
+}
 
-        // Whole on a palette other than the global one and just after one; otherwise the
-        // rectangle that changed (one pixel unchanged for a picture that changes nothing).
-        const bool local = shown_palette != global;
-        EXPECT_EQ(desc.ColorMap != nullptr, local);
+// The global colour table is the first refresh's palette, all 256 colours exactly.
+TEST_P(GifRecording, GlobalColoursAreTheFirstPalette) {
+    Screen screen{};
+    Palette first{};
+    input(0, screen, first);
+    const auto colours = expand_palette(first);
+    const ColorMapObject* global = gif().gif->SColorMap;
+    ASSERT_NE(global, nullptr);
+    ASSERT_EQ(global->ColorCount, 256);
+    for (int i = 0; i < 256; ++i)
+        EXPECT_TRUE(same_colour(global->Colors[i], colours[i])) << i;
+}
+
+// Every picture is opaque, not interlaced, and stays under the next one.
+TEST_P(GifRecording, PicturesAreOpaqueAndLeftInPlace) {
+    for (std::size_t i = 0; i < gif().pictures.size(); ++i) {
+        const Picture& picture = gif().pictures[i];
+        EXPECT_EQ(picture.control.DisposalMode, DISPOSE_DO_NOT) << i;
+        EXPECT_EQ(picture.control.TransparentColor, NO_TRANSPARENT_COLOR) << i;
+        EXPECT_FALSE(picture.image->ImageDesc.Interlace) << i;
+    }
+}
+
+// A picture holds the rectangle in which its refresh differs from the picture before; it is
+// whole, with its own colours, on a palette other than the global one, and whole just after
+// one. The same screen again is stored (as one pixel) only when the picture before holds the
+// longest delay a GIF has room for.
+TEST_P(GifRecording, EachPictureIsTheRectangleThatChanged) {
+    const RecordingCase& c = GetParam();
+    const int scale = static_cast<int>(c.scale);
+    Palette global{};
+    Screen screen{};
+    input(0, screen, global);
+    Screen earlier{};
+    Palette earlier_palette{}, palette{};
+    bool saw_one_pixel = false;
+    for (std::size_t i = 0; i < gif().pictures.size(); ++i) {
+        SCOPED_TRACE("picture " + std::to_string(i));
+        const Picture& picture = gif().pictures[i];
+        input(picture.first, screen, palette);
+        const bool local = palette != global;
+        EXPECT_EQ(picture.image->ImageDesc.ColorMap != nullptr, local);
         Box want{0, 0, kSurfaceWidth, kSurfaceHeight};
         if (i > 0 && !local && earlier_palette == global) {
-            want = differing(earlier, shown);
-            // The same picture again is stored only when the one before holds the longest delay
-            // a GIF has room for.
+            want = differing(earlier, screen);
             if (want.width == 0) {
-                EXPECT_GT(earlier_delay, 65535 - 3);
+                EXPECT_GT(gif().pictures[i - 1].control.DelayTime, 65535 - 3);
                 want = {0, 0, 1, 1};
             }
         }
         saw_one_pixel = saw_one_pixel || want == Box{317, 123, 1, 1};
-        EXPECT_EQ(
-            (Box{desc.Left, desc.Top, desc.Width, desc.Height}),
-            (Box{want.left * scale, want.top * scale, want.width * scale, want.height * scale}));
-
-        const ColorMapObject* map = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
-        for (int y = 0; y < desc.Height; ++y) {
-            for (int x = 0; x < desc.Width; ++x) {
-                const GifByteType index = picture.RasterBits[y * desc.Width + x];
-                ASSERT_LT(index, map->ColorCount);
-                canvas[static_cast<std::size_t>((desc.Top + y) * width + desc.Left + x)] =
-                    map->Colors[index];
-            }
-        }
-
-        // Every kept refresh that starts while it is shown is this picture.
-        const int delay = control.DelayTime;
-        ASSERT_GE(delay, 1);
-        int covered = 0;
-        while (next_kept < c.refreshes && centiseconds(next_kept) < clock + delay) {
-            c.recording(next_kept, input, input_palette);
-            if (covered == 0 || input != shown || input_palette != shown_palette) {
-                ASSERT_TRUE(canvas_shows(canvas, scale, input, input_palette))
-                    << "refresh " << next_kept;
-            }
-            next_kept += 2;
-            ++covered;
-        }
-        clock += delay;
-        earlier_delay = delay;
-        // Two refreshes take 2 or 3 cs; one refresh (the last, of an odd count) 1 or 2.
-        if (covered == 1 && first + 2 <= c.refreshes) {
-            EXPECT_TRUE(delay == 2 || delay == 3) << delay;
-        }
-        if (covered == 1 && first + 1 == c.refreshes) {
-            EXPECT_TRUE(delay == 1 || delay == 2) << delay;
-        }
-        const int64_t until = std::min(first + 2 * covered, c.refreshes);
-        EXPECT_LE(std::abs(static_cast<double>(clock) - exact_centiseconds(until)), 0.5 + 1e-9)
-            << "after refresh " << until;
+        EXPECT_EQ(picture.box, (Box{want.left * scale, want.top * scale, want.width * scale,
+                                    want.height * scale}));
+        earlier = screen;
+        earlier_palette = palette;
     }
     EXPECT_EQ(saw_one_pixel, c.changes_one_pixel);
-    EXPECT_GE(next_kept, c.refreshes);
-    EXPECT_EQ(clock, centiseconds(c.refreshes));
+}
+
+// Each picture starts at the display's time of a kept refresh and lasts until the next picture's
+// refresh, in whole centiseconds that never stray half of one from the display's clock: two
+// refreshes take 2 or 3 cs, and one refresh (the last, of an odd count) 1 or 2.
+TEST_P(GifRecording, DelaysKeepToTheDisplaysClock) {
+    const RecordingCase& c = GetParam();
+    for (std::size_t i = 0; i < gif().pictures.size(); ++i) {
+        SCOPED_TRACE("picture " + std::to_string(i));
+        const Picture& picture = gif().pictures[i];
+        const int delay = picture.control.DelayTime;
+        ASSERT_LT(picture.first, c.refreshes);
+        EXPECT_EQ(picture.start, centiseconds(picture.first));
+        ASSERT_GE(delay, 1);
+        const int64_t until = std::min(picture.end, c.refreshes);
+        const int64_t covered = (until - picture.first + 1) / 2;
+        if (covered == 1 && picture.first + 2 <= c.refreshes) {
+            EXPECT_TRUE(delay == 2 || delay == 3) << delay;
+        }
+        if (covered == 1 && picture.first + 1 == c.refreshes) {
+            EXPECT_TRUE(delay == 1 || delay == 2) << delay;
+        }
+        EXPECT_LE(std::abs(static_cast<double>(picture.start + delay) - exact_centiseconds(until)),
+                  0.5 + 1e-9)
+            << "after refresh " << until;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,4 +1,6 @@
-// relief-one as a user runs it without a display: real files, scripted keys, captured frames.
+// relief-one as a user runs it without a display: relief files it cannot use, bad settings,
+// output that cannot be written, signals, and the libraries it loads. Its frames, with the other
+// programs', are tests/end_to_end/program_headless_test.cpp's.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,13 +9,11 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
-#include "core/palette.h"
-#include "core/surface.h"
 #include "tests/end_to_end/run_binary.h"
-#include "tests/relief_one/relief_one_road.h"
-#include "tests/support/compare_screen.h"
-#include "tests/support/files.h"
 #include "tests/support/program_text.h"
 
 namespace relief::testing {
@@ -32,8 +32,9 @@ RunRequest headless_request(const fs::path& folder,
     request.environment = std::move(environment);
     // Headless unless the case names a display itself: one value per name, as every
     // environment should hold.
-    const bool named = std::any_of(request.environment.begin(), request.environment.end(),
-                                   [](const auto& entry) { return entry.first == "RELIEF_DISPLAY"; });
+    const bool named =
+        std::any_of(request.environment.begin(), request.environment.end(),
+                    [](const auto& entry) { return entry.first == "RELIEF_DISPLAY"; });
     if (!named)
         request.environment.emplace_back("RELIEF_DISPLAY", "none");
     return request;
@@ -42,48 +43,6 @@ RunRequest headless_request(const fs::path& folder,
 RunResult run_relief_one(const fs::path& folder,
                          std::vector<std::pair<std::string, std::string>> environment) {
     return run_binary(headless_request(folder, std::move(environment)));
-}
-
-TEST(ReliefOneHeadless, RunsScriptedFramesAndCapturesEachOne) {
-    TempFolder folder;
-    fs::copy_file(RELIEF_DEFAULT_RELIEF, folder.path() / "bumpmap.dat");
-    const RunResult run = run_relief_one(
-        folder.path(),
-        {{"RELIEF_KEYS", "9"}, {"RELIEF_CAPTURE", (folder.path() / "cap").string()}});
-
-    ASSERT_FALSE(run.timed_out);
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.standard_error, "");
-    const std::string expected_start = kBanner + "...average frames per second: ";
-    ASSERT_EQ(run.standard_output.substr(0, expected_start.size()), expected_start);
-    EXPECT_EQ(run.standard_output.back(), '\n');
-
-    // The key becomes waiting after 9 polls, so the tenth frame is the last.
-    EXPECT_EQ(count_files(folder.path() / "cap"), 10);
-    EXPECT_TRUE(fs::exists(folder.path() / "cap" / "frame-00009.png"));
-
-    // Frame 3 is the relief lit from path A's fourth position, shown in rows 5..194 only.
-    const auto relief = read_file_bytes(RELIEF_DEFAULT_RELIEF);
-    ASSERT_EQ(relief.size(), kSurfaceBytes);
-    ReliefOneRoad road(relief);
-    for (int f = 0; f < 3; ++f)
-        road.next_screen();
-
-    IndexedImage image;
-    ASSERT_TRUE(read_png(folder.path() / "cap" / "frame-00003.png", image));
-    ASSERT_TRUE(image.indexed);
-    ASSERT_EQ(image.bit_depth, 8);
-    ASSERT_EQ(image.width, 320u);
-    ASSERT_EQ(image.height, 200u);
-    EXPECT_TRUE(compare_screen(image.pixels, road.next_screen()));
-
-    Palette palette{};
-    build_palette(kReliefOnePalette, palette);
-    EXPECT_TRUE(has_shown_palette(image, palette));
-    // Palette entry 0 of ReliefOne, (19, 9, 8) in DAC units.
-    EXPECT_EQ(image.palette_rgb[0], 77);
-    EXPECT_EQ(image.palette_rgb[1], 36);
-    EXPECT_EQ(image.palette_rgb[2], 32);
 }
 
 TEST(ReliefOneHeadless, ReliefThatCannotBeOpenedFailsStartUp) {

@@ -7,6 +7,7 @@
 #include "support/vga_colour.h"
 #include "tests/end_to_end/png_file.h"
 #include "tests/end_to_end/temp_folder.h"
+#include "tests/support/files.h"
 
 namespace relief::testing {
 namespace {
@@ -41,7 +42,7 @@ TEST(FrameCapture, WritesNumberedIndexedFramesThatReadBack) {
         palette[i] = static_cast<uint8_t>(i % 64);
     capture.capture(screen.data(), palette);
     capture.capture(screen.data(), palette);
-    EXPECT_EQ(capture.frames_written(), 2u);
+    EXPECT_EQ(count_files(folder.path() / "new" / "cap"), 2);
 
     IndexedImage image;
     ASSERT_TRUE(read_png(folder.path() / "new" / "cap" / "frame-00001.png", image));

@@ -11,7 +11,6 @@ using std::chrono::nanoseconds;
 TEST(RetraceClock, RefreshesFollowThe70HzCadenceWithoutDrift) {
     const Clock::time_point origin{};
     const RetraceClock clock(origin);
-    EXPECT_NEAR(RetraceClock::kRefreshHz, 70.086, 0.001);
     EXPECT_EQ(clock.refresh_start(0), origin);
     EXPECT_EQ(clock.refresh_start(1) - origin, nanoseconds(14'268'124));  // 14268123.1 rounded up
     // Refresh n starts n * 359200 / 25.175 MHz after the origin, to the nanosecond, however

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -91,30 +92,11 @@ TEST(TextScreen, ClearBlanksAndHomesAndEveryChangeCounts) {
     expect_cursor(screen, 0, 0);
 }
 
-TEST(TextScreen, CursorBlinksEightRefreshesOnEightOff) {
-    const struct {
-        uint64_t refresh;
-        TextCursor cursor;
-    } cases[] = {{0, TextCursor::Shown},   {7, TextCursor::Shown},  {8, TextCursor::Hidden},
-                 {15, TextCursor::Hidden}, {16, TextCursor::Shown}, {1000, TextCursor::Hidden}};
-    for (const auto& c : cases)
-        EXPECT_EQ(blinking_cursor(c.refresh), c.cursor) << c.refresh;
-}
-
-// Rendering with a font whose 'F' (no symmetry) and 'A' (a corner dot) make a flipped,
-// mirrored or shifted cell visible.
+// The picture in the built-in font, whose 'F' (mirrored, flipped or shifted, it would show) and
+// 'A' are asymmetric enough to catch a cell drawn wrong way round or in the wrong place.
 class TextScreenRender : public ::testing::Test {
   protected:
-    static constexpr uint32_t kFg = 0xFF11AA33;
-    static constexpr uint32_t kBg = 0xFF000044;
-    static constexpr Glyph kF = {0x00, 0x00, 0xFE, 0xC0, 0xC0, 0xC0, 0xFC, 0xC0,
-                                 0xC0, 0xC0, 0xC0, 0xC0, 0x00, 0x00, 0x00, 0x00};
-    static constexpr Glyph kCorner = {0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-
-    TextScreenRender() : pixels(std::size_t{kTextPixelWidth} * kTextPixelHeight, 0) {
-        font['F'] = kF;
-        font['A'] = kCorner;
-    }
+    TextScreenRender() : pixels(std::size_t{kTextPixelWidth} * kTextPixelHeight, 0) {}
 
     uint32_t pixel(int x, int y) const { return pixels[y * kTextPixelWidth + x]; }
 
@@ -124,7 +106,7 @@ class TextScreenRender : public ::testing::Test {
             for (int x = 0; x < kGlyphWidth; ++x) {
                 const bool on = glyph[line] & (0x80 >> x);
                 EXPECT_EQ(pixel(column * kGlyphWidth + x, row * kGlyphHeight + line),
-                          on ? kFg : kBg)
+                          on ? kTextForeground : kTextBackground)
                     << "cell " << column << "," << row << " line " << line << " x " << x;
             }
     }
@@ -132,50 +114,33 @@ class TextScreenRender : public ::testing::Test {
     int foreground_pixels() const {
         int count = 0;
         for (const uint32_t p : pixels) {
-            EXPECT_TRUE(p == kFg || p == kBg);
-            count += p == kFg;
+            EXPECT_TRUE(p == kTextForeground || p == kTextBackground);
+            count += p == kTextForeground;
         }
         return count;
     }
 
-    GlyphTable font{};
+    static int ink(const Glyph& glyph) {
+        int count = 0;
+        for (const uint8_t bits : glyph)
+            count += std::popcount(bits);
+        return count;
+    }
+
     std::vector<uint32_t> pixels;
 };
 
 TEST_F(TextScreenRender, DrawsEachCellFromItsGlyphAndNothingElse) {
+    const GlyphTable& font = text_font();
+    ASSERT_EQ(ink(font[' ']), 0);
     TextScreen screen;
     screen.write("\n\n   F\rA");  // 'A' at (0, 2), 'F' at (3, 2)
-    render_text_screen(screen, pixels, kFg, kBg, TextCursor::Hidden, font);
-    expect_cell(0, 2, kCorner);
-    expect_cell(3, 2, kF);
-    expect_cell(0, 0, Glyph{});
-    EXPECT_EQ(foreground_pixels(), 1 + 29);  // the corner dot and the F's ink
-}
-
-TEST_F(TextScreenRender, DrawsTheRealFontsGlyphs) {
-    TextScreen screen;
-    screen.write("A\nB");
-    render_text_screen(screen, pixels, kFg, kBg);
-    for (int line = 0; line < kGlyphHeight; ++line)
-        for (int x = 0; x < kGlyphWidth; ++x) {
-            const uint8_t mask = static_cast<uint8_t>(0x80 >> x);
-            EXPECT_EQ(pixel(x, line), (text_font()['A'][line] & mask) ? kFg : kBg);
-            EXPECT_EQ(pixel(x, kGlyphHeight + line), (text_font()['B'][line] & mask) ? kFg : kBg);
-            EXPECT_EQ(pixel(kGlyphWidth + x, line), kBg);
-        }
-}
-
-TEST_F(TextScreenRender, ShowsTheCursorAsAnUnderlineOnlyWhenAsked) {
-    TextScreen screen;
-    screen.write("\n\n   F");  // the cursor at (4, 2), after the F
-    render_text_screen(screen, pixels, kFg, kBg, TextCursor::Hidden, font);
-    const int hidden = foreground_pixels();
-    render_text_screen(screen, pixels, kFg, kBg, TextCursor::Shown, font);
-    EXPECT_EQ(foreground_pixels(), hidden + 16);
-    Glyph underline{};
-    underline[13] = underline[14] = 0xFF;
-    expect_cell(4, 2, underline);
-    expect_cell(3, 2, kF);
+    render_text_screen(screen, pixels);
+    expect_cell(0, 2, font['A']);
+    expect_cell(3, 2, font['F']);
+    expect_cell(1, 2, font[' ']);
+    expect_cell(0, 0, font[' ']);
+    EXPECT_EQ(foreground_pixels(), ink(font['A']) + ink(font['F']));
 }
 
 TEST_F(TextScreenRender, RefusesAPictureOfAnotherSize) {

@@ -1,6 +1,7 @@
-// The frame the three programs share, run through each program on the scripted platform: the
-// start-up failures, a key pressed during start-up, an extended key ending the last series and
-// the palette the display receives. What differs between the programs is one row of a table.
+// The three programs run the same ways on the scripted platform, as one table over the programs
+// (tests/programs/program_cases.h): a whole run's transcript and screens, the start-up failures,
+// a key pressed during start-up, an extended key ending the last series and the palette the
+// display receives.
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,8 @@
 #include <vector>
 
 #include "core/palette.h"
-#include "relief_one/relief_one.h"
-#include "relief_three/relief_three.h"
-#include "relief_two/relief_two.h"
+#include "tests/programs/program_cases.h"
+#include "tests/support/compare_screen.h"
 #include "tests/support/program_text.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/support/test_reliefs.h"
@@ -23,62 +23,6 @@ namespace relief::testing {
 namespace {
 
 using Calls = std::vector<std::string>;
-
-struct RateLine {
-    const char* before;  // the text before the rate
-    const char* after;   // and after it
-};
-
-struct ProgramCase {
-    const char* name;
-    int (*program)(Platform&);
-    const char* banner;            // the first banner line
-    int dots;                      // progress dots of a whole start-up
-    int dots_before_file;          // dots already shown when "bumpmap.dat" cannot be opened
-    PaletteParams palette;         // the program's row
-    std::vector<uint16_t> blocks;  // paragraphs of each block, in allocation order
-    std::vector<RateLine> series;  // one report line per timed series, in order
-    bool presents_band;            // waits for the retrace and copies a band every frame
-};
-
-void PrintTo(const ProgramCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
-const std::vector<ProgramCase>& programs() {
-    static const std::vector<ProgramCase> table{
-        {.name = "ReliefOne",
-         .program = relief_one,
-         .banner = "ReliefOne - A First Attemp At Bump Mapping\n",
-         .dots = 3,
-         .dots_before_file = 2,
-         .palette = kReliefOnePalette,
-         .blocks = {4000, 4000},
-         .series = {{"average frames per second: ", "\n"}},
-         .presents_band = true},
-        // The light map comes before the relief, so a missing file shows one dot more.
-        {.name = "ReliefTwo",
-         .program = relief_two,
-         .banner = "ReliefTwo - A Second Attemp At Bump Mapping\n",
-         .dots = 4,
-         .dots_before_file = 3,
-         .palette = kReliefTwoPalette,
-         .blocks = {4000, 4000, 4096},
-         .series = {{"average frames per second for part one: ", "\n"},
-                    {"average frames per second for part two: ", ""}},
-         .presents_band = true},
-        {.name = "ReliefThree",
-         .program = relief_three,
-         .banner = "ReliefThree - A Third Attemp At Bump Mapping\n",
-         .dots = 4,
-         .dots_before_file = 2,
-         .palette = kReliefThreePalette,
-         .blocks = {4000, 4000, 4000, 4096},
-         .series = {{"average frames per second: ", ""}},
-         .presents_band = false},
-    };
-    return table;
-}
 
 // A platform with a relief file and each series timed over 91 ticks, so that every frame of a
 // series adds 0.2 to its rate.
@@ -107,6 +51,49 @@ uint32_t total(const std::vector<int>& frames) {
 }
 
 class ProgramFrame : public ::testing::TestWithParam<ProgramCase> {};
+
+// Every platform call, in order, of a whole run (program_cases.h describes it).
+TEST_P(ProgramFrame, FullTranscript) {
+    const ProgramCase& c = GetParam();
+    std::deque<ScriptedPress> presses;
+    std::vector<int> frames;
+    for (std::size_t s = 0; s < c.series.size(); ++s) {
+        frames.push_back(transcript_frames(s));
+        presses.push_back(
+            {static_cast<uint32_t>(frames.back() - 1), {static_cast<uint8_t>('1' + s)}});
+    }
+    presses.push_back({0, {kTranscriptLastKey}});
+    ScriptedPlatform platform;
+    script(platform, c, presses);
+    EXPECT_EQ(c.program(platform), 0);
+
+    EXPECT_EQ(platform.calls, c.transcript);
+    EXPECT_EQ(platform.console, console_of_run(c, frames));
+    EXPECT_TRUE(platform.presses.empty());
+}
+
+// The screen at every frame's key poll against the program's screens rebuilt from its
+// kernels. The series run different numbers of frames, so a hand-over between ReliefTwo's
+// parts one frame off shows on the frames about it.
+TEST_P(ProgramFrame, ScreenShowsEachFrame) {
+    const ProgramCase& c = GetParam();
+    std::deque<ScriptedPress> presses;
+    std::vector<int> frames;
+    for (std::size_t s = 0; s < c.series.size(); ++s) {
+        frames.push_back(3 + static_cast<int>(s));
+        presses.push_back({static_cast<uint32_t>(frames.back() - 1), {13}});
+    }
+    presses.push_back({0, {13}});
+    ScriptedPlatform platform;
+    script(platform, c, presses);
+    platform.keep_frames = true;
+    EXPECT_EQ(c.program(platform), 0);
+
+    const std::vector<Screen> expected = c.expected_screens(platform.relief_file.value(), frames);
+    ASSERT_EQ(platform.frames.size(), expected.size());
+    for (std::size_t f = 0; f < expected.size(); ++f)
+        EXPECT_TRUE(compare_screen(platform.frames[f], expected[f])) << "frame " << f;
+}
 
 // The key is waiting at the first poll, so the first series runs exactly one frame and counts
 // it; a later series runs until its own key.
@@ -180,7 +167,7 @@ TEST_P(ProgramFrame, DisplayReceivesThePaletteOfItsRowOnce) {
     EXPECT_EQ(*platform.uploaded_palette, palette);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, ProgramFrame, ::testing::ValuesIn(programs()),
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramFrame, ::testing::ValuesIn(program_cases()),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A start-up failure of one program: block #failing_block cannot be had, or, when 0, the relief
@@ -203,7 +190,7 @@ void PrintTo(const FailureCase& f, std::ostream* out) {
 // Each program without its relief file, and with each of its blocks failing in turn.
 std::vector<FailureCase> failure_cases() {
     std::vector<FailureCase> cases;
-    for (const ProgramCase& c : programs()) {
+    for (const ProgramCase& c : program_cases()) {
         cases.push_back({&c, 0});
         for (std::size_t k = 1; k <= c.blocks.size(); ++k)
             cases.push_back({&c, static_cast<int>(k)});

@@ -10,7 +10,6 @@
 #include "core/surface.h"
 #include "core/surfaces.h"
 #include "relief_two/height_field.h"
-#include "relief_two/part_two_pass.h"
 #include "relief_two/render_with_light_map.h"
 #include "relief_two/smooth_heights.h"
 #include "tests/simd/differential.h"
@@ -134,49 +133,6 @@ TEST(SmoothHeightsPaths, EveryPathMatchesThePlainFormFrameAfterFrame) {
                 std::copy(actual.data(), actual.data() + kSurfaceBytes, actual_field.data());
             }
         });
-    }
-}
-
-// Part two as the program runs it, from each relief, for longer than a cycle of the light path:
-// the one-pass frame against the plain forms' three passes, relief and frame buffer both, frame
-// after frame. Most of the field ends up blobs and decay, its edges fed by the zero margins.
-TEST(SmoothAndRenderPaths, EveryPathMatchesThePlainFormsFrameAfterFrame) {
-    const TestLightMap real_map = TestLightMap::built();
-    const TestLightMap noise_map = TestLightMap::mirrored_noise(23);
-    const std::vector<LightPos> lights = differential_lights(LightPathVariant::B);
-    constexpr int kFrames = 300;
-    for (const TestLightMap* map : {&real_map, &noise_map}) {
-        SCOPED_TRACE(map == &real_map ? "program's light map" : "noise light map");
-        for (const NamedRelief& relief : differential_reliefs()) {
-            SCOPED_TRACE(relief.name);
-            for_each_fast_path([&](const SimdTarget&) {
-                TestSurface expected_field;
-                TestSurface actual_field;
-                relief.make(expected_field);
-                relief.make(actual_field);
-                TestSurface expected(0x5A);
-                TestSurface actual(0xA5);
-                for (int frame = 0; frame < kFrames; ++frame) {
-                    // The path's own positions only: the blobs must stay on the surface.
-                    const LightPos light = lights[static_cast<std::size_t>(frame % 256)];
-                    for (const BlobPoint& blob : blob_positions(light)) {
-                        stamp_blob(BumpMap{expected_field.data()}, blob.column, blob.row, 255);
-                        stamp_blob(BumpMap{actual_field.data()}, blob.column, blob.row, 255);
-                    }
-                    smooth_and_render_scalar(BumpMap{expected_field.data()}, map->view().map,
-                                             light.x, light.y, FrameBuffer{expected.data()});
-                    smooth_and_render(BumpMap{actual_field.data()}, map->view(), light.x, light.y,
-                                      FrameBuffer{actual.data()});
-                    const int field_at = first_difference(expected_field, actual_field);
-                    ASSERT_EQ(field_at, -1)
-                        << "frame " << frame << " field row " << field_at / kSurfaceWidth
-                        << " column " << field_at % kSurfaceWidth;
-                    const int at = first_difference(expected, actual);
-                    ASSERT_EQ(at, -1) << "frame " << frame << " frame buffer row "
-                                      << at / kSurfaceWidth << " column " << at % kSurfaceWidth;
-                }
-            });
-        }
     }
 }
 

@@ -16,9 +16,10 @@
 
 namespace relief::testing {
 
-class ReliefThreeRoad {
+class ReliefThreeExpectedScreens {
   public:
-    explicit ReliefThreeRoad(const std::vector<uint8_t>& relief) : light_map_(kLightMapBytes) {
+    explicit ReliefThreeExpectedScreens(const std::vector<uint8_t>& relief)
+        : light_map_(kLightMapBytes) {
         TestSurface bump;
         load_relief(relief, bump);
         build_normal_map(BumpMap{bump.data()}, 0, NormalMapHalf{upper_.data()});

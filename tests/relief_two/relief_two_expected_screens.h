@@ -17,9 +17,10 @@
 
 namespace relief::testing {
 
-class ReliefTwoRoad {
+class ReliefTwoExpectedScreens {
   public:
-    explicit ReliefTwoRoad(const std::vector<uint8_t>& relief) : light_map_(kLightMapBytes) {
+    explicit ReliefTwoExpectedScreens(const std::vector<uint8_t>& relief)
+        : light_map_(kLightMapBytes) {
         load_relief(relief, bump_);
         build_light_map(LightMap{light_map_.data()});
         fold_light_map(ConstLightMap{light_map_.data()}, quadrant_.view());

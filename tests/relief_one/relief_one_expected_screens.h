@@ -14,9 +14,9 @@
 
 namespace relief::testing {
 
-class ReliefOneRoad {
+class ReliefOneExpectedScreens {
   public:
-    explicit ReliefOneRoad(const std::vector<uint8_t>& relief) {
+    explicit ReliefOneExpectedScreens(const std::vector<uint8_t>& relief) {
         load_relief(relief, bump_);
         build_trig_tables(tables_);
     }
