@@ -30,10 +30,4 @@ class RetraceClock {
     Clock::time_point origin_;
 };
 
-// Sleeps until the given time; on_interrupt runs whenever a signal cuts the sleep short.
-template <typename OnInterrupt>
-void sleep_until(RetraceClock::Clock::time_point when, OnInterrupt on_interrupt);
-
 }  // namespace relief
-
-#include "hosts/clocks/retrace_clock_sleep.h"

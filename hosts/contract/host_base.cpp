@@ -6,17 +6,17 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <ctime>
 
 #include "hosts/process/exit_signals.h"
 #include "hosts/process/terminal_mode.h"
-#include "hosts/clocks/tick_clock.h"
 
 namespace relief {
 
 HostBase::HostBase(const HostOptions& options, FrameCapture capture, RetraceWait retrace,
-                   Pacing pacing, RawInput raw)
+                   Pacing pacing, RawInput raw, HostClock& clock)
     : screen_(std::move(capture)),
+      clock_(clock),
+      retrace_(clock.now()),
       retrace_wait_(retrace),
       pacing_(options.pace.value_or(pacing)),
       keys_scripted_(options.key_script.has_value()) {
@@ -91,18 +91,17 @@ void HostBase::wait_vertical_retrace() {
 }
 
 void HostBase::sleep_until_next_refresh() {
-    idle_until(retrace_.next_refresh_after(RetraceClock::Clock::now()));
+    idle_until(retrace_.next_refresh_after(clock_.now()));
 }
 
 void HostBase::idle_until(RetraceClock::Clock::time_point deadline) {
-    sleep_until(deadline, [this] { exit_if_signalled(); });
+    while (!clock_.sleep_until(deadline))
+        exit_if_signalled();
 }
 
 void HostBase::pause_ms(unsigned milliseconds) {
-    struct timespec left {
-        static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000
-    };
-    while (::nanosleep(&left, &left) != 0 && errno == EINTR)
+    const auto until = clock_.now() + std::chrono::milliseconds(milliseconds);
+    while (!clock_.sleep_until(until))
         exit_if_signalled();
     exit_if_signalled();
 }
@@ -168,7 +167,7 @@ void HostBase::end_open_line() {
 }
 
 TickCount HostBase::read_ticks() {
-    return process_ticks();
+    return clock_.ticks();
 }
 
 void HostBase::restore() {

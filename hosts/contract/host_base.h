@@ -9,6 +9,7 @@
 
 #include "core/block_heap.h"
 #include "core/platform.h"
+#include "hosts/clocks/host_clock.h"
 #include "hosts/keys/key_source.h"
 #include "hosts/keys/make_key_source.h"
 #include "hosts/clocks/retrace_clock.h"
@@ -25,9 +26,9 @@ enum class RetraceWait {
 class HostBase : public Platform {
   public:
     // The options are checked already; the capture folder is opened by the caller. pacing is
-    // the host's default when RELIEF_PACE is unset.
+    // the host's default when RELIEF_PACE is unset. The clock outlives the host.
     HostBase(const HostOptions& options, FrameCapture capture, RetraceWait retrace, Pacing pacing,
-             RawInput raw);
+             RawInput raw, HostClock& clock);
     ~HostBase() override;
 
     void console_print(std::string_view text) override;
@@ -88,6 +89,7 @@ class HostBase : public Platform {
     KeySource& keys() { return *keys_; }
     // True when RELIEF_KEYS gives every key of the run.
     bool keys_scripted() const { return keys_scripted_; }
+    HostClock& clock() const { return clock_; }
     const RetraceClock& retrace() const { return retrace_; }
 
   private:
@@ -102,6 +104,7 @@ class HostBase : public Platform {
     BlockHeap heap_;
     ScreenState screen_;
     std::unique_ptr<KeySource> keys_;
+    HostClock& clock_;
     RetraceClock retrace_;
     RetraceWait retrace_wait_ = RetraceWait::Immediate;
     Pacing pacing_ = Pacing::Max;

@@ -11,9 +11,10 @@ namespace relief {
 class HeadlessHost final : public HostBase {
   public:
     // The options are checked already; the capture folder is opened by the caller.
-    HeadlessHost(const HostOptions& options, FrameCapture capture)
+    HeadlessHost(const HostOptions& options, FrameCapture capture,
+                 HostClock& clock = steady_host_clock())
         : HostBase(options, std::move(capture), RetraceWait::Immediate, Pacing::Max,
-                   RawInput::WhenReadingKeys) {}
+                   RawInput::WhenReadingKeys, clock) {}
     ~HeadlessHost() override { restore(); }
 };
 

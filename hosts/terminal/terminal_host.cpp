@@ -107,8 +107,9 @@ bool terminal_host_possible(const HostSetup& setup, std::string& reason) {
 }  // namespace
 
 TerminalHost::TerminalHost(const HostOptions& options, FrameCapture capture, ColourDepth depth,
-                           TerminalGraphics graphics)
-    : HostBase(options, std::move(capture), RetraceWait::Paced, Pacing::Display, RawInput::Always),
+                           TerminalGraphics graphics, HostClock& clock)
+    : HostBase(options, std::move(capture), RetraceWait::Paced, Pacing::Display, RawInput::Always,
+               clock),
       depth_(depth),
       output_(STDOUT_FILENO) {
     leave_text_ = kLeavePicture;
@@ -150,9 +151,9 @@ void TerminalHost::idle_until(RetraceClock::Clock::time_point deadline) {
             terminal_closed();
         if (progress == TerminalOutput::Progress::Done)
             break;
-        const auto room = output_.wait_for_room(deadline);
+        const auto room = output_.wait_for_room(clock().outside_wait(deadline));
         if (room == TerminalOutput::Room::TimeUp)
-            return;
+            break;
         if (room == TerminalOutput::Room::Interrupted)
             exit_if_signalled();
     }
@@ -202,7 +203,7 @@ void TerminalHost::lay_out() {
     next_.assign(cells, Cell{});
     update_.resize(frame_diff_capacity(fit_));
     redraw_whole_ = true;
-    settled_redraw_refresh_ = retrace().refresh_at(RetraceClock::Clock::now()) + kSettleRefreshes;
+    settled_redraw_refresh_ = retrace().refresh_at(clock().now()) + kSettleRefreshes;
 }
 
 void TerminalHost::present_if_due() {
@@ -222,7 +223,7 @@ void TerminalHost::present_if_due() {
     if (progress == TerminalOutput::Progress::Behind)
         return;
 
-    const int64_t refresh = retrace().refresh_at(RetraceClock::Clock::now());
+    const int64_t refresh = retrace().refresh_at(clock().now());
     if (refresh == last_refresh_)
         return;
     if (output_.queued() != 0)

@@ -37,7 +37,7 @@ class TerminalHost final : public HostBase {
     // The options are checked already; the capture folder is opened by the caller. Standard
     // input and output must be a terminal.
     TerminalHost(const HostOptions& options, FrameCapture capture, ColourDepth depth,
-                 TerminalGraphics graphics);
+                 TerminalGraphics graphics, HostClock& clock = steady_host_clock());
     ~TerminalHost() override;
 
   private:

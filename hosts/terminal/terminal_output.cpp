@@ -58,11 +58,10 @@ TerminalOutput::Progress TerminalOutput::flush() {
     return Progress::Done;
 }
 
-TerminalOutput::Room TerminalOutput::wait_for_room(Clock::time_point deadline) const {
-    const auto left = deadline - Clock::now();
-    if (left <= Clock::duration::zero())
+TerminalOutput::Room TerminalOutput::wait_for_room(Clock::duration limit) const {
+    if (limit <= Clock::duration::zero())
         return Room::TimeUp;
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(limit).count();
     const struct timespec timeout {
         static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)
     };

@@ -27,8 +27,8 @@ class TerminalOutput {
     // Sends more of what is pending, as much as the terminal takes now.
     Progress flush();
     bool pending() const { return left_ != 0; }
-    // Waits until the terminal can take more output, the deadline passes, or a signal comes.
-    Room wait_for_room(Clock::time_point deadline) const;
+    // Waits until the terminal can take more output, the time is up, or a signal comes.
+    Room wait_for_room(Clock::duration limit) const;
     // Forgets what is pending (the terminal is being left).
     void drop() { left_ = 0; }
     // Bytes the terminal driver still holds for the device, where it can tell; 0 otherwise.

@@ -100,8 +100,18 @@
     let retired = false;
     let released = false;
     const never = new Promise(() => {});
+    // One channel carries every turn of the run: the run awaits one turn at a time, and a
+    // channel made per turn (thousands a second) is never closed, so the browser's memory grew
+    // by hundreds of megabytes a minute and its collections cost shown frames.
+    const turns = new MessageChannel();
+    let endTurn = null;
+    turns.port1.onmessage = () => { const resume = endTurn; endTurn = null; resume(); };
     const page = {
-      retire() { retired = true; },
+      retire() {
+        retired = true;
+        turns.port1.close();
+        turns.port2.close();
+      },
       print(chars) { window.reliefConsole += chars; text.write(chars); },
       showMode,
       present(pixels) {
@@ -121,10 +131,9 @@
       sleep(ms) { return retired ? never : new Promise((r) => setTimeout(r, ms)); },
       yieldTurn() {
         if (retired) return never;
-        return new Promise((r) => {
-          const channel = new MessageChannel();
-          channel.port1.onmessage = r;
-          channel.port2.postMessage(0);
+        return new Promise((resume) => {
+          endTurn = resume;
+          turns.port2.postMessage(0);
         });
       },
     };

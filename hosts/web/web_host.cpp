@@ -21,12 +21,12 @@ constexpr auto kTimerSlack = std::chrono::milliseconds(2);
 
 }  // namespace
 
-WebHost::WebHost(const HostOptions& options, FrameCapture capture, bool hold)
+WebHost::WebHost(const HostOptions& options, FrameCapture capture, bool hold, HostClock& clock)
     : HostBase(options, std::move(capture),
                options.pace == Pacing::Max ? RetraceWait::Immediate : RetraceWait::Paced,
-               Pacing::Display, RawInput::WhenReadingKeys),
+               Pacing::Display, RawInput::WhenReadingKeys, clock),
       hold_(hold && options.key_script ? options.key_script->size() : 0),
-      last_yield_(Clock::now()) {}
+      last_yield_(clock.now()) {}
 
 void WebHost::console_print(std::string_view text) {
     HostBase::console_print(text);
@@ -68,17 +68,17 @@ void WebHost::present_pending() {
 
 void WebHost::sleep_ms(double milliseconds) {
     page::sleep_ms(milliseconds);
-    last_yield_ = Clock::now();
+    last_yield_ = clock().now();
 }
 
 void WebHost::yield_turn() {
     page::yield();
-    last_yield_ = Clock::now();
+    last_yield_ = clock().now();
 }
 
 bool WebHost::keys_waiting() {
     // Display pacing has just slept until the refresh; an unpaced run gets here without a wait.
-    if (Clock::now() - last_yield_ >= kLongestBusySpan) {
+    if (clock().now() - last_yield_ >= kLongestBusySpan) {
         present_pending();
         yield_turn();
     }
@@ -113,11 +113,11 @@ uint8_t WebHost::next_key() {
 
 void WebHost::idle_until(Clock::time_point deadline) {
     present_pending();
-    const auto left = deadline - Clock::now();
+    const auto left = deadline - clock().now();
     if (left > kTimerSlack) {
         sleep_ms(std::chrono::duration<double, std::milli>(left - kTimerSlack).count());
     }
-    while (Clock::now() < deadline)
+    while (clock().now() < deadline)
         yield_turn();
 }
 
@@ -127,8 +127,9 @@ const HostEntry kWebHostEntry{
     [](const HostSetup&, bool, std::string&) { return true; },
     [](const HostSetup& setup, FrameCapture capture) -> std::unique_ptr<HostBase> {
         std::string unused;
-        return std::make_unique<WebHost>(setup.options, std::move(capture),
-                                         read_hold_setting(setup.environment, unused).value_or(false));
+        return std::make_unique<WebHost>(
+            setup.options, std::move(capture),
+            read_hold_setting(setup.environment, unused).value_or(false));
     },
     [](const EnvironmentLookup& environment, std::string& error) {
         return read_hold_setting(environment, error).has_value();

@@ -13,7 +13,8 @@ namespace relief {
 
 class WebHost final : public HostBase {
   public:
-    WebHost(const HostOptions& options, FrameCapture capture, bool hold);
+    WebHost(const HostOptions& options, FrameCapture capture, bool hold,
+            HostClock& clock = steady_host_clock());
     ~WebHost() override { restore(); }
 
     void console_print(std::string_view text) override;

@@ -20,14 +20,15 @@ constexpr std::string_view kTitleHint =
 }  // namespace
 
 WindowHost::WindowHost(const HostOptions& options, const WindowOptions& window_options,
-                       FrameCapture capture, std::string_view title)
+                       FrameCapture capture, std::string_view title, HostClock& clock)
     : HostBase(options, std::move(capture), RetraceWait::Paced, Pacing::Display,
-               RawInput::WhenReadingKeys) {
+               RawInput::WhenReadingKeys, clock) {
     PresenterSettings settings;
     settings.options = window_options;
     settings.title = std::string(title) + std::string(kTitleHint);
     settings.screenshot_folder = options.capture_folder.value_or(std::filesystem::path("."));
-    settings.clock = retrace();
+    settings.retrace = retrace();
+    settings.clock = &clock;
     settings.console_at_line_start = [this] { return console_at_line_start(); };
     std::string error;
     if (!presenter_.start(std::move(settings), error)) {

@@ -25,7 +25,8 @@ class WindowHost final : public HostBase {
     // The options are checked already; the capture folder is opened by the caller. The title
     // names the window.
     WindowHost(const HostOptions& options, const WindowOptions& window_options,
-               FrameCapture capture, std::string_view title = "relief");
+               FrameCapture capture, std::string_view title = "relief",
+               HostClock& clock = steady_host_clock());
     ~WindowHost() override;
 
     // How many times a screen has been drawn into the window so far: at most once per refresh

@@ -160,20 +160,25 @@ void WindowPresenter::run() {
             mailbox_.wait_until(RetraceClock::Clock::now() + kEventSlice, false);
             continue;
         }
-        const auto now = RetraceClock::Clock::now();
         if (dirty_ && visible_) {
-            const int64_t refresh = settings_.clock.refresh_at(now);
+            const auto now = settings_.clock->now();
+            const int64_t refresh = settings_.retrace.refresh_at(now);
             if (refresh != last_refresh_) {
                 draw();
                 last_refresh_ = refresh;
                 dirty_ = false;
                 continue;
             }
-            // One screen per refresh: the newest is shown when the next one begins.
-            mailbox_.wait_until(settings_.clock.refresh_start(refresh + 1), false);
+            // One screen per refresh: the newest is shown when the next one begins. The time
+            // left is read off the host's clock and waited for in slices, so that the window's
+            // events are still seen meanwhile.
+            const auto left = std::clamp<RetraceClock::Clock::duration>(
+                settings_.retrace.refresh_start(refresh + 1) - now,
+                RetraceClock::Clock::duration::zero(), kEventSlice);
+            mailbox_.wait_until(RetraceClock::Clock::now() + left, false);
             continue;
         }
-        mailbox_.wait_until(now + kEventSlice, true);
+        mailbox_.wait_until(RetraceClock::Clock::now() + kEventSlice, true);
     }
 }
 

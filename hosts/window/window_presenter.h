@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "hosts/clocks/host_clock.h"
 #include "hosts/clocks/retrace_clock.h"
 #include "hosts/window/frame_mailbox.h"
 #include "hosts/window/key_queue.h"
@@ -33,7 +34,9 @@ struct PresenterSettings {
     WindowOptions options;
     std::string title;
     std::filesystem::path screenshot_folder;
-    RetraceClock clock;
+    // The refreshes, and the clock they are counted on: the host's.
+    RetraceClock retrace;
+    const HostClock* clock = &steady_host_clock();
     // Whether the console's last output ended a line; a screenshot's message on a terminal
     // starts on a fresh line when it did not.
     std::function<bool()> console_at_line_start;

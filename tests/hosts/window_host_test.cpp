@@ -19,6 +19,7 @@
 #include "support/vga_colour.h"
 #include "hosts/window/window_video.h"
 #include "tests/end_to_end/run_binary.h"
+#include "tests/support/stepping_clock.h"
 
 namespace relief {
 namespace {
@@ -213,68 +214,99 @@ TEST_F(WindowHostTest, ClosingTheWindowMakesEveryReadReturnAtOnce) {
     }
 }
 
-TEST_F(WindowHostTest, ShowsAtMostOneFramePerRefreshHoweverFastThePollsCome) {
-    // Without a capture, whose PNG per poll would make the polls as slow as the refreshes on a
-    // busy machine; and without display pacing, which would hold each poll to a refresh.
-    host->restore();
-    HostOptions unpaced;
-    unpaced.pace = Pacing::Max;
-    host = std::make_unique<WindowHost>(unpaced, WindowOptions{}, FrameCapture{});
-    host->set_video_mode(VideoMode::Graphics);
-    const RetraceClock clock;
-    const auto start = RetraceClock::Clock::now();
-    const uint64_t shown_before = host->frames_shown();
-    int polls = 0;
-    while (RetraceClock::Clock::now() - start < std::chrono::milliseconds(200)) {
-        host->key_waiting();
-        ++polls;
+// The pacing tests run the host on a clock that moves only when the host sleeps (or the test
+// moves it), so what they count is the same however busy the machine is. The window's thread
+// shows frames in its own time: a test waits for it, as long as it takes, where a frame is due.
+class WindowPacingTest : public WindowHostTest {
+  protected:
+    void start_on_stepping_clock(Pacing pace) {
+        host->restore();
+        // Without a capture, which a frame per poll would only slow down.
+        HostOptions options;
+        options.pace = pace;
+        host =
+            std::make_unique<WindowHost>(options, WindowOptions{}, FrameCapture{}, "relief", clock);
+        host->set_video_mode(VideoMode::Graphics);
     }
-    const int64_t refreshes = clock.refresh_at(RetraceClock::Clock::now()) + 1;
-    const uint64_t shown = host->frames_shown() - shown_before;
-    // More polls than refreshes, or the limit is not tested.
-    EXPECT_GT(polls, 2 * refreshes);
-    // The host's refreshes are out of phase with this clock's, and the window's first expose
-    // events draw too: a little slack, far from one frame per poll.
-    EXPECT_LE(shown, static_cast<uint64_t>(refreshes) + 3);
-    EXPECT_GE(shown, 3u);
+
+    // Waits until the window has shown the given number of screens; false if it never does.
+    bool wait_until_shown(uint64_t count) const {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (host->frames_shown() < count) {
+            if (std::chrono::steady_clock::now() > give_up)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    // A new picture in video memory, so that every poll finishes a frame unlike the last.
+    void draw_frame(int n) const { std::memset(host->video_memory(), n & 0xFF, kSurfaceBytes); }
+
+    testing::SteppingClock clock;
+};
+
+// A screen is shown in the refresh it is posted in, unless one was shown in that refresh
+// already: over refreshes 0 to n, n + 1 screens at most, and one in each refresh that had one.
+TEST_F(WindowPacingTest, ShowsAtMostOneFramePerRefreshHoweverFastThePollsCome) {
+    // Unpaced, the polls come as fast as the program makes them; the retrace clock alone limits
+    // what is shown.
+    start_on_stepping_clock(Pacing::Max);
+    int frame = 0;
+    const auto poll_many = [&] {
+        for (int poll = 0; poll < 100; ++poll) {
+            draw_frame(++frame);
+            host->key_waiting();
+        }
+    };
+    for (uint64_t refresh = 0; refresh < 5; ++refresh) {
+        SCOPED_TRACE(refresh);
+        poll_many();
+        ASSERT_TRUE(wait_until_shown(refresh + 1)) << "no screen shown in this refresh";
+        // However many more come and however long the window has to show them.
+        poll_many();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_EQ(host->frames_shown(), refresh + 1);
+        clock.advance_to_next_refresh();
+    }
+    EXPECT_EQ(clock.sleeps(), 0) << "an unpaced poll waited";
 }
 
 // Under display pacing (the window's default) a program that never waits for the retrace is
 // held at each poll until the next refresh, so every frame it finishes is shown; one that waits
 // for the retrace itself is not held a second time.
-TEST_F(WindowHostTest, DisplayPacingShowsEveryFrameOnePerRefresh) {
-    host->restore();
-    host = std::make_unique<WindowHost>(HostOptions{}, WindowOptions{}, FrameCapture{});
-    host->set_video_mode(VideoMode::Graphics);
+TEST_F(WindowPacingTest, DisplayPacingShowsEveryFrameOnePerRefresh) {
+    start_on_stepping_clock(Pacing::Display);
+    ASSERT_TRUE(wait_until_shown(1));
+    int frame = 0;
     for (const bool waits_for_retrace : {false, true}) {
         SCOPED_TRACE(waits_for_retrace ? "waiting for the retrace" : "never waiting");
-        const RetraceClock clock;
-        const auto start = RetraceClock::Clock::now();
-        const uint64_t shown_before = host->frames_shown();
-        int polls = 0;
-        while (RetraceClock::Clock::now() - start < std::chrono::milliseconds(200)) {
+        for (int poll = 0; poll < 20; ++poll) {
+            SCOPED_TRACE(poll);
+            const int64_t refresh = clock.refresh();
+            draw_frame(++frame);
             if (waits_for_retrace)
                 host->wait_vertical_retrace();
             host->key_waiting();
-            ++polls;
+            ASSERT_EQ(clock.refresh(), refresh + 1);
+            const auto refreshes = static_cast<uint64_t>(clock.refresh() + 1);
+            ASSERT_TRUE(wait_until_shown(refreshes)) << "a frame was never shown";
+            EXPECT_EQ(host->frames_shown(), refreshes);
         }
-        const int64_t refreshes = clock.refresh_at(RetraceClock::Clock::now()) + 1;
-        EXPECT_LE(polls, refreshes + 1);
-        EXPECT_GE(polls, refreshes - 2);
-        EXPECT_GE(host->frames_shown() - shown_before, static_cast<uint64_t>(polls) - 1);
     }
 }
 
-TEST_F(WindowHostTest, RetraceWaitsReturnAtTheRefreshRate) {
+TEST_F(WindowPacingTest, RetraceWaitsEndEachAtTheStartOfTheNextRefresh) {
+    start_on_stepping_clock(Pacing::Display);
+    const RetraceClock retrace(clock.start());
+    // From inside a refresh, and from the very start of one: either way the next one.
+    clock.advance(std::chrono::milliseconds(5));
     host->wait_vertical_retrace();
-    const auto start = RetraceClock::Clock::now();
-    for (int i = 0; i < 14; ++i)
+    EXPECT_EQ(clock.now(), retrace.refresh_start(1));
+    for (int64_t n = 2; n <= 15; ++n) {
         host->wait_vertical_retrace();
-    const auto elapsed = RetraceClock::Clock::now() - start;
-    // Each wait ends at a refresh start: 14 of them span 14 refreshes of 14.268 ms, less the
-    // first wake-up's lateness. A loaded machine may oversleep, never undersleep.
-    EXPECT_GE(elapsed, std::chrono::microseconds(27 * 14268 / 2));
-    EXPECT_LT(elapsed, std::chrono::milliseconds(400));
+        EXPECT_EQ(clock.now(), retrace.refresh_start(n));
+    }
 }
 
 }  // namespace

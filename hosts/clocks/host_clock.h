@@ -1,0 +1,31 @@
+#pragma once
+// The time a host paces by: the steady clock in every run. The pacing tests give a host a clock
+// of their own instead, on which time passes only while the host sleeps, so that what the host
+// does refresh by refresh can be counted the same on an idle machine and a busy one.
+
+#include <chrono>
+#include <cstdint>
+
+namespace relief {
+
+class HostClock {
+  public:
+    using Clock = std::chrono::steady_clock;
+    virtual ~HostClock() = default;
+
+    // The time now; any thread may ask.
+    virtual Clock::time_point now() const = 0;
+    // Returns at the given time or later; false when a signal cut the sleep short, so that the
+    // caller can deal with the signal and sleep again.
+    virtual bool sleep_until(Clock::time_point when) = 0;
+    // How long, in real time, a wait for something outside the program (a terminal taking
+    // output) may last before the deadline counts as come: on the steady clock, the time left.
+    virtual Clock::duration outside_wait(Clock::time_point deadline) const = 0;
+    // The programs' timer (tick_clock.h) on this clock.
+    virtual uint32_t ticks() const = 0;
+};
+
+// The steady clock, whose timer starts with the process; one for the whole process.
+HostClock& steady_host_clock();
+
+}  // namespace relief
