@@ -35,7 +35,7 @@ start=$(cpu_ticks "$pid")
 sleep 4
 end=$(cpu_ticks "$pid")
 shown=$(awk -v a="$start" -v b="$end" -v hz="$hz" 'BEGIN { printf "%.1f", (b - a) / hz / 4 * 100 }')
-window=$(DISPLAY=$display xdotool search --onlyvisible --name "^Relief" | head -1 || true)
+window=$(DISPLAY=$display xdotool search --onlyvisible --pid "$pid" | head -1 || true)
 minimised=n/a
 if [[ -n $window ]]; then
     # Xvfb has no window manager to minimise a window; taking it off the screen is what a

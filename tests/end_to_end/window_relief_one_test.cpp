@@ -55,8 +55,9 @@ class WindowedReliefOne : public ::testing::Test {
         environment.emplace_back("RELIEF_DISPLAY", "window");
         program.start(RELIEF_ONE_BINARY, folder.path(), environment, input);
         int status = 0;
-        const std::string found =
-            server.run("xdotool search --sync --onlyvisible --name '^ReliefOne '", status);
+        // By the program's id: a window's name is read by xdotool in its own locale.
+        const std::string found = server.run(
+            "xdotool search --sync --onlyvisible --pid " + std::to_string(program.pid()), status);
         ASSERT_EQ(status, 0) << "no window appeared";
         window = found.substr(0, found.find('\n'));
         server.run("xdotool windowfocus --sync " + window, status);
@@ -199,6 +200,7 @@ TEST_F(WindowedReliefOne, ShowsTheLitReliefAt4To3AndEndsOnAKey) {
     EXPECT_EQ(image.height, 200u);
 
     key("Return");
+    const pid_t pid = program.pid();
     const RunResult run = program.wait(std::chrono::seconds(20));
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_status, 0);
@@ -207,7 +209,7 @@ TEST_F(WindowedReliefOne, ShowsTheLitReliefAt4To3AndEndsOnAKey) {
     EXPECT_EQ(run.standard_output.substr(0, kReportStart.size()), kReportStart);
     EXPECT_EQ(run.standard_output.back(), '\n');
     // The window is gone with the graphics mode.
-    server.run("xdotool search --onlyvisible --name '^ReliefOne '", status);
+    server.run("xdotool search --onlyvisible --pid " + std::to_string(pid), status);
     EXPECT_NE(status, 0);
 }
 
@@ -228,6 +230,21 @@ TEST_F(WindowedReliefOne, TerminateSignalEndsTheRunAndTakesTheWindowAway) {
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_status, 128 + SIGTERM);
     EXPECT_EQ(run.standard_output.find("average"), std::string::npos);
+}
+
+// The title is whole under every locale: _NET_WM_NAME, which window managers show, holds it in
+// UTF-8, and so does the older WM_NAME.
+TEST_F(WindowedReliefOne, TitleIsRightUnderEveryLocale) {
+    const std::string title =
+        "ReliefOne \xe2\x80\x94 Alt+Enter fullscreen \xc2\xb7 Ctrl+F5 screenshot";
+    for (const char* locale : {"C.UTF-8", "C", "POSIX"}) {
+        SCOPED_TRACE(locale);
+        start({{"LC_ALL", locale}}, BackgroundProgram::Input::Silent);
+        EXPECT_EQ(server.property(window, "_NET_WM_NAME"), title);
+        EXPECT_EQ(server.property(window, "WM_NAME"), title);
+        program.send_signal(SIGTERM);
+        EXPECT_EQ(program.wait(std::chrono::seconds(20)).exit_status, 128 + SIGTERM);
+    }
 }
 
 // The whole PC screen is in the window: before the relief is up, the text mode shows the

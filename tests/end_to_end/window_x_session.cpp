@@ -92,6 +92,28 @@ bool PrivateXServer::request_close(const std::string& window) const {
     return true;
 }
 
+std::optional<std::string> PrivateXServer::property(const std::string& window,
+                                                    const char* name) const {
+    Display* connection = XOpenDisplay(display_.c_str());
+    if (connection == nullptr)
+        return std::nullopt;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    std::optional<std::string> value;
+    const int read =
+        XGetWindowProperty(connection, std::stoul(window), XInternAtom(connection, name, False), 0,
+                           1 << 20, False, AnyPropertyType, &type, &format, &count, &left, &data);
+    if (read == Success && type != 0 && format == 8 && data != nullptr)
+        value = std::string(reinterpret_cast<const char*>(data), count);
+    if (data != nullptr)
+        XFree(data);
+    XCloseDisplay(connection);
+    return value;
+}
+
 BackgroundProgram::~BackgroundProgram() {
     if (pid_ > 0) {
         ::kill(pid_, SIGKILL);
@@ -106,8 +128,10 @@ void BackgroundProgram::start(const std::string& binary, const std::filesystem::
     SpawnRequest request;
     request.binary = binary;
     request.folder = folder;
-    request.environment =
-        child_environment({"RELIEF_", "DISPLAY=", "WAYLAND_DISPLAY="}, environment);
+    std::vector<std::string> removed{"RELIEF_", "DISPLAY=", "WAYLAND_DISPLAY="};
+    for (const auto& setting : environment)
+        removed.push_back(setting.first + "=");
+    request.environment = child_environment(removed, environment);
     request.standard_input = "/dev/null";
     if (input == Input::Silent) {
         // A FIFO whose writer this test holds open: the program's reads find nothing, never

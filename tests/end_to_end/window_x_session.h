@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +41,11 @@ class PrivateXServer {
     // (WM_DELETE_WINDOW); false when the server cannot be reached.
     bool request_close(const std::string& window) const;
 
+    // A text property of the window (8 bits an item), its bytes as stored, whatever its type;
+    // nullopt when the window has no such property. Read with Xlib, so that no tool's locale
+    // changes what is seen.
+    std::optional<std::string> property(const std::string& window, const char* name) const;
+
   private:
     pid_t pid_ = -1;
     std::string display_;
@@ -58,11 +64,13 @@ class BackgroundProgram {
         Empty,   // at its end from the start: reads in text mode return at once
         Silent,  // never ends and nothing is typed there: keys come from the window alone
     };
-    // The environment is the test's own without RELIEF_*, DISPLAY and WAYLAND_DISPLAY, plus the
-    // given settings.
+    // The environment is the test's own without RELIEF_*, DISPLAY, WAYLAND_DISPLAY and the
+    // variables the settings name, plus the given settings.
     void start(const std::string& binary, const std::filesystem::path& folder,
                const Settings& environment, Input input = Input::Empty);
     void send_signal(int signal_number) const;
+    // The program's process id while it runs (what its window's _NET_WM_PID holds).
+    pid_t pid() const { return pid_; }
     // Waits for the program to end; result.timed_out when it had to be killed.
     RunResult wait(std::chrono::seconds timeout);
 
