@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "hosts/window/unreachable_display.h"
 #include "hosts/window/window_options.h"
 
 namespace relief {
@@ -17,7 +18,7 @@ bool start_window_video(bool desktop_only, const EnvironmentLookup& environment,
         return value != nullptr && *value != '\0';
     };
     if (desktop_only && !environment_names_a_desktop(environment)) {
-        error = "no desktop: neither DISPLAY nor WAYLAND_DISPLAY is set";
+        error = unreachable_display_reason(environment);
         return false;
     }
     // The hosts handle SIGINT and SIGTERM themselves, restoring the terminal; SDL's handlers
@@ -43,7 +44,11 @@ bool start_window_video(bool desktop_only, const EnvironmentLookup& environment,
     if (null >= 0)
         ::close(null);
     if (started != 0) {
-        error = std::string("cannot reach a display: ") + SDL_GetError();
+        // SDL's own words say which driver failed, not which display it was looking for.
+        error = unreachable_display_reason(environment);
+        if (named("SDL_VIDEODRIVER"))
+            error += std::string(" (SDL_VIDEODRIVER=") + environment("SDL_VIDEODRIVER") + ": " +
+                     SDL_GetError() + ")";
         return false;
     }
     // SDL falls back to drivers that show nothing when no display answers; a run there would
@@ -52,8 +57,7 @@ bool start_window_video(bool desktop_only, const EnvironmentLookup& environment,
     const bool invisible = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 ||
                                                  std::strcmp(driver, "dummy") == 0);
     if (invisible && !named("SDL_VIDEODRIVER")) {
-        error = std::string("cannot reach a display: only SDL's '") + driver +
-                "' driver started, which shows nothing";
+        error = unreachable_display_reason(environment);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }

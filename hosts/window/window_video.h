@@ -8,7 +8,8 @@
 
 namespace relief {
 
-// Starts SDL's video; false with the reason in error. With desktop_only, a run whose
+// Starts SDL's video; false with the reason in error, which names the display that did not
+// answer (unreachable_display.h). With desktop_only, a run whose
 // environment names no desktop (DISPLAY, WAYLAND_DISPLAY, or an explicit SDL_VIDEODRIVER) is
 // refused at once, so that choosing the best host never takes over a bare console.
 bool start_window_video(bool desktop_only, const EnvironmentLookup& environment,

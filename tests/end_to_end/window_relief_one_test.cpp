@@ -339,13 +339,23 @@ TEST(WindowSettings, AreRefusedBeforeAnythingElse) {
         std::vector<std::pair<std::string, std::string>> environment;
         std::string error_start;
     };
+    // A window asked for and not to be had names the display that did not answer.
     const Case cases[] = {
         {{{"RELIEF_DISPLAY", "window"}, {"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", ":65000"}},
-         "relief: RELIEF_DISPLAY=window: cannot reach a display: "},
+         "relief: RELIEF_DISPLAY=window: cannot open display ':65000' (SDL_VIDEODRIVER=x11: "},
         // Without a driver pinned, SDL would fall back to one that shows nothing.
         {{{"RELIEF_DISPLAY", "window"}, {"DISPLAY", ":65000"}},
-         "relief: RELIEF_DISPLAY=window: cannot reach a display: "},
-        {{{"RELIEF_DISPLAY", "window"}}, "relief: RELIEF_DISPLAY=window: cannot reach a display: "},
+         "relief: RELIEF_DISPLAY=window: cannot open display ':65000'\n"},
+        {{{"RELIEF_DISPLAY", "window"}},
+         "relief: RELIEF_DISPLAY=window: DISPLAY is not set, nor WAYLAND_DISPLAY\n"},
+        {{{"RELIEF_DISPLAY", "window"},
+          {"WAYLAND_DISPLAY", "wayland-65000"},
+          {"XDG_RUNTIME_DIR", "/nonexistent/run"}},
+         "relief: RELIEF_DISPLAY=window: cannot reach the Wayland socket "
+         "'/nonexistent/run/wayland-65000'\n"},
+        {{{"RELIEF_DISPLAY", "window"}, {"DISPLAY", ":65000"}, {"WAYLAND_DISPLAY", "/dead/socket"}},
+         "relief: RELIEF_DISPLAY=window: cannot open display ':65000'; cannot reach the Wayland "
+         "socket '/dead/socket'\n"},
         {{{"RELIEF_ASPECT", "wide"}}, "relief: RELIEF_ASPECT: 'wide' is not one of 4:3, square\n"},
         {{{"RELIEF_DISPLAY", "none"}, {"RELIEF_SCALING", "smooth"}},
          "relief: RELIEF_SCALING: 'smooth' is not one of sharp, nearest, linear\n"},
