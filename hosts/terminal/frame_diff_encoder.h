@@ -6,6 +6,7 @@
 // once rather than as it arrives.
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 #include "hosts/terminal/cell_scaler.h"
@@ -17,19 +18,37 @@ namespace relief {
 inline constexpr char kBeginSynchronizedUpdate[] = "\x1b[?2026h";
 inline constexpr char kEndSynchronizedUpdate[] = "\x1b[?2026l";
 
-// Bytes encode_frame_diff may need for a picture of this fit, at most.
-std::size_t frame_diff_capacity(const PictureFit& fit);
+// The cells around the picture, in the picture's own border colour (palette entry 0, as a VGA
+// monitor showed its overscan) rather than the terminal's background: blanks in that colour,
+// which every terminal shows alike. Painted up to kMaxBorderColumns x kMaxBorderRows cells of
+// the terminal, so what a terminal claiming any size costs stays bounded.
+struct Border {
+    int terminal_columns = 0;
+    int terminal_rows = 0;
+    uint32_t ink = kNoInk;  // kNoInk: the border is left as it is
+};
+inline constexpr int kMaxBorderColumns = 2 * kMaxPictureColumns;
+inline constexpr int kMaxBorderRows = 2 * kMaxPictureRows;
+
+// Bytes encode_frame_diff or encode_border_update may need for a picture of this fit in a
+// terminal of the border's size, at most.
+std::size_t frame_diff_capacity(const PictureFit& fit, const Border& border);
 
 // How the update starts: from what the terminal shows, or from a cleared screen (after a resize
 // or a resume, when what it shows is not known).
 enum class UpdateStart : bool { FromPrevious, FromBlankScreen };
 
 // Writes into out (frame_diff_capacity bytes) the update from previous to current
-// (fit.columns * fit.rows cells each, row by row; a previous cell of kNoInk is always sent)
-// and returns how many bytes it wrote. The terminal's cursor and colours are taken as unknown
-// at the start.
+// (fit.columns * fit.rows cells each, row by row; a previous cell of kNoInk is always sent),
+// the border first when it has an ink, and returns how many bytes it wrote. The terminal's
+// cursor and colours are taken as unknown at the start.
 std::size_t encode_frame_diff(std::span<const Cell> previous, std::span<const Cell> current,
                               const PictureFit& fit, ColourDepth depth, UpdateStart start,
-                              std::span<char> out);
+                              const Border& border, std::span<char> out);
+
+// The border alone, as one synchronized update (for a picture drawn as an image); the number of
+// bytes written into out (frame_diff_capacity bytes).
+std::size_t encode_border_update(const Border& border, const PictureFit& fit, ColourDepth depth,
+                                 std::span<char> out);
 
 }  // namespace relief

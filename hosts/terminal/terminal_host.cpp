@@ -194,14 +194,19 @@ void TerminalHost::lay_out() {
     const TerminalSize size = terminal_size(STDOUT_FILENO);
     const CellShape cell{size.pixel_width / size.columns, size.pixel_height / size.rows};
     fit_ = fit_picture(size.columns, size.rows, cell);
+    border_ = {size.columns, size.rows, kNoInk};
+    border_shown_ = kNoInk;
     last_refresh_ = -1;
-    if (kitty_)
-        return;  // every kitty frame is whole and placed anew: nothing to size or redraw
+    if (kitty_) {
+        // Every kitty frame is whole and placed anew: only the border is drawn in cells.
+        border_update_.resize(frame_diff_capacity(fit_, border_));
+        return;
+    }
     scaler_.set_fit(fit_);
     const auto cells = static_cast<std::size_t>(fit_.columns) * static_cast<std::size_t>(fit_.rows);
     shown_.assign(cells, Cell{});
     next_.assign(cells, Cell{});
-    update_.resize(frame_diff_capacity(fit_));
+    update_.resize(frame_diff_capacity(fit_, border_));
     redraw_whole_ = true;
     settled_redraw_refresh_ = retrace().refresh_at(clock().now()) + kSettleRefreshes;
 }
@@ -229,7 +234,21 @@ void TerminalHost::present_if_due() {
     if (output_.queued() != 0)
         return;  // the terminal has not taken the last frame yet
     last_refresh_ = refresh;
+    if (settled_redraw_refresh_ >= 0 && refresh >= settled_redraw_refresh_) {
+        settled_redraw_refresh_ = -1;
+        redraw_whole_ = true;
+        border_shown_ = kNoInk;
+    }
+    const Border border = border_due();
     if (kitty_) {
+        if (border.ink != kNoInk) {
+            const std::size_t count = encode_border_update(border, fit_, depth_, border_update_);
+            const auto sent = output_.send(border_update_.data(), count);
+            if (sent == TerminalOutput::Progress::Closed)
+                terminal_closed();
+            if (sent == TerminalOutput::Progress::Behind)
+                return;  // the frame follows at a later refresh, once this is out
+        }
         const KittyFrameStart start =
             frame_cut_short_ ? KittyFrameStart::AfterCutShortFrame : KittyFrameStart::Clean;
         frame_cut_short_ = false;
@@ -239,20 +258,26 @@ void TerminalHost::present_if_due() {
             terminal_closed();
         return;
     }
-    if (settled_redraw_refresh_ >= 0 && refresh >= settled_redraw_refresh_) {
-        settled_redraw_refresh_ = -1;
-        redraw_whole_ = true;
-    }
 
     scaler_.scale(screen_state().screen().data(), colours_, depth_, next_);
     const UpdateStart start =
         redraw_whole_ ? UpdateStart::FromBlankScreen : UpdateStart::FromPrevious;
-    const std::size_t count = encode_frame_diff(shown_, next_, fit_, depth_, start, update_);
+    const std::size_t count =
+        encode_frame_diff(shown_, next_, fit_, depth_, start, border, update_);
     redraw_whole_ = false;
     shown_.swap(next_);
     if (output_.send(update_.data(), count) == TerminalOutput::Progress::Closed) {
         terminal_closed();
     }
+}
+
+Border TerminalHost::border_due() {
+    // The nearest colour, undithered: a flat bar of blanks has no second colour to mix in.
+    const uint32_t ink = ink_for(colours_[0], depth_);
+    Border border = border_;
+    border.ink = ink == border_shown_ ? kNoInk : ink;
+    border_shown_ = ink;
+    return border;
 }
 
 void TerminalHost::terminal_closed() {

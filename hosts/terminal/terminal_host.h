@@ -1,6 +1,7 @@
 #pragma once
 // The host for a text terminal, local or over SSH: the graphics screen is drawn with upper-half
-// blocks on the alternate screen, two pixels per cell, scaled to fit and centred; keys come
+// blocks on the alternate screen, two pixels per cell, scaled to fit and centred in a border of
+// the picture's own border colour (palette entry 0, as a VGA monitor's overscan); keys come
 // from the terminal in raw mode (or from RELIEF_KEYS); the retrace is the 70.086 Hz clock.
 //
 // A frame is finished when the program asks for keys, so that is when the picture is sent, at
@@ -21,14 +22,15 @@
 #include <vector>
 
 #include "hosts/contract/host_base.h"
-#include "support/vga_colour.h"
 #include "hosts/contract/host_entry.h"
 #include "hosts/terminal/cell_scaler.h"
+#include "hosts/terminal/frame_diff_encoder.h"
 #include "hosts/terminal/kitty_frame_encoder.h"
 #include "hosts/terminal/picture_fit.h"
 #include "hosts/terminal/terminal_colour.h"
 #include "hosts/terminal/terminal_graphics.h"
 #include "hosts/terminal/terminal_output.h"
+#include "support/vga_colour.h"
 
 namespace relief {
 
@@ -55,6 +57,9 @@ class TerminalHost final : public HostBase {
     void lay_out();
     // Sends the screen when a refresh has passed since the last one and the terminal keeps up.
     void present_if_due();
+    // The border to send with this frame: palette entry 0's ink when it is not what the
+    // terminal shows already, else none.
+    Border border_due();
     [[noreturn]] void terminal_closed();
 
     ColourDepth depth_ = ColourDepth::TrueColour;
@@ -69,6 +74,9 @@ class TerminalHost final : public HostBase {
     bool frame_cut_short_ = false;  // a kitty frame was dropped part-sent
 
     PictureFit fit_{};
+    Border border_{};                  // the terminal's size, and the ink of the border on it
+    uint32_t border_shown_ = kNoInk;   // the border's ink as last sent; kNoInk after a new layout
+    std::vector<char> border_update_;  // the border alone, for kitty pictures
     CellScaler scaler_;
     std::vector<Cell> shown_;  // what the terminal shows, or will once pending output is sent
     std::vector<Cell> next_;

@@ -77,6 +77,11 @@ TEST_F(TerminalGraphics, TheSettingTheAnswerAndTmuxChooseTheDrawing) {
         }
         EXPECT_EQ(out.find(kKittyFrame) != std::string::npos, c.kitty) << c.name;
         EXPECT_EQ(out.find(kHalfBlock) != std::string::npos, !c.kitty) << c.name;
+        // Either way the picture sits in a border of palette entry 0's colour (nearest in 256
+        // colours: grey 236), painted before the first picture: here the whole row above it.
+        const std::size_t border = out.find("\x1b[48;5;236m\x1b[1;1H" + std::string(100, ' '));
+        EXPECT_NE(border, std::string::npos) << c.name;
+        EXPECT_LT(border, out.find(c.kitty ? kKittyFrame : kHalfBlock)) << c.name;
         if (!c.asked && !c.kitty) {
             EXPECT_EQ(out.find(kGraphicsCommand), std::string::npos) << c.name;
         }

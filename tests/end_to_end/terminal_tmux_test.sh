@@ -2,7 +2,8 @@
 # A program in a real terminal, as a user sees it: a tmux pane of known size on a private tmux
 # server. Usage: terminal_tmux_test.sh PROGRAM RELIEF_FILE
 #
-# Checks that the picture is drawn with coloured half blocks on the alternate screen, that a key
+# Checks that the picture is drawn with coloured half blocks on the alternate screen, in a border
+# of palette entry 0's colour after every resize, that a key
 # ends the run and the report shows on the normal screen, that the terminal's settings are the
 # same afterwards, and that Ctrl+Z, SIGTTIN and SIGTTOU give the terminal back while stopped;
 # then that a run ended by SIGTERM leaves the terminal the same way. Inside tmux no graphics
@@ -59,6 +60,27 @@ picture_of() {
         grep -Eq "^ {$indent}▀" <<<"$text" && ! grep -Eq "^ {$((indent + 1))}▀" <<<"$text"
 }
 palette_picture() { pane -e | grep -Eq $'\e\\[38;5;[0-9]+m\e\\[48;5;[0-9]+m▀'; }
+# The border around the picture is palette entry 0's colour, as a VGA monitor's overscan.
+case $(basename "$program") in
+    relief-one) border='77;36;32' ;;
+    relief-two) border='16;48;24' ;;
+    *) border='0;0;0' ;;
+esac
+# One row (from 0) with its colours, as tmux names them from the row's start.
+row_of() { tmux -S "$socket" capture-pane -p -e -N -S "$1" -E "$1" -t relief; }
+# The background the text leaves in use: tmux names each change of colour once.
+last_background() { grep -oE '\[(48;[25];[0-9;]+|49)m' | tail -1; }
+# Row $1 is border from end to end, $2 cells.
+border_row() { [[ $(row_of "$1") == $'\e'"[48;2;${border}m$(printf '%*s' "$2" '')" ]]; }
+# Row $1 has $2 cells of border either side of the picture.
+border_sides() {
+    local text cells before
+    text=$(row_of "$1")
+    cells=$(printf '%*s' "$2" '')
+    [[ $text == $'\e'"[48;2;${border}m${cells}"$'\e'* && $text == *"$cells" ]] || return 1
+    before=${text%"$cells"}
+    [[ $before != *' ' && $(last_background <<<"$before") == "[48;2;${border}m" ]]
+}
 shell_ready() { pane | grep -q .; }
 report_shown() { pane | grep -q '^average frames per second\( for part two\)\?: [0-9]*\.[0-9]\{6\}$'; }
 file_there() { [[ -s $1 ]]; }
@@ -93,14 +115,19 @@ keys "stty -g > before; RELIEF_DISPLAY=terminal '$program'" Enter
 # The picture: coloured upper-half blocks on the alternate screen, cursor hidden.
 wait_for "the picture" picture_in_colour
 [[ $(pane_flags) == "1 0" ]] || fail "expected the alternate screen with the cursor hidden"
-# The whole 100 x 40 pane holds a 100 x 38 picture from row 1 on.
+# The whole 100 x 40 pane holds a 100 x 38 picture from row 1 on, a row of border above and below.
 wait_for "a 100 x 38 picture" picture_of 3800 0
+wait_for "the border above" border_row 0 100
+wait_for "the border below" border_row 39 100
 
-# A smaller terminal: the picture is redrawn to fit, 64 x 24 cells centred in 80 x 24.
+# A smaller terminal: the picture is redrawn to fit, 64 x 24 cells centred in 80 x 24, and the
+# border is 8 cells either side.
 tmux -S "$socket" resize-window -t relief -x 80 -y 24
 wait_for "the picture redrawn at 80 x 24" picture_of 1536 8
+wait_for "the border beside the picture at 80 x 24" border_sides 9 8
 tmux -S "$socket" resize-window -t relief -x 100 -y 40
 wait_for "the picture redrawn at 100 x 40" picture_of 3800 0
+wait_for "the border above at 100 x 40" border_row 0 100
 
 # Ctrl+Z: the shell gets the normal screen and its own settings back; fg takes the picture again.
 keys C-z

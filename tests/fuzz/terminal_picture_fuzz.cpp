@@ -35,9 +35,11 @@ namespace {
 // Encoding is linear in the cells; larger pictures would only slow the search down.
 constexpr int64_t kEncodedCellsAtMost = 20000;
 
-// The largest update any terminal size can ask for: cursor moves of ten-digit numbers.
+// The largest update any terminal size can ask for: cursor moves of ten-digit numbers, and the
+// border at its bounds.
 constexpr std::size_t kUpdateBytesAtMost =
-    std::size_t{kMaxPictureColumns} * kMaxPictureRows * (4 + 10 + 10 + 36 + 3) + 64;
+    std::size_t{kMaxPictureColumns} * kMaxPictureRows * (4 + 10 + 10 + 36 + 3) +
+    std::size_t{kMaxBorderColumns} * kMaxBorderRows + std::size_t{kMaxBorderRows} * 2 * 12 + 64;
 
 uint32_t little_endian(const uint8_t* bytes) {
     return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
@@ -46,6 +48,7 @@ uint32_t little_endian(const uint8_t* bytes) {
 
 struct Drawn {
     std::size_t blocks = 0;
+    std::size_t blanks = 0;
 };
 
 // Walks the update as a terminal would, checking each block lands inside the picture.
@@ -62,6 +65,18 @@ Drawn replay(std::string_view update, const PictureFit& fit, int64_t terminal_co
     int64_t row = -1;
     int64_t column = -1;
     while (!update.empty()) {
+        if (update[0] == ' ') {
+            // The border's blanks: never over a cell of the picture.
+            FUZZ_CHECK(row >= 1 && row <= std::min<int64_t>(terminal_rows, kMaxBorderRows));
+            FUZZ_CHECK(column >= 1 &&
+                       column <= std::min<int64_t>(terminal_columns, kMaxBorderColumns));
+            FUZZ_CHECK(row - 1 < fit.top || row - 1 >= int64_t{fit.top} + fit.rows ||
+                       column - 1 < fit.left || column - 1 >= int64_t{fit.left} + fit.columns);
+            ++drawn.blanks;
+            ++column;
+            update.remove_prefix(1);
+            continue;
+        }
         if (update.substr(0, block.size()) == block) {
             FUZZ_CHECK(row >= 1 && row <= terminal_rows);
             FUZZ_CHECK(column >= 1 && column <= terminal_columns);
@@ -102,22 +117,36 @@ Drawn replay(std::string_view update, const PictureFit& fit, int64_t terminal_co
 namespace {
 
 // Checks the update from previous to current for a picture of this fit in a terminal of the
-// given size, from what the terminal shows and from a blank screen.
+// given size, from what the terminal shows with the border drawn, and from a blank screen.
 void check_updates(const PictureFit& fit, int64_t terminal_columns, int64_t terminal_rows,
                    ColourDepth depth, const std::vector<Cell>& previous,
                    const std::vector<Cell>& current) {
     std::size_t changed = 0;
     for (std::size_t i = 0; i < current.size(); ++i)
         changed += previous[i] == current[i] ? 0 : 1;
-    const std::size_t capacity = frame_diff_capacity(fit);
+    const Border border{static_cast<int>(terminal_columns), static_cast<int>(terminal_rows),
+                        ink_for(Rgb{77, 36, 32}, depth)};
+    const std::size_t capacity = frame_diff_capacity(fit, border);
     // Exactly the capacity, so AddressSanitizer stops a write one byte beyond it.
     std::vector<char> out(capacity);
     const std::size_t sent =
-        encode_frame_diff(previous, current, fit, depth, UpdateStart::FromPrevious, out);
+        encode_frame_diff(previous, current, fit, depth, UpdateStart::FromPrevious, border, out);
     FUZZ_CHECK(sent <= capacity);
-    FUZZ_CHECK(replay({out.data(), sent}, fit, terminal_columns, terminal_rows).blocks == changed);
+    const Drawn drawn = replay({out.data(), sent}, fit, terminal_columns, terminal_rows);
+    FUZZ_CHECK(drawn.blocks == changed);
+    // Every cell of the bounded area that is not the picture's, once.
+    const int64_t area_columns = std::min<int64_t>(terminal_columns, kMaxBorderColumns);
+    const int64_t area_rows = std::min<int64_t>(terminal_rows, kMaxBorderRows);
+    const int64_t overlap_columns =
+        std::max<int64_t>(0, std::min<int64_t>(area_columns, int64_t{fit.left} + fit.columns) -
+                                 std::min<int64_t>(area_columns, fit.left));
+    const int64_t overlap_rows =
+        std::max<int64_t>(0, std::min<int64_t>(area_rows, int64_t{fit.top} + fit.rows) -
+                                 std::min<int64_t>(area_rows, fit.top));
+    FUZZ_CHECK(drawn.blanks ==
+               static_cast<std::size_t>(area_columns * area_rows - overlap_columns * overlap_rows));
     const std::size_t whole =
-        encode_frame_diff(previous, current, fit, depth, UpdateStart::FromBlankScreen, out);
+        encode_frame_diff(previous, current, fit, depth, UpdateStart::FromBlankScreen, {}, out);
     FUZZ_CHECK(whole <= capacity);
     FUZZ_CHECK(replay({out.data(), whole}, fit, terminal_columns, terminal_rows).blocks ==
                current.size());
@@ -137,7 +166,8 @@ PictureFit checked_fit(int columns, int rows) {
     // As large as fits: one side reaches the terminal's edge or the maximum.
     FUZZ_CHECK(fit.columns == std::min(terminal_columns, kMaxPictureColumns) ||
                fit.rows == std::min(terminal_rows, kMaxPictureRows));
-    FUZZ_CHECK(frame_diff_capacity(fit) <= kUpdateBytesAtMost);
+    FUZZ_CHECK(frame_diff_capacity(fit, {terminal_columns, terminal_rows, 0}) <=
+               kUpdateBytesAtMost);
     return fit;
 }
 

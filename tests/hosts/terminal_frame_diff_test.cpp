@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,12 @@ struct Pictures {
         : fit(f), previous(static_cast<std::size_t>(f.columns * f.rows), fill), current(previous) {}
     Cell& at(int x, int y) { return current[static_cast<std::size_t>(y * fit.columns + x)]; }
     std::string encode(ColourDepth depth = ColourDepth::TrueColour,
-                       UpdateStart start = UpdateStart::FromPrevious) {
+                       UpdateStart start = UpdateStart::FromPrevious, const Border& border = {}) {
         // Room beyond the capacity, so an update that overruns it fails here rather than
         // writing past the buffer.
-        const std::size_t capacity = frame_diff_capacity(fit);
+        const std::size_t capacity = frame_diff_capacity(fit, border);
         std::vector<char> out(capacity + 4096);
-        const std::size_t n = encode_frame_diff(previous, current, fit, depth, start, out);
+        const std::size_t n = encode_frame_diff(previous, current, fit, depth, start, border, out);
         EXPECT_LE(n, capacity);
         return {out.data(), n};
     }
@@ -82,6 +83,51 @@ TEST(FrameDiffEncoder, BlankScreenStartAndUnknownCellsSendEverything) {
     EXPECT_EQ(count_of(p.encode(), kBlock), 64u * 24u);
 }
 
+// The border is blanks in its own colour around the picture, each run of them where the
+// picture is not: whole rows above and below, left and right of each picture row.
+TEST(FrameDiffEncoder, BorderIsBlanksInItsColourAroundThePicture) {
+    const std::string colour = "\x1b[48;2;77;36;32m";
+    struct Case {
+        PictureFit fit;
+        int terminal_columns;
+        int terminal_rows;
+        std::string border;
+    };
+    const Case cases[] = {
+        // 2 x 1 cells at column 2, row 1 of a 5 x 3 terminal: every side.
+        {{2, 1, 2, 1}, 5, 3, colour + "\x1b[1;1H     \x1b[2;1H  \x1b[2;5H \x1b[3;1H     "},
+        // The whole width: above and below only.
+        {{4, 1, 0, 1}, 4, 3, colour + "\x1b[1;1H    \x1b[3;1H    "},
+        // The whole height of a terminal one column wider than the picture: the right side.
+        {{3, 2, 0, 0}, 4, 2, colour + "\x1b[1;4H \x1b[2;4H "},
+        // Filled: the colour, and nothing to paint.
+        {{6, 4, 0, 0}, 6, 4, colour},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.border);
+        Pictures p(c.fit);
+        const Border border{c.terminal_columns, c.terminal_rows, 0x4D2420};
+        EXPECT_EQ(p.encode(ColourDepth::TrueColour, UpdateStart::FromPrevious, border),
+                  kBegin + c.border + kEnd);
+        std::vector<char> out(frame_diff_capacity(c.fit, border));
+        EXPECT_EQ(std::string(out.data(),
+                              encode_border_update(border, c.fit, ColourDepth::TrueColour, out)),
+                  kBegin + c.border + kEnd);
+    }
+    // In 256 colours the border is a palette index; the cells after it know the background.
+    Pictures p({2, 1, 2, 1});
+    p.at(0, 0) = {17, 52};
+    EXPECT_EQ(p.encode(ColourDepth::Palette256, UpdateStart::FromPrevious, {5, 3, 52}),
+              kBegin + "\x1b[48;5;52m\x1b[1;1H     \x1b[2;1H  \x1b[2;5H \x1b[3;1H     " +
+                  "\x1b[2;3H\x1b[38;5;17m" + kBlock + kEnd);
+    // A terminal that claims to be vast is painted up to the border's bounds only.
+    Pictures vast({1, 1, 0, 0});
+    const std::string painted =
+        vast.encode(ColourDepth::TrueColour, UpdateStart::FromPrevious,
+                    {std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), 0});
+    EXPECT_EQ(count_of(painted, " "), std::size_t{kMaxBorderColumns} * kMaxBorderRows - 1);
+}
+
 TEST(FrameDiffEncoder, WorstCaseFitsTheCapacity) {
     // Changed cells with the longest colour names, far from the origin. A step of 2 changes
     // every other cell, so each changed cell needs a cursor move; a single column needs one on
@@ -100,11 +146,15 @@ TEST(FrameDiffEncoder, WorstCaseFitsTheCapacity) {
         std::size_t changed = 0;
         for (int y = 0; y < p.fit.rows; ++y) {
             for (int x = y % c.step; x < p.fit.columns; x += c.step, ++changed) {
-                p.at(x, y) = (x / c.step + y) % 2 == 0 ? Cell{0xFEFFFF, 0xFFFEFF}
-                                                       : Cell{0xFFFFFE, 0xFEFEFF};
+                p.at(x, y) =
+                    (x / c.step + y) % 2 == 0 ? Cell{0xFEFFFF, 0xFFFEFF} : Cell{0xFFFFFE, 0xFEFEFF};
             }
         }
-        const std::string update = p.encode();  // the fixture checks the count against capacity
+        // A border on every side too; the fixture checks the count against the capacity.
+        const Border border{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
+                            0xFFFFFF};
+        const std::string update =
+            p.encode(ColourDepth::TrueColour, UpdateStart::FromPrevious, border);
         EXPECT_EQ(count_of(update, kBlock), changed) << c.fit.columns << " x " << c.fit.rows;
     }
 }
