@@ -12,8 +12,6 @@ namespace {
 // one "ESC[38;2;255;255;255;48;2;255;255;255m", and the three bytes of the block.
 constexpr std::size_t kCellBytesBesideTheMove = 36 + 3;
 constexpr char kUpperHalfBlock[] = "\xe2\x96\x80";  // U+2580
-// Default colours, then erase: the border around the picture is the terminal's own background.
-constexpr char kClearScreen[] = "\x1b[0m\x1b[2J";
 
 class Writer {
   public:
@@ -130,8 +128,7 @@ std::size_t frame_diff_capacity(const PictureFit& fit, const Border& border) {
         static_cast<std::size_t>(area.rows) * static_cast<std::size_t>(area.columns);
     return static_cast<std::size_t>(fit.columns) * static_cast<std::size_t>(fit.rows) *
                (move + kCellBytesBesideTheMove) +
-           border_bytes + sizeof kBeginSynchronizedUpdate + sizeof kClearScreen +
-           sizeof kEndSynchronizedUpdate;
+           border_bytes + sizeof kBeginSynchronizedUpdate + sizeof kEndSynchronizedUpdate;
 }
 
 std::size_t encode_border_update(const Border& border, const PictureFit& fit, ColourDepth depth,
@@ -149,9 +146,7 @@ std::size_t encode_frame_diff(std::span<const Cell> previous, std::span<const Ce
                               const Border& border, std::span<char> out) {
     Writer w(out.data());
     w.text(kBeginSynchronizedUpdate);
-    const bool everything = start == UpdateStart::FromBlankScreen;
-    if (everything)
-        w.text(kClearScreen);
+    const bool everything = start == UpdateStart::Whole;
     uint32_t foreground = kNoInk;
     uint32_t background = kNoInk;
     if (border.ink != kNoInk) {

@@ -34,9 +34,10 @@ inline constexpr int kMaxBorderRows = 2 * kMaxPictureRows;
 // terminal of the border's size, at most.
 std::size_t frame_diff_capacity(const PictureFit& fit, const Border& border);
 
-// How the update starts: from what the terminal shows, or from a cleared screen (after a resize
-// or a resume, when what it shows is not known).
-enum class UpdateStart : bool { FromPrevious, FromBlankScreen };
+// How the update starts: from what the terminal shows, or from nothing known (after a resize
+// or a resume), when every cell is drawn over whatever is there. Nothing is ever erased first:
+// a terminal without synchronized output would show the blank screen.
+enum class UpdateStart : bool { FromPrevious, Whole };
 
 // Writes into out (frame_diff_capacity bytes) the update from previous to current
 // (fit.columns * fit.rows cells each, row by row; a previous cell of kNoInk is always sent),

@@ -260,8 +260,7 @@ void TerminalHost::present_if_due() {
     }
 
     scaler_.scale(screen_state().screen().data(), colours_, depth_, next_);
-    const UpdateStart start =
-        redraw_whole_ ? UpdateStart::FromBlankScreen : UpdateStart::FromPrevious;
+    const UpdateStart start = redraw_whole_ ? UpdateStart::Whole : UpdateStart::FromPrevious;
     const std::size_t count =
         encode_frame_diff(shown_, next_, fit_, depth_, start, border, update_);
     redraw_whole_ = false;

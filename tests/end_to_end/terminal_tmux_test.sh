@@ -70,14 +70,22 @@ esac
 row_of() { tmux -S "$socket" capture-pane -p -e -N -S "$1" -E "$1" -t relief; }
 # The background the text leaves in use: tmux names each change of colour once.
 last_background() { grep -oE '\[(48;[25];[0-9;]+|49)m' | tail -1; }
+# The text $1 starts with exactly $2 blanks in the border's colour (whatever the foreground of
+# a blank), and is nothing more when $3 is "alone".
+starts_in_border() {
+    local re=$'^((\e\\[[0-9;]*m)*)( +)'
+    [[ ${3:-} == alone ]] && re+='$'
+    [[ $1 =~ $re ]] && [[ ${#BASH_REMATCH[3]} -eq $2 ]] &&
+        [[ $(last_background <<<"${BASH_REMATCH[1]}") == "[48;2;${border}m" ]]
+}
 # Row $1 is border from end to end, $2 cells.
-border_row() { [[ $(row_of "$1") == $'\e'"[48;2;${border}m$(printf '%*s' "$2" '')" ]]; }
+border_row() { starts_in_border "$(row_of "$1")" "$2" alone; }
 # Row $1 has $2 cells of border either side of the picture.
 border_sides() {
     local text cells before
     text=$(row_of "$1")
     cells=$(printf '%*s' "$2" '')
-    [[ $text == $'\e'"[48;2;${border}m${cells}"$'\e'* && $text == *"$cells" ]] || return 1
+    starts_in_border "$text" "$2" && [[ $text == *"$cells" ]] || return 1
     before=${text%"$cells"}
     [[ $before != *' ' && $(last_background <<<"$before") == "[48;2;${border}m" ]]
 }

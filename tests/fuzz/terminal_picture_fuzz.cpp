@@ -101,7 +101,8 @@ Drawn replay(std::string_view update, const PictureFit& fit, int64_t terminal_co
         }
         FUZZ_CHECK(at < update.size());
         const char final_byte = update[at];
-        FUZZ_CHECK(final_byte == 'H' || final_byte == 'm' || final_byte == 'J');
+        // Cursor moves and colours only: nothing is ever erased.
+        FUZZ_CHECK(final_byte == 'H' || final_byte == 'm');
         if (final_byte == 'H') {
             FUZZ_CHECK(which == 1);
             row = numbers[0];
@@ -117,7 +118,7 @@ Drawn replay(std::string_view update, const PictureFit& fit, int64_t terminal_co
 namespace {
 
 // Checks the update from previous to current for a picture of this fit in a terminal of the
-// given size, from what the terminal shows with the border drawn, and from a blank screen.
+// given size, from what the terminal shows with the border drawn, and whole.
 void check_updates(const PictureFit& fit, int64_t terminal_columns, int64_t terminal_rows,
                    ColourDepth depth, const std::vector<Cell>& previous,
                    const std::vector<Cell>& current) {
@@ -146,7 +147,7 @@ void check_updates(const PictureFit& fit, int64_t terminal_columns, int64_t term
     FUZZ_CHECK(drawn.blanks ==
                static_cast<std::size_t>(area_columns * area_rows - overlap_columns * overlap_rows));
     const std::size_t whole =
-        encode_frame_diff(previous, current, fit, depth, UpdateStart::FromBlankScreen, {}, out);
+        encode_frame_diff(previous, current, fit, depth, UpdateStart::Whole, {}, out);
     FUZZ_CHECK(whole <= capacity);
     FUZZ_CHECK(replay({out.data(), whole}, fit, terminal_columns, terminal_rows).blocks ==
                current.size());

@@ -71,13 +71,17 @@ TEST(FrameDiffEncoder, PaletteDepthNamesIndices) {
               kBegin + "\x1b[1;2H\x1b[38;5;196;48;5;21m" + kBlock + kEnd);
 }
 
-TEST(FrameDiffEncoder, BlankScreenStartAndUnknownCellsSendEverything) {
+// A whole update draws every cell over what is there, erasing nothing first.
+TEST(FrameDiffEncoder, WholeUpdateAndUnknownCellsSendEverything) {
     Pictures p({64, 24, 8, 0});
-    const std::string whole = p.encode(ColourDepth::TrueColour, UpdateStart::FromBlankScreen);
-    EXPECT_EQ(whole.substr(0, kBegin.size() + 8), kBegin + "\x1b[0m\x1b[2J");
+    const std::string whole = p.encode(ColourDepth::TrueColour, UpdateStart::Whole);
+    EXPECT_EQ(whole.substr(0, kBegin.size() + 6), kBegin + "\x1b[1;9H");
     EXPECT_EQ(count_of(whole, kBlock), 64u * 24u);
     EXPECT_EQ(count_of(whole, "H"), 24u);  // one cursor move per row
-    EXPECT_EQ(count_of(whole, "m"), 2u);   // the reset, then one colour change for all cells
+    EXPECT_EQ(count_of(whole, "m"), 1u);   // one colour change for all cells
+    EXPECT_EQ(whole.find("\x1b[2J"), std::string::npos);
+    EXPECT_EQ(whole.find("\x1b[J"), std::string::npos);
+    EXPECT_EQ(whole.find('K'), std::string::npos);
 
     std::fill(p.previous.begin(), p.previous.end(), Cell{});  // kNoInk: nothing known
     EXPECT_EQ(count_of(p.encode(), kBlock), 64u * 24u);
