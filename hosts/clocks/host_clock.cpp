@@ -3,12 +3,14 @@
 #include <cerrno>
 #include <ctime>
 
+#include "hosts/clocks/stop_excluding_clock.h"
 #include "hosts/clocks/tick_clock.h"
 
 namespace relief {
 
 namespace {
 
+// The steady clock as it is, stops and all.
 class SteadyHostClock final : public HostClock {
   public:
     Clock::time_point now() const override { return Clock::now(); }
@@ -30,11 +32,19 @@ class SteadyHostClock final : public HostClock {
     uint32_t ticks() const override { return process_ticks(); }
 };
 
+// Made before main, with the process's timer, so that a signal handler never is the first to
+// reach it.
+SteadyHostClock steady;
+StopExcludingClock steady_less_stops(steady, process_start_time());
+
 }  // namespace
 
 HostClock& steady_host_clock() {
-    static SteadyHostClock clock;
-    return clock;
+    return steady_less_stops;
+}
+
+void steady_host_clock_continued() {
+    steady_less_stops.continued();
 }
 
 }  // namespace relief

@@ -1,5 +1,6 @@
 #pragma once
-// The time a host paces by: the steady clock in every run. The pacing tests give a host a clock
+// The time a host paces by: the steady clock in every run, less the time the process was
+// stopped. The pacing tests give a host a clock
 // of their own instead, on which time passes only while the host sleeps, so that what the host
 // does refresh by refresh can be counted the same on an idle machine and a busy one.
 
@@ -23,9 +24,16 @@ class HostClock {
     virtual Clock::duration outside_wait(Clock::time_point deadline) const = 0;
     // The programs' timer (tick_clock.h) on this clock.
     virtual uint32_t ticks() const = 0;
+    // The host runs at this moment: called once a frame, so that a clock that leaves out the
+    // time the process was stopped knows when it last ran (stop_excluding_clock.h).
+    virtual void note_running() {}
 };
 
-// The steady clock, whose timer starts with the process; one for the whole process.
+// The steady clock less the time the process was stopped, whose timer starts with the
+// process; one for the whole process.
 HostClock& steady_host_clock();
+
+// The process has continued after a stop: for the SIGCONT handler, async-signal-safe.
+void steady_host_clock_continued();
 
 }  // namespace relief

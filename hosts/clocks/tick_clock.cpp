@@ -2,9 +2,15 @@
 
 namespace relief {
 
+std::chrono::steady_clock::time_point process_start_time() {
+    static const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    return start;
+}
+
 namespace {
 // Taken during static initialisation, before main: the start of the process as near as we get.
-const std::chrono::steady_clock::time_point process_start = std::chrono::steady_clock::now();
+// Kept in the function, so that other files' static objects may ask for it first.
+[[maybe_unused]] const std::chrono::steady_clock::time_point process_start = process_start_time();
 }  // namespace
 
 uint32_t ticks_in(std::chrono::nanoseconds elapsed) {
@@ -20,7 +26,7 @@ uint32_t ticks_in(std::chrono::nanoseconds elapsed) {
 }
 
 uint32_t process_ticks() {
-    return ticks_in(std::chrono::steady_clock::now() - process_start);
+    return ticks_in(std::chrono::steady_clock::now() - process_start_time());
 }
 
 }  // namespace relief

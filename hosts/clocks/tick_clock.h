@@ -17,4 +17,7 @@ uint32_t ticks_in(std::chrono::nanoseconds elapsed);
 // Ticks since the process started.
 uint32_t process_ticks();
 
+// When the process started, as near as static initialisation gets.
+std::chrono::steady_clock::time_point process_start_time();
+
 }  // namespace relief

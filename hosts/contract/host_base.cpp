@@ -21,6 +21,9 @@ HostBase::HostBase(const HostOptions& options, FrameCapture capture, RetraceWait
       pacing_(options.pace.value_or(pacing)),
       keys_scripted_(options.key_script.has_value()) {
     install_exit_signal_handlers();
+    // The process clock leaves out the time the run spends stopped; a clock a test gives is
+    // its own.
+    call_on_continue(steady_host_clock_continued);
     stdout_is_terminal_ = ::isatty(STDOUT_FILENO) != 0;
     // On a terminal the text and the dots must appear in the order they are produced.
     if (stdout_is_terminal_)
@@ -53,6 +56,7 @@ void HostBase::console_put_char(char c) {
 
 bool HostBase::key_waiting() {
     exit_if_signalled();
+    clock_.note_running();
     if (screen_.graphics()) {
         // A program that never waits for the retrace (ReliefThree) would otherwise finish
         // hundreds of frames per refresh, each shown at an unrelated light position. Held here,

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <iterator>
@@ -15,6 +16,7 @@ namespace {
 
 // Signal handlers can reach only static state.
 volatile std::sig_atomic_t pending_signal = 0;
+std::atomic<void (*)()> continue_hook{nullptr};
 bool installed = false;
 
 // Signals that stop the process: the terminal is given back while it is stopped, and taken
@@ -50,6 +52,13 @@ extern "C" void stop_with_terminal_given_back(int signal_number) {
     // Continued (SIGCONT).
     ::sigaction(signal_number, &ours, nullptr);
     resume_terminal_now();
+    errno = saved_errno;
+}
+
+extern "C" void pass_on_continue(int) {
+    const int saved_errno = errno;
+    if (void (*const hook)() = continue_hook.load(); hook != nullptr)
+        hook();
     errno = saved_errno;
 }
 
@@ -90,6 +99,14 @@ void install_exit_signal_handlers() {
             sigaction(s, &stop, nullptr);
     }
 
+    // A continue interrupts no wait for good: the waits that it cuts short go on.
+    struct sigaction resumed {};
+    resumed.sa_handler = pass_on_continue;
+    sigemptyset(&resumed.sa_mask);
+    resumed.sa_flags = SA_RESTART;
+    if (!signal_ignored(SIGCONT))
+        sigaction(SIGCONT, &resumed, nullptr);
+
     // Crash handlers run on a stack of their own, so a stack overflow still restores.
     static char crash_stack[64 * 1024];
     stack_t alternate{};
@@ -104,6 +121,10 @@ void install_exit_signal_handlers() {
         if (!signal_ignored(kCrashSignals[i]))
             sigaction(kCrashSignals[i], &crash, &earlier_crash_actions[i]);
     }
+}
+
+void call_on_continue(void (*hook)()) {
+    continue_hook = hook;
 }
 
 int pending_exit_signal() {

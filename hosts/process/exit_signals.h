@@ -1,14 +1,15 @@
 #pragma once
 // Ending, pausing or crashing a run without leaving the terminal or display in a bad state.
 //
-// Exit signals (support/exit_signal_set.h): the handlers only note the signal; the host notices it at its next operation
-// (every frame asks for keys) and ends the run there, restoring everything, with status
-// 128 + the signal. A second signal before that restores the terminal at once and ends the
-// process.
+// Exit signals (support/exit_signal_set.h): the handlers only note the signal; the host notices it
+// at its next operation (every frame asks for keys) and ends the run there, restoring everything,
+// with status 128 + the signal. A second signal before that restores the terminal at once and ends
+// the process.
 //
 // Ctrl+Z (SIGTSTP), and SIGTTIN and SIGTTOU (a background job touching the terminal): the
 // terminal is given back while the process is stopped and taken again when it continues. A bare
-// SIGSTOP cannot be caught: it stops the process with the terminal as it is.
+// SIGSTOP cannot be caught: it stops the process with the terminal as it is. Either way the
+// continue (SIGCONT) is passed on (call_on_continue), so that the clock can leave the stop out.
 //
 // Crashes (SIGSEGV, SIGABRT, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS): the terminal is given
 // back, then the signal takes its earlier course (a core dump, or a sanitizer's report).
@@ -19,6 +20,10 @@ namespace relief {
 
 // Installs the handlers for all of the above. Idempotent.
 void install_exit_signal_handlers();
+
+// Has hook called, from the signal handler, each time the process continues after a stop
+// (SIGCONT, after Ctrl+Z or a bare SIGSTOP alike): it must be async-signal-safe.
+void call_on_continue(void (*hook)());
 
 // The signal that asked the run to end, or 0.
 int pending_exit_signal();
