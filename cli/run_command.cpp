@@ -43,15 +43,26 @@ extern "C" void forward_signal(int signal_number, siginfo_t* info, void*) {
 
 }  // namespace
 
-Settings settings_of(const RunRequest& request) {
+Settings settings_of(const RunRequest& request, const UserEnvironment& environment) {
+    // An empty value is left for the program to refuse, as it would without relief.
+    const auto made_absolute = [](const char* folder) {
+        return *folder == '\0' ? std::string() : std::filesystem::absolute(folder).string();
+    };
     Settings settings;
     if (!request.display.empty())
         settings.emplace_back("RELIEF_DISPLAY", request.display);
     if (!request.keys.empty())
         settings.emplace_back("RELIEF_KEYS", request.keys);
-    if (!request.capture.empty())
+    if (!request.capture.empty()) {
         settings.emplace_back("RELIEF_CAPTURE",
                               std::filesystem::absolute(request.capture).string());
+    } else if (const char* capture = environment("RELIEF_CAPTURE"); capture != nullptr) {
+        settings.emplace_back("RELIEF_CAPTURE", made_absolute(capture));
+    }
+    const char* screenshots = environment("RELIEF_SCREENSHOTS");
+    settings.emplace_back("RELIEF_SCREENSHOTS", screenshots != nullptr
+                                                    ? made_absolute(screenshots)
+                                                    : std::filesystem::current_path().string());
     if (!request.pace.empty())
         settings.emplace_back("RELIEF_PACE", request.pace);
     if (request.fullscreen)
@@ -76,7 +87,7 @@ int relief_run(const RunRequest& request) {
     launch.binary = *binary;
     launch.program = request.program;
     launch.folder = folder->path();
-    launch.settings = settings_of(request);
+    launch.settings = settings_of(request, [](const char* name) { return std::getenv(name); });
     launch.running = &running_child;
     const pid_t child = launch_program(launch, error);
     if (child < 0) {

@@ -10,6 +10,7 @@
 // terminal is the program's while it runs: relief itself never changes its mode.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "cli/program_environment.h"
@@ -26,9 +27,14 @@ struct RunRequest {
     bool fullscreen = false;        // RELIEF_FULLSCREEN=1
 };
 
-// The RELIEF_* settings a request stands for, relative paths made absolute against the current
-// folder.
-Settings settings_of(const RunRequest& request);
+// The user's environment, as getenv reads it (tests fill one in).
+using UserEnvironment = std::function<const char*(const char* name)>;
+
+// The RELIEF_* settings a request stands for. The program runs in a folder of its own, so every
+// folder it writes to is made absolute against the current one: --capture, a RELIEF_CAPTURE the
+// user set, and RELIEF_SCREENSHOTS (the user's, or the current folder), so that captures and
+// screenshots land where the user is.
+Settings settings_of(const RunRequest& request, const UserEnvironment& environment);
 
 // Runs the program to its end and returns its exit status; re-raises the signal that ended it.
 // A failure before the program starts is one line on standard error and status 2.

@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -34,8 +35,7 @@ extern "C" void keep_png_error(png_structp png, png_const_charp message) {
 extern "C" void ignore_png_warning(png_structp, png_const_charp) {}
 
 // libpng reports errors by longjmp; nothing with a destructor lives across it.
-bool encode(std::FILE* file, const uint8_t* screen, const Palette& palette,
-            std::string* png_error) {
+bool encode(std::FILE* file, const IndexedPicture& picture, std::string* png_error) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, png_error, keep_png_error,
                                               ignore_png_warning);
     if (png == nullptr)
@@ -50,18 +50,19 @@ bool encode(std::FILE* file, const uint8_t* screen, const Palette& palette,
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, kSurfaceWidth, kSurfaceHeight, 8, PNG_COLOR_TYPE_PALETTE,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
+                 static_cast<png_uint_32>(picture.height), 8, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color colours[256];
-    const auto expanded = expand_palette(palette);
-    for (int i = 0; i < 256; ++i)
-        colours[i] = {expanded[i].r, expanded[i].g, expanded[i].b};
-    png_set_PLTE(png, info, colours, 256);
+    const int count = static_cast<int>(std::min<std::size_t>(picture.colours.size(), 256));
+    for (int i = 0; i < count; ++i)
+        colours[i] = {picture.colours[i].r, picture.colours[i].g, picture.colours[i].b};
+    png_set_PLTE(png, info, colours, count);
     // Captures are written every frame: fast compression keeps the run's pace.
     png_set_compression_level(png, 1);
     png_write_info(png, info);
-    for (int row = 0; row < kSurfaceHeight; ++row) {
-        png_write_row(png, screen + static_cast<std::ptrdiff_t>(row) * kSurfaceWidth);
+    for (int row = 0; row < picture.height; ++row) {
+        png_write_row(png, picture.pixels + static_cast<std::ptrdiff_t>(row) * picture.width);
     }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
@@ -72,6 +73,13 @@ bool encode(std::FILE* file, const uint8_t* screen, const Palette& palette,
 
 bool write_indexed_png(const std::filesystem::path& path, const uint8_t* screen,
                        const Palette& palette, std::string& error, Placing placing) {
+    const auto colours = expand_palette(palette);
+    return write_indexed_png(path, {screen, kSurfaceWidth, kSurfaceHeight, colours}, error,
+                             placing);
+}
+
+bool write_indexed_png(const std::filesystem::path& path, const IndexedPicture& picture,
+                       std::string& error, Placing placing) {
     // Written under a temporary name and renamed when complete, so that no half image ever
     // stands under the final name (a full disk, a signal mid-write).
     std::filesystem::path temporary;
@@ -89,7 +97,7 @@ bool write_indexed_png(const std::filesystem::path& path, const uint8_t* screen,
     }
     std::string png_error;
     errno = 0;
-    bool written = encode(file, screen, palette, &png_error);
+    bool written = encode(file, picture, &png_error);
     written = std::fflush(file) == 0 && written && std::ferror(file) == 0;
     const int write_errno = errno;
     written = std::fclose(file) == 0 && written;

@@ -1,13 +1,16 @@
 #pragma once
-// Screens as 8-bit indexed PNGs of 320 x 200, the palette expanded as the display shows it.
+// Screens as 8-bit indexed PNGs of 320 x 200, the palette expanded as the display shows it, and
+// other indexed pictures (a screenshot of the text screen) the same way.
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 
 #include "core/palette.h"
 #include "support/frame_stream.h"
 #include "support/replace_file.h"
+#include "support/vga_colour.h"
 
 namespace relief {
 
@@ -17,6 +20,17 @@ namespace relief {
 bool write_indexed_png(const std::filesystem::path& path, const uint8_t* screen,
                        const Palette& palette, std::string& error,
                        Placing placing = Placing::Replace);
+
+// Any indexed picture of 8-bit indices, width x height row by row, into colours (up to 256),
+// written as write_indexed_png writes the screen.
+struct IndexedPicture {
+    const uint8_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    std::span<const Rgb> colours;
+};
+bool write_indexed_png(const std::filesystem::path& path, const IndexedPicture& picture,
+                       std::string& error, Placing placing = Placing::Replace);
 
 // The path of a new file in directory named prefix-NNNNN.png that does not exist yet, counting
 // up from start; used for screenshots that must never overwrite a file.

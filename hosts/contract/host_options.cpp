@@ -22,6 +22,13 @@ std::optional<HostOptions> read_host_options(EnvironmentLookup get, std::string&
         }
         options.capture_folder = std::filesystem::path(folder);
     }
+    if (const char* folder = get("RELIEF_SCREENSHOTS"); folder != nullptr) {
+        if (*folder == '\0') {
+            error = "RELIEF_SCREENSHOTS: empty; give the folder screenshots go to";
+            return std::nullopt;
+        }
+        options.screenshot_folder = std::filesystem::path(folder);
+    }
     if (const char* pace = get("RELIEF_PACE"); pace != nullptr && *pace != '\0') {
         const std::string_view value = pace;
         if (value == "display") {

@@ -22,9 +22,12 @@ struct HostOptions {
     std::string display;  // RELIEF_DISPLAY: a host's name; empty for the best one here
     std::optional<std::vector<ScriptedKey>> key_script;   // RELIEF_KEYS
     std::optional<std::filesystem::path> capture_folder;  // RELIEF_CAPTURE
-    std::optional<SimdTarget> simd;                       // RELIEF_SIMD
-    std::optional<Pacing> pace;  // RELIEF_PACE; unset: the host's own default
-    std::optional<int> frame_fd;  // RELIEF_FRAME_FD: every frame, raw, onto this descriptor
+    // RELIEF_SCREENSHOTS: where a host's screenshot key saves the screen; unset, the current
+    // folder.
+    std::optional<std::filesystem::path> screenshot_folder;
+    std::optional<SimdTarget> simd;  // RELIEF_SIMD
+    std::optional<Pacing> pace;      // RELIEF_PACE; unset: the host's own default
+    std::optional<int> frame_fd;     // RELIEF_FRAME_FD: every frame, raw, onto this descriptor
 };
 
 // The one way hosts read the environment: getenv in the programs, a filled table in tests.

@@ -26,7 +26,7 @@ WindowHost::WindowHost(const HostOptions& options, const WindowOptions& window_o
     PresenterSettings settings;
     settings.options = window_options;
     settings.title = std::string(title) + std::string(kTitleHint);
-    settings.screenshot_folder = options.capture_folder.value_or(std::filesystem::path("."));
+    settings.screenshot_folder = options.screenshot_folder.value_or(std::filesystem::path("."));
     settings.retrace = retrace();
     settings.clock = &clock;
     settings.console_at_line_start = [this] { return console_at_line_start(); };

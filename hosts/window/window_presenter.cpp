@@ -8,13 +8,13 @@
 #include <future>
 
 #include "core/surface.h"
-#include "hosts/keys/pc_keys.h"
 #include "hosts/capture/png_capture.h"
-#include "support/vga_colour.h"
+#include "hosts/keys/pc_keys.h"
 #include "hosts/window/display_loss.h"
 #include "hosts/window/first_window_size.h"
 #include "hosts/window/key_mapping.h"
 #include "hosts/window/window_video.h"
+#include "support/vga_colour.h"
 
 namespace relief {
 
@@ -307,11 +307,17 @@ void WindowPresenter::handle_key(const SDL_KeyboardEvent& key) {
 
 void WindowPresenter::save_screenshot() {
     const PostedScreen& shown = mailbox_.shown();
-    const std::filesystem::path path =
-        unused_numbered_path(settings_.screenshot_folder, "screenshot");
+    // The message names the file wherever the run was started from; a folder that is missing
+    // is made, as a capture's is.
+    std::error_code ignored;
+    const std::filesystem::path folder =
+        std::filesystem::absolute(settings_.screenshot_folder, ignored).lexically_normal();
+    std::filesystem::create_directories(folder, ignored);
+    const std::filesystem::path path = unused_numbered_path(folder, "screenshot");
     std::string error;
-    const bool saved =
-        write_indexed_png(path, shown.pixels.data(), shown.palette, error, Placing::KeepExisting);
+    const bool saved = shown.graphics ? write_indexed_png(path, shown.pixels.data(), shown.palette,
+                                                          error, Placing::KeepExisting)
+                                      : save_text_screen(path, shown.text, error);
     // The message must not run on from the progress dots or a report without a newline.
     if (::isatty(STDERR_FILENO) != 0 && settings_.console_at_line_start &&
         !settings_.console_at_line_start()) {
@@ -321,6 +327,23 @@ void WindowPresenter::save_screenshot() {
         std::fprintf(stderr, "relief: screenshot saved as %s\n", path.c_str());
     else
         std::fprintf(stderr, "relief: screenshot not saved: %s\n", error.c_str());
+}
+
+bool WindowPresenter::save_text_screen(const std::filesystem::path& path, const TextScreen& text,
+                                       std::string& error) {
+    // As the window shows it, at its own 640 x 400: two colours, so two palette entries.
+    std::vector<uint32_t> pixels(static_cast<std::size_t>(kTextPixelWidth) * kTextPixelHeight);
+    render_text_screen(text, pixels);
+    std::vector<uint8_t> indices(pixels.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        indices[i] = pixels[i] == kTextForeground ? 1 : 0;
+    const auto rgb = [](uint32_t argb) {
+        return Rgb{static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8),
+                   static_cast<uint8_t>(argb)};
+    };
+    const Rgb colours[] = {rgb(kTextBackground), rgb(kTextForeground)};
+    return write_indexed_png(path, {indices.data(), kTextPixelWidth, kTextPixelHeight, colours},
+                             error, Placing::KeepExisting);
 }
 
 }  // namespace relief

@@ -33,7 +33,7 @@ namespace relief {
 struct PresenterSettings {
     WindowOptions options;
     std::string title;
-    std::filesystem::path screenshot_folder;
+    std::filesystem::path screenshot_folder;  // made absolute when a screenshot is saved
     // The refreshes, and the clock they are counted on: the host's.
     RetraceClock retrace;
     const HostClock* clock = &steady_host_clock();
@@ -78,7 +78,10 @@ class WindowPresenter {
     void handle_key(const SDL_KeyboardEvent& key);
     void push_keys(std::initializer_list<uint8_t> codes);
     void draw();
+    // Ctrl+F5: the screen as shown, the picture at 320 x 200 or the text screen at 640 x 400.
     void save_screenshot();
+    static bool save_text_screen(const std::filesystem::path& path, const TextScreen& text,
+                                 std::string& error);
 
     PresenterSettings settings_;
     std::thread thread_;

@@ -1,12 +1,14 @@
 // relief run: the program on a relief file, a picture or the default relief gives the frames of
 // a direct run on the same bytes; its status and signals come through; the private folder goes.
 
+#include "cli/run_command.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <cstring>
-
 #include <fstream>
+#include <map>
 
 #include "cli/import/import_core.h"
 #include "tests/cli/relief_command.h"
@@ -104,6 +106,47 @@ TEST(ReliefRun, FramesEqualADirectRunOnTheSameBytes) {
     }
 }
 
+// The program runs in a folder of its own: every folder it writes to is the user's.
+TEST(ReliefRun, CapturesAndScreenshotsLandInTheCallersFolder) {
+    const TempFolder user;
+    CommandRun run = command({"run", "one", "--display", "none", "--keys", "5"});
+    run.environment = {{"RELIEF_CAPTURE", "caps"}};
+    const CommandResult captured = run_relief(user.path(), run);
+    ASSERT_EQ(captured.result.exit_status, 0) << captured.result.standard_error;
+    EXPECT_EQ(frames_in(user.path() / "caps").size(), 6u);
+
+    const std::filesystem::path here = std::filesystem::current_path();
+    struct Case {
+        std::map<std::string, std::string> environment;
+        std::filesystem::path capture_option;
+        Settings expected;  // the capture and screenshot settings, in that order
+    };
+    const Case cases[] = {
+        {{}, {}, {{"RELIEF_SCREENSHOTS", here.string()}}},
+        {{{"RELIEF_SCREENSHOTS", "shots"}, {"RELIEF_CAPTURE", "caps"}},
+         {},
+         {{"RELIEF_CAPTURE", (here / "caps").string()},
+          {"RELIEF_SCREENSHOTS", (here / "shots").string()}}},
+        {{{"RELIEF_SCREENSHOTS", "/elsewhere"}, {"RELIEF_CAPTURE", "caps"}},
+         "frames",
+         {{"RELIEF_CAPTURE", (here / "frames").string()}, {"RELIEF_SCREENSHOTS", "/elsewhere"}}},
+        // Left empty, for the program to refuse by name.
+        {{{"RELIEF_CAPTURE", ""}, {"RELIEF_SCREENSHOTS", ""}},
+         {},
+         {{"RELIEF_CAPTURE", ""}, {"RELIEF_SCREENSHOTS", ""}}},
+    };
+    for (const Case& c : cases) {
+        cli::RunRequest request;
+        request.program = "one";
+        request.capture = c.capture_option;
+        const Settings settings = cli::settings_of(request, [&c](const char* name) -> const char* {
+            const auto found = c.environment.find(name);
+            return found == c.environment.end() ? nullptr : found->second.c_str();
+        });
+        EXPECT_EQ(settings, c.expected);
+    }
+}
+
 TEST(ReliefRun, TheProgramsStatusAndSignalAreReliefs) {
     const TempFolder user;
     const std::vector<std::string> long_run = {"run",  "one",    "--display",
@@ -166,11 +209,10 @@ TEST(ReliefRun, ABadReliefOrProgramIsOneLineAndStatusTwoBeforeAnythingRuns) {
 
 TEST(ReliefHelp, TheReadmeShowsTheCurrentHelpOfTheCommand) {
     const TempFolder user;
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"--help"},
-          {"run", "--help"},
-          {"record", "--help"},
-          {"import", "--help"}}) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--help"},
+                                                      {"run", "--help"},
+                                                      {"record", "--help"},
+                                                      {"import", "--help"}}) {
         const CommandResult help = run_relief(user.path(), command(arguments));
         ASSERT_EQ(help.result.exit_status, 0);
         EXPECT_NE(read_file_text(RELIEF_README).find(help.result.standard_output),

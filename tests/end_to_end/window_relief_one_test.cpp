@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 
 #include "core/palette.h"
 #include "core/surface.h"
+#include "hosts/screen/text_screen.h"
 #include "support/vga_colour.h"
 #include "tests/end_to_end/png_file.h"
 #include "tests/end_to_end/temp_folder.h"
@@ -112,7 +114,7 @@ class WindowedReliefOne : public ::testing::Test {
 
 TEST_F(WindowedReliefOne, ShowsTheLitReliefAt4To3AndEndsOnAKey) {
     const fs::path capture = folder.path() / "cap";
-    start({{"RELIEF_CAPTURE", capture.string()}});
+    start({{"RELIEF_CAPTURE", capture.string()}, {"RELIEF_SCREENSHOTS", "shots"}});
 
     // The first window on a 1280 x 1024 desktop: 960 x 720, the mode at 4:3, filled.
     EXPECT_EQ(window_size(), std::make_pair(960, 720));
@@ -189,10 +191,11 @@ TEST_F(WindowedReliefOne, ShowsTheLitReliefAt4To3AndEndsOnAKey) {
         }
     }
 
-    // Ctrl+F5 saves the screen in the capture format, and is not a key for the program.
+    // Ctrl+F5 saves the screen in the capture format into RELIEF_SCREENSHOTS (made when
+    // missing, taken from the program's folder), and is not a key for the program.
     key("ctrl+F5");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const fs::path saved = capture / "screenshot-00000.png";
+    const fs::path saved = folder.path() / "shots" / "screenshot-00000.png";
     IndexedImage image;
     ASSERT_TRUE(read_png(saved, image));
     EXPECT_TRUE(image.indexed);
@@ -262,10 +265,34 @@ TEST_F(WindowedReliefOne, TextModeShowsInTheWindowAndTakesItsKeys) {
         EXPECT_GT(text_pixels_in_row(shot, row), 100) << "text row " << row;
     for (const int row : {2, 6, 24})
         EXPECT_EQ(text_pixels_in_row(shot, row), 0) << "text row " << row;
+    // Ctrl+F5 in text mode saves the text screen as shown, at its own 640 x 400, into the
+    // current folder, and says where with the whole path.
+    key("ctrl+F5");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     key("Return");
     const RunResult run = program.wait(std::chrono::seconds(20));
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_status, 1);
+    const fs::path saved = folder.path() / "screenshot-00000.png";
+    EXPECT_EQ(run.standard_error, "relief: screenshot saved as " + saved.string() + "\n");
+    IndexedImage image;
+    ASSERT_TRUE(read_png(saved, image));
+    ASSERT_EQ(image.width, 640u);
+    ASSERT_EQ(image.height, 400u);
+    // Pixel for pixel the screen the program's output leaves, in its two colours.
+    TextScreen text;
+    text.write(run.standard_output);
+    std::vector<uint32_t> expected(640 * 400);
+    render_text_screen(text, expected);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const uint8_t* colour = &image.palette_rgb[3 * std::size_t{image.pixels[i]}];
+        const uint32_t argb =
+            0xFF000000u | uint32_t{colour[0]} << 16 | uint32_t{colour[1]} << 8 | colour[2];
+        differing += argb != expected[i];
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(std::count(expected.begin(), expected.end(), kTextForeground), 1000);
 }
 
 // After the frames the window goes back to text mode, where the report is printed at the top.

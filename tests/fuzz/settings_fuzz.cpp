@@ -57,6 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         FUZZ_CHECK(options->key_script.has_value() == (keys != nullptr));
         const char* capture = get("RELIEF_CAPTURE");
         FUZZ_CHECK(options->capture_folder.has_value() == (capture != nullptr));
+        const char* screenshots = get("RELIEF_SCREENSHOTS");
+        FUZZ_CHECK(options->screenshot_folder.has_value() == (screenshots != nullptr));
+        FUZZ_CHECK(!options->screenshot_folder || !options->screenshot_folder->empty());
         FUZZ_CHECK(!options->frame_fd || *options->frame_fd >= 0);
     }
 

@@ -23,6 +23,7 @@ TEST(HostOptions, DefaultsWhenNothingIsSet) {
     EXPECT_EQ(options->display, "");
     EXPECT_FALSE(options->key_script.has_value());
     EXPECT_FALSE(options->capture_folder.has_value());
+    EXPECT_FALSE(options->screenshot_folder.has_value());
     EXPECT_FALSE(options->pace.has_value());
     EXPECT_FALSE(options->frame_fd.has_value());
 }
@@ -40,32 +41,34 @@ TEST(HostOptions, ReadsThePace) {
 TEST(HostOptions, ReadsEachSetting) {
     for (const char* display : {"window", "terminal", "none", ""}) {
         std::string error;
-        const auto options =
-            read({{"RELIEF_DISPLAY", display},
-                  {"RELIEF_KEYS", "5,7x"},
-                  {"RELIEF_CAPTURE", "out"},
-                  {"RELIEF_FRAME_FD", "3"}},
-                 error);
+        const auto options = read({{"RELIEF_DISPLAY", display},
+                                   {"RELIEF_KEYS", "5,7x"},
+                                   {"RELIEF_CAPTURE", "out"},
+                                   {"RELIEF_SCREENSHOTS", "shots"},
+                                   {"RELIEF_FRAME_FD", "3"}},
+                                  error);
         ASSERT_TRUE(options.has_value()) << error;
         EXPECT_EQ(options->display, display);
         ASSERT_TRUE(options->key_script.has_value());
         EXPECT_EQ(options->key_script->size(), 2u);
         EXPECT_EQ(options->capture_folder, std::filesystem::path("out"));
+        EXPECT_EQ(options->screenshot_folder, std::filesystem::path("shots"));
         EXPECT_EQ(options->frame_fd, 3);
     }
 }
 
 TEST(HostOptions, RefusesBadValuesNamingTheSetting) {
-    for (const auto& [name, value] : std::multimap<std::string, std::string>{
-             {"RELIEF_KEYS", "1,,2"},
-             {"RELIEF_CAPTURE", ""},
-             {"RELIEF_PACE", "vsync"},
-             {"RELIEF_FRAME_FD", ""},
-             {"RELIEF_FRAME_FD", "-1"},
-             {"RELIEF_FRAME_FD", "+3"},
-             {"RELIEF_FRAME_FD", "3 "},
-             {"RELIEF_FRAME_FD", "0x3"},
-             {"RELIEF_FRAME_FD", "9999999999"}}) {
+    for (const auto& [name, value] :
+         std::multimap<std::string, std::string>{{"RELIEF_KEYS", "1,,2"},
+                                                 {"RELIEF_CAPTURE", ""},
+                                                 {"RELIEF_SCREENSHOTS", ""},
+                                                 {"RELIEF_PACE", "vsync"},
+                                                 {"RELIEF_FRAME_FD", ""},
+                                                 {"RELIEF_FRAME_FD", "-1"},
+                                                 {"RELIEF_FRAME_FD", "+3"},
+                                                 {"RELIEF_FRAME_FD", "3 "},
+                                                 {"RELIEF_FRAME_FD", "0x3"},
+                                                 {"RELIEF_FRAME_FD", "9999999999"}}) {
         std::string error;
         EXPECT_FALSE(read({{name, value}}, error).has_value()) << name;
         EXPECT_NE(error.find(name), std::string::npos) << error;

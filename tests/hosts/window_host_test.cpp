@@ -16,8 +16,8 @@
 
 #include "core/surface.h"
 #include "hosts/clocks/retrace_clock.h"
-#include "support/vga_colour.h"
 #include "hosts/window/window_video.h"
+#include "support/vga_colour.h"
 #include "tests/end_to_end/run_binary.h"
 #include "tests/support/stepping_clock.h"
 
@@ -36,7 +36,7 @@ class WindowHostTest : public ::testing::Test {
         std::string capture_error;
         ASSERT_TRUE(capture.open(folder.path(), capture_error)) << capture_error;
         HostOptions options;
-        options.capture_folder = folder.path();
+        options.screenshot_folder = folder.path();
         host = std::make_unique<WindowHost>(options, WindowOptions{}, std::move(capture));
         host->set_video_mode(VideoMode::Graphics);
         for (int i = 0; i < 256; ++i) {
