@@ -136,11 +136,16 @@ void WindowPresenter::lay_out() {
     const IntegerStep step = sharp_integer_step(view_);
     scaler_.lay_out(kSurfaceWidth, kSurfaceHeight, view_.w, view_.h, settings_.options.scaling,
                     step.x, step.y);
-    // The text mode's 640 x 400 is shown at the same shape, stepped by its own whole multiples.
-    text_scaler_.lay_out(kTextPixelWidth, kTextPixelHeight, view_.w, view_.h,
-                         settings_.options.scaling, std::max(1, view_.w / kTextPixelWidth),
-                         std::max(1, view_.h / kTextPixelHeight));
+    // The text mode's 640 x 400 is shown at the same shape, stepped by its own whole multiples;
+    // on an axis where the view is smaller it is averaged down to the view first, as scaling
+    // from two pixels each would thin the letters into others.
+    text_width_ = std::clamp(view_.w, 1, kTextPixelWidth);
+    text_height_ = std::clamp(view_.h, 1, kTextPixelHeight);
+    text_shrinker_.lay_out(kTextPixelWidth, kTextPixelHeight, text_width_, text_height_);
+    text_scaler_.lay_out(text_width_, text_height_, view_.w, view_.h, settings_.options.scaling,
+                         std::max(1, view_.w / text_width_), std::max(1, view_.h / text_height_));
     text_pixels_.assign(static_cast<std::size_t>(kTextPixelWidth) * kTextPixelHeight, 0);
+    text_shrunk_.assign(static_cast<std::size_t>(text_width_) * text_height_, 0);
     text_drawn_ = ~uint64_t{0};
     if (!is_xrgb(surface_))
         converted_.assign(static_cast<std::size_t>(view_.w) * static_cast<std::size_t>(view_.h), 0);
@@ -195,8 +200,11 @@ void WindowPresenter::draw() {
         }
         colours_for_ = shown.palette;
     }
+    const bool text_shrunk = text_width_ != kTextPixelWidth || text_height_ != kTextPixelHeight;
     if (!shown.graphics && shown.text.changes() != text_drawn_) {
         render_text_screen(shown.text, text_pixels_);
+        if (text_shrunk)
+            text_shrinker_.shrink(text_pixels_.data(), text_shrunk_.data());
         text_drawn_ = shown.text.changes();
     }
     // Into the window's pixels straight away when they are laid out as ours.
@@ -205,10 +213,11 @@ void WindowPresenter::draw() {
             scaler_.scale(shown.pixels, colours_, target, pitch_pixels);
             return;
         }
-        const uint32_t* text = text_pixels_.data();
+        const uint32_t* text = text_shrunk ? text_shrunk_.data() : text_pixels_.data();
+        const int text_width = text_width_;
         text_scaler_.scale(
-            [text](int row) {
-                const uint32_t* line = text + static_cast<std::ptrdiff_t>(row) * kTextPixelWidth;
+            [text, text_width](int row) {
+                const uint32_t* line = text + static_cast<std::ptrdiff_t>(row) * text_width;
                 return [line](int column) { return line[column]; };
             },
             target, pitch_pixels);

@@ -22,6 +22,7 @@
 
 #include "hosts/clocks/host_clock.h"
 #include "hosts/clocks/retrace_clock.h"
+#include "hosts/window/area_shrinker.h"
 #include "hosts/window/frame_mailbox.h"
 #include "hosts/window/key_queue.h"
 #include "hosts/window/picture_scaler.h"
@@ -92,9 +93,13 @@ class WindowPresenter {
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     ViewRect view_{};
-    PictureScaler scaler_;                // the 320 x 200 picture into the view
-    PictureScaler text_scaler_;           // the 640 x 400 text screen into the view
-    std::vector<uint32_t> text_pixels_;   // the text screen as last drawn
+    PictureScaler scaler_;               // the 320 x 200 picture into the view
+    PictureScaler text_scaler_;          // the text screen, shrunk where needed, into the view
+    AreaShrinker text_shrinker_;         // the 640 x 400 text screen to no larger than the view
+    std::vector<uint32_t> text_pixels_;  // the text screen as last drawn
+    std::vector<uint32_t> text_shrunk_;  // and shrunk, when the view is smaller on an axis
+    int text_width_ = 0;                 // the text screen's size after the shrink
+    int text_height_ = 0;
     uint64_t text_drawn_ = ~uint64_t{0};  // the text screen's changes() then
     std::vector<uint32_t> converted_;     // the view in ARGB when the window's format differs
     Palette colours_for_{};               // the palette colours_ was made from

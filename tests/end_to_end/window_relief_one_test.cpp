@@ -6,6 +6,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "core/palette.h"
 #include "core/surface.h"
 #include "hosts/screen/text_screen.h"
+#include "support/text_font.h"
 #include "support/vga_colour.h"
 #include "tests/end_to_end/png_file.h"
 #include "tests/end_to_end/temp_folder.h"
@@ -311,6 +313,48 @@ TEST_F(WindowedReliefOne, ReportShowsInTheWindowAfterTheFrames) {
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.standard_output.substr(0, kReportStart.size()), kReportStart);
+}
+
+// Shrunk below 1:1 (the smallest window, 320 x 240) the text screen is averaged over the area
+// each window pixel covers, not thinned: every character of the report keeps its ink, so that
+// "70.27" never reads as "78.27".
+TEST_F(WindowedReliefOne, TextIsReadableInTheSmallestWindow) {
+    start({}, BackgroundProgram::Input::Silent);
+    int status = 0;
+    server.run("xdotool windowsize --sync " + window + " 320 240", status);
+    ASSERT_EQ(status, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    key("Return");
+    // The blank text screen stays half a second before the report.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const RgbImage shot = screenshot("small.png");
+    key("Return");
+    const RunResult run = program.wait(std::chrono::seconds(20));
+    ASSERT_EQ(run.exit_status, 0);
+    ASSERT_EQ(shot.width, 320u);
+    ASSERT_EQ(shot.height, 240u);
+
+    // The report on a cleared screen, as the window shows it: each 8 x 16 cell of its first row
+    // is 4 x 9.6 window pixels, and its ink, the glyph's lit pixels at 0xAA, shrinks with it.
+    TextScreen text;
+    text.write(run.standard_output.substr(run.standard_output.find("average")));
+    const GlyphTable& font = text_font();
+    int characters = 0;
+    for (int column = 0; column < kTextColumns; ++column) {
+        int lit = 0;
+        for (const uint8_t bits : font[static_cast<uint8_t>(text.at(column, 0))])
+            lit += std::popcount(bits);
+        double ink = 0;
+        for (uint32_t y = 0; y < 10; ++y) {
+            for (uint32_t x = 4 * column; x < 4 * column + 4u; ++x)
+                ink += shot.at(x, y)[0];
+        }
+        const double expected = lit * 0xAA * (4 * 9.6) / (8 * 16);
+        EXPECT_NEAR(ink, expected, expected * 0.1 + 40)
+            << "'" << text.at(column, 0) << "' at column " << column;
+        characters += lit > 0;
+    }
+    EXPECT_GT(characters, 30);
 }
 
 // Another client killing the window's connection, or destroying the window, ends the run at

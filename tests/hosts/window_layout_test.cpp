@@ -1,8 +1,12 @@
-// Where the window puts the picture and how large it opens, for windows and desktops of many
-// shapes; all arithmetic, no display.
+// Where the window puts the picture, how large it opens, for windows and desktops of many
+// shapes, and how the text screen shrinks; all arithmetic, no display.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
+#include "hosts/window/area_shrinker.h"
 #include "hosts/window/first_window_size.h"
 #include "hosts/window/viewport.h"
 
@@ -76,6 +80,36 @@ TEST(WindowFirstSize, IsTheLargestWholeMultipleThatFitsComfortably) {
         SCOPED_TRACE(::testing::Message() << c.usable_w << " x " << c.usable_h);
         const WindowSize size = first_window_size(c.usable_w, c.usable_h, c.aspect);
         EXPECT_EQ(size, c.size) << size.w << " x " << size.h;
+    }
+}
+
+// Shrunk by area, a flat picture keeps its colour and a line of one pixel, wherever it lies,
+// keeps its ink (its brightness times its width), spread over the pixels it covers.
+TEST(AreaShrinker, KeepsFlatColoursAndTheInkOfThinLines) {
+    AreaShrinker shrinker;
+    shrinker.lay_out(640, 400, 320, 240);
+    std::vector<uint32_t> flat(640 * 400, 0xFF336699);
+    std::vector<uint32_t> small(320 * 240);
+    shrinker.shrink(flat.data(), small.data());
+    for (const uint32_t pixel : small)
+        ASSERT_EQ(pixel, 0xFF336699);
+
+    // A column of white one pixel wide in a black 5 x 2 picture, shrunk to 3 x 1.
+    shrinker.lay_out(5, 2, 3, 1);
+    for (int line = 0; line < 5; ++line) {
+        std::vector<uint32_t> picture(10, 0xFF000000);
+        picture[static_cast<std::size_t>(line)] = picture[static_cast<std::size_t>(line) + 5] =
+            0xFFFFFFFF;
+        std::vector<uint32_t> out(3);
+        shrinker.shrink(picture.data(), out.data());
+        int ink = 0;
+        for (const uint32_t pixel : out) {
+            EXPECT_EQ(pixel >> 24, 0xFFu);
+            EXPECT_EQ(pixel & 0xFF, pixel >> 8 & 0xFF);  // still grey
+            ink += static_cast<int>(pixel & 0xFF);
+        }
+        // 255 over one of five columns is 255 * 3 / 5 over three, give or take the rounding.
+        EXPECT_NEAR(ink, 153, 2) << "line at " << line;
     }
 }
 
