@@ -22,13 +22,14 @@ packages=(
 # files. gzip compresses the installed manual pages and changelog; groff-base and man-db check
 # the pages; dpkg-dev's dpkg-shlibdeps gives the Debian package its dependencies (make package).
 # xvfb, xdotool and imagemagick drive and read a real window (x11-utils' xdpyinfo waits for its
-# server in bench/); tmux runs a real terminal.
+# server in bench/), openbox manages it where a window manager's part is tested or measured;
+# tmux runs a real terminal.
 # libclang-rt-14-dev holds libFuzzer and the sanitizer runtimes clang links (make fuzz).
 # emscripten builds the page (make web); chromium runs its browser test, driven from node.
 test_packages=(
     libcli11-dev libstb-dev libgif-dev libavcodec-dev libavformat-dev libavutil-dev
     libgtest-dev libgmock-dev libbenchmark-dev gzip groff-base man-db dpkg-dev
-    xvfb xdotool x11-utils imagemagick tmux
+    xvfb xdotool x11-utils imagemagick openbox tmux
     clang libclang-rt-14-dev clang-format-14
     emscripten chromium nodejs
 )

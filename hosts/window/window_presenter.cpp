@@ -13,6 +13,8 @@
 #include "hosts/window/display_loss.h"
 #include "hosts/window/first_window_size.h"
 #include "hosts/window/key_mapping.h"
+#include "hosts/window/window_icon.h"
+#include "hosts/window/window_placement.h"
 #include "hosts/window/window_video.h"
 #include "support/vga_colour.h"
 
@@ -95,16 +97,26 @@ bool WindowPresenter::open_window(std::string& error) {
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
         usable = {};
     const WindowSize size = first_window_size(usable.w, usable.h, settings_.options.aspect);
-    uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    // Hidden until it is set up: the window manager places it as it was asked to at its first
+    // showing.
+    uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (settings_.options.fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(settings_.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, size.w, size.h, flags);
+    window_ = SDL_CreateWindow(settings_.title.c_str(), SDL_WINDOWPOS_UNDEFINED,
+                               SDL_WINDOWPOS_UNDEFINED, size.w, size.h, flags);
     if (window_ == nullptr) {
         error = SDL_GetError();
         return false;
     }
     SDL_SetWindowMinimumSize(window_, kMinimumWidth, kMinimumHeight);
+    if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<uint32_t*>(kWindowIcon.data()), kWindowIconSide, kWindowIconSide, 32,
+            kWindowIconSide * 4, SDL_PIXELFORMAT_ARGB8888)) {
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+    }
+    leave_placement_to_window_manager(window_);
+    SDL_ShowWindow(window_);
     // Over the picture the pointer would only hide part of it.
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();

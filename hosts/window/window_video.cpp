@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "hosts/window/unreachable_display.h"
@@ -21,6 +22,12 @@ bool start_window_video(bool desktop_only, const EnvironmentLookup& environment,
         error = unreachable_display_reason(environment);
         return false;
     }
+    // Every program's window is the one application's to the desktop: its X11 class and its
+    // Wayland app id are "relief" (a class set by hand is kept), so its icon, its placement
+    // rules and its grouping are one for all three.
+    ::setenv("SDL_VIDEO_X11_WMCLASS", "relief", 0);
+    ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", "relief", 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, "relief");
     // The hosts handle SIGINT and SIGTERM themselves, restoring the terminal; SDL's handlers
     // would turn them into a quit event instead.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

@@ -18,6 +18,7 @@
 #include "core/palette.h"
 #include "core/surface.h"
 #include "hosts/screen/text_screen.h"
+#include "hosts/window/window_icon.h"
 #include "support/text_font.h"
 #include "support/vga_colour.h"
 #include "tests/end_to_end/png_file.h"
@@ -44,8 +45,9 @@ class WindowedReliefOne : public ::testing::Test {
   protected:
     void SetUp() override {
         std::string missing;
-        ASSERT_TRUE(tools_available({"Xvfb", "xdotool", "import", "timeout"}, missing))
-            << "the window test needs " << missing << " (Debian: xvfb, xdotool, imagemagick)";
+        ASSERT_TRUE(tools_available({"Xvfb", "xdotool", "import", "openbox", "timeout"}, missing))
+            << "the window test needs " << missing
+            << " (Debian: xvfb, xdotool, imagemagick, openbox)";
         std::string error;
         ASSERT_TRUE(server.start(1280, 1024, error)) << error;
         fs::copy_file(RELIEF_DEFAULT_RELIEF, folder.path() / "bumpmap.dat");
@@ -68,15 +70,15 @@ class WindowedReliefOne : public ::testing::Test {
         ASSERT_EQ(status, 0);
     }
 
-    std::pair<int, int> window_size() {
+    // A value of the window's geometry as xdotool gives it: X, Y, WIDTH or HEIGHT.
+    int geometry(const std::string& name) {
         int status = 0;
         const std::string shell = server.run("xdotool getwindowgeometry --shell " + window, status);
-        const auto value = [&](const std::string& name) {
-            const auto at = shell.find(name + "=");
-            return at == std::string::npos ? -1 : std::atoi(shell.c_str() + at + name.size() + 1);
-        };
-        return {value("WIDTH"), value("HEIGHT")};
+        const auto at = shell.find(name + "=");
+        return at == std::string::npos ? -1 : std::atoi(shell.c_str() + at + name.size() + 1);
     }
+    std::pair<int, int> window_size() { return {geometry("WIDTH"), geometry("HEIGHT")}; }
+    std::pair<int, int> window_position() { return {geometry("X"), geometry("Y")}; }
 
     RgbImage screenshot(const std::string& name) {
         int status = 0;
@@ -250,6 +252,54 @@ TEST_F(WindowedReliefOne, TitleIsRightUnderEveryLocale) {
         program.send_signal(SIGTERM);
         EXPECT_EQ(program.wait(std::chrono::seconds(20)).exit_status, 128 + SIGTERM);
     }
+}
+
+// To the desktop every program's window is relief's: its class, its icon made from the default
+// relief; and where it opens is the window manager's to say: no position is asked for.
+TEST_F(WindowedReliefOne, TellsTheDesktopWhatItIsAndAsksForNoPlace) {
+    start({}, BackgroundProgram::Input::Silent);
+    EXPECT_EQ(server.property(window, "WM_CLASS"), std::string("relief\0relief\0", 14));
+    const auto icon = server.numbers(window, "_NET_WM_ICON");
+    ASSERT_TRUE(icon.has_value());
+    ASSERT_EQ(icon->size(), 2 + kWindowIcon.size());
+    EXPECT_EQ((*icon)[0], kWindowIconSide);
+    EXPECT_EQ((*icon)[1], kWindowIconSide);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < kWindowIcon.size(); ++i)
+        differing += static_cast<uint32_t>((*icon)[2 + i]) != kWindowIcon[i];
+    EXPECT_EQ(differing, 0u);
+    const auto hints = server.numbers(window, "WM_NORMAL_HINTS");
+    ASSERT_TRUE(hints.has_value());
+    ASSERT_FALSE(hints->empty());
+    // WM_SIZE_HINTS' flags: USPosition is bit 0, PPosition bit 2.
+    EXPECT_EQ((*hints)[0] & 0b101, 0) << "flags " << (*hints)[0];
+    program.send_signal(SIGTERM);
+    EXPECT_EQ(program.wait(std::chrono::seconds(20)).exit_status, 128 + SIGTERM);
+}
+
+// With a window manager, a second run's window opens where the manager puts it, not on top of
+// the first.
+TEST_F(WindowedReliefOne, AWindowManagerPlacesASecondWindow) {
+    std::string error;
+    ASSERT_TRUE(server.start_window_manager(error)) << error;
+    start({}, BackgroundProgram::Input::Silent);
+    const std::string first = window;
+    const auto first_place = window_position();
+    BackgroundProgram second_program;
+    second_program.start(RELIEF_ONE_BINARY, folder.path(),
+                         {{"DISPLAY", server.display()}, {"RELIEF_DISPLAY", "window"}},
+                         BackgroundProgram::Input::Silent);
+    int status = 0;
+    const std::string found = server.run(
+        "xdotool search --sync --onlyvisible --pid " + std::to_string(second_program.pid()),
+        status);
+    ASSERT_EQ(status, 0) << "no second window appeared";
+    window = found.substr(0, found.find('\n'));
+    EXPECT_NE(window_position(), first_place);
+    second_program.send_signal(SIGTERM);
+    program.send_signal(SIGTERM);
+    EXPECT_EQ(second_program.wait(std::chrono::seconds(20)).exit_status, 128 + SIGTERM);
+    EXPECT_EQ(program.wait(std::chrono::seconds(20)).exit_status, 128 + SIGTERM);
 }
 
 // The whole PC screen is in the window: before the relief is up, the text mode shows the

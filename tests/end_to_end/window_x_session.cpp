@@ -18,6 +18,10 @@
 namespace relief::testing {
 
 PrivateXServer::~PrivateXServer() {
+    if (window_manager_ > 0) {
+        ::kill(window_manager_, SIGTERM);
+        ::waitpid(window_manager_, nullptr, 0);
+    }
     if (pid_ > 0) {
         ::kill(pid_, SIGTERM);
         ::waitpid(pid_, nullptr, 0);
@@ -90,6 +94,58 @@ bool PrivateXServer::request_close(const std::string& window) const {
     XSendEvent(connection, event.xclient.window, False, NoEventMask, &event);
     XCloseDisplay(connection);
     return true;
+}
+
+bool PrivateXServer::start_window_manager(std::string& error) {
+    const std::string display = "DISPLAY=" + display_;
+    window_manager_ = ::fork();
+    if (window_manager_ < 0) {
+        error = "fork failed";
+        return false;
+    }
+    if (window_manager_ == 0) {
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::execlp("env", "env", display.c_str(), "openbox", "--sm-disable",
+                 static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // A window manager that manages the screen says so on the root window.
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (numbers(std::to_string(0), "_NET_SUPPORTING_WM_CHECK"))
+            return true;
+        ::usleep(50'000);
+    }
+    error = "openbox did not start";
+    return false;
+}
+
+std::optional<std::vector<long>> PrivateXServer::numbers(const std::string& window,
+                                                         const char* name) const {
+    Display* connection = XOpenDisplay(display_.c_str());
+    if (connection == nullptr)
+        return std::nullopt;
+    // Window "0" stands for the root window.
+    const ::Window id = window == "0" ? DefaultRootWindow(connection) : std::stoul(window);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    std::optional<std::vector<long>> value;
+    const int read =
+        XGetWindowProperty(connection, id, XInternAtom(connection, name, False), 0, 1 << 20, False,
+                           AnyPropertyType, &type, &format, &count, &left, &data);
+    if (read == Success && type != 0 && format == 32 && data != nullptr) {
+        const long* items = reinterpret_cast<const long*>(data);
+        value = std::vector<long>(items, items + count);
+    }
+    if (data != nullptr)
+        XFree(data);
+    XCloseDisplay(connection);
+    return value;
 }
 
 std::optional<std::string> PrivateXServer::property(const std::string& window,

@@ -41,6 +41,14 @@ class PrivateXServer {
     // (WM_DELETE_WINDOW); false when the server cannot be reached.
     bool request_close(const std::string& window) const;
 
+    // Starts a window manager (openbox) on the server and waits until it manages the screen;
+    // false with a reason when it cannot. It ends with the server.
+    bool start_window_manager(std::string& error);
+
+    // A property of 32-bit items (CARDINAL, WM_SIZE_HINTS, ...), as Xlib hands them over;
+    // nullopt when the window has no such property.
+    std::optional<std::vector<long>> numbers(const std::string& window, const char* name) const;
+
     // A text property of the window (8 bits an item), its bytes as stored, whatever its type;
     // nullopt when the window has no such property. Read with Xlib, so that no tool's locale
     // changes what is seen.
@@ -48,6 +56,7 @@ class PrivateXServer {
 
   private:
     pid_t pid_ = -1;
+    pid_t window_manager_ = -1;
     std::string display_;
 };
 
