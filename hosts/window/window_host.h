@@ -32,6 +32,8 @@ class WindowHost final : public HostBase {
     // How many times a screen has been drawn into the window so far: at most once per refresh
     // while frames run, and whenever the window system asks for it again.
     uint64_t frames_shown() const { return presenter_.frames_shown(); }
+    // How many finished frames woke the window's thread: at most one a refresh.
+    uint64_t frames_that_woke_the_window() { return presenter_.mailbox().posts_that_woke(); }
 
     // The console as the PC showed it: the text goes to standard output as always, and to the
     // window's text screen.

@@ -22,8 +22,11 @@ namespace relief {
 
 namespace {
 
-// How often the window looks at its events when no screen comes.
+// How often a closed window's thread looks at its events.
 constexpr auto kEventSlice = std::chrono::milliseconds(10);
+// The longest the thread sleeps between two looks at its events: a refresh, and some to spare
+// for a host clock that has jumped.
+constexpr auto kLongestSleep = std::chrono::milliseconds(20);
 
 // The smallest window: the mode's 320 x 200 at 4:3.
 constexpr int kMinimumWidth = 320;
@@ -177,25 +180,22 @@ void WindowPresenter::run() {
             mailbox_.wait_until(RetraceClock::Clock::now() + kEventSlice, false);
             continue;
         }
-        if (dirty_ && visible_) {
-            const auto now = settings_.clock->now();
-            const int64_t refresh = settings_.retrace.refresh_at(now);
-            if (refresh != last_refresh_) {
-                draw();
-                last_refresh_ = refresh;
-                dirty_ = false;
-                continue;
-            }
-            // One screen per refresh: the newest is shown when the next one begins. The time
-            // left is read off the host's clock and waited for in slices, so that the window's
-            // events are still seen meanwhile.
-            const auto left = std::clamp<RetraceClock::Clock::duration>(
-                settings_.retrace.refresh_start(refresh + 1) - now,
-                RetraceClock::Clock::duration::zero(), kEventSlice);
-            mailbox_.wait_until(RetraceClock::Clock::now() + left, false);
-            continue;
+        const auto now = settings_.clock->now();
+        const int64_t refresh = settings_.retrace.refresh_at(now);
+        if (dirty_ && visible_ && refresh != last_refresh_) {
+            draw();
+            last_refresh_ = refresh;
+            dirty_ = false;
         }
-        mailbox_.wait_until(RetraceClock::Clock::now() + kEventSlice, true);
+        // Then to sleep until the next refresh begins, when the window's events are looked at
+        // again. A screen posted meanwhile wakes the thread only while none has been shown in
+        // this refresh: however fast screens come, the thread wakes about once a refresh. The
+        // time is read off the host's clock and slept on the steady one.
+        const auto left = std::clamp<RetraceClock::Clock::duration>(
+            settings_.retrace.refresh_start(refresh + 1) - now,
+            RetraceClock::Clock::duration::zero(), kLongestSleep);
+        mailbox_.wait_until(RetraceClock::Clock::now() + left,
+                            visible_ && last_refresh_ != refresh);
     }
 }
 

@@ -4,8 +4,8 @@
 // only posts finished screens into the mailbox and reads the keys typed into the window.
 //
 // A posted screen is shown at once unless a screen was already shown in the same refresh of
-// the retrace clock; then the newest one is shown when the next refresh begins. Nothing is
-// drawn while the window is hidden or minimised.
+// the retrace clock; then the newest one is shown when the next refresh begins, and the posts
+// meanwhile do not wake the thread. Nothing is drawn while the window is hidden or minimised.
 
 #include <SDL.h>
 
