@@ -19,6 +19,7 @@ HostBase::HostBase(const HostOptions& options, FrameCapture capture, RetraceWait
       retrace_(clock.now()),
       retrace_wait_(retrace),
       pacing_(options.pace.value_or(pacing)),
+      pace_setting_(options.pace),
       keys_scripted_(options.key_script.has_value()) {
     install_exit_signal_handlers();
     // The process clock leaves out the time the run spends stopped; a clock a test gives is
@@ -80,6 +81,27 @@ void HostBase::set_video_mode(VideoMode mode) {
     mode_changed(change);
     if (change == ModeChange::LeftGraphics)
         start_text_on_fresh_line();
+    if (change == ModeChange::EnteredGraphics && tell_unseen_) {
+        tell_unseen_ = false;
+        // On a line of its own, after the progress dots.
+        if (::isatty(STDERR_FILENO) != 0 && !at_line_start_)
+            std::fputc('\n', stderr);
+        std::fputs(
+            "relief: no picture here (no desktop, and no terminal that draws it); "
+            "a key ends the run\n",
+            stderr);
+    }
+}
+
+void HostBase::run_unseen() {
+    if (!keys_scripted_ && ::isatty(STDIN_FILENO) != 0) {
+        retrace_wait_ = RetraceWait::Paced;
+        pacing_ = pace_setting_.value_or(Pacing::Display);
+        tell_unseen_ = true;
+        return;
+    }
+    retrace_wait_ = RetraceWait::Immediate;
+    pacing_ = pace_setting_.value_or(Pacing::Max);
 }
 
 void HostBase::upload_palette(const Palette& palette) {

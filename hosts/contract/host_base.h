@@ -6,15 +6,16 @@
 #include <atomic>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "core/block_heap.h"
 #include "core/platform.h"
 #include "hosts/clocks/host_clock.h"
+#include "hosts/clocks/retrace_clock.h"
+#include "hosts/contract/host_options.h"
 #include "hosts/keys/key_source.h"
 #include "hosts/keys/make_key_source.h"
-#include "hosts/clocks/retrace_clock.h"
 #include "hosts/screen/screen_state.h"
-#include "hosts/contract/host_options.h"
 
 namespace relief {
 
@@ -85,6 +86,13 @@ class HostBase : public Platform {
     // runs while the host is whole.
     virtual void release_display() {}
 
+    // Nothing here shows the picture (no desktop, no terminal that draws). A run whose keys
+    // come from a person at a terminal is then paced as a display would pace it, and one line on
+    // standard error, when the picture would appear, says that there is none and that a key
+    // ends the run; a scripted run (RELIEF_KEYS, or standard input not a terminal) runs as fast
+    // as the machine allows, as headless.
+    void run_unseen();
+
     const ScreenState& screen_state() const { return screen_; }
     KeySource& keys() { return *keys_; }
     // True when RELIEF_KEYS gives every key of the run.
@@ -108,8 +116,10 @@ class HostBase : public Platform {
     RetraceClock retrace_;
     RetraceWait retrace_wait_ = RetraceWait::Immediate;
     Pacing pacing_ = Pacing::Max;
-    bool waited_for_retrace_ = false;  // since the last finished frame
-    int dots_fd_ = -1;                 // the controlling terminal, when there is one
+    std::optional<Pacing> pace_setting_;  // RELIEF_PACE
+    bool tell_unseen_ = false;            // the line that says there is no picture is due
+    bool waited_for_retrace_ = false;     // since the last finished frame
+    int dots_fd_ = -1;                    // the controlling terminal, when there is one
     bool stdout_is_terminal_ = false;
     bool keys_scripted_ = false;
     bool restored_ = false;

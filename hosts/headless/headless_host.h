@@ -16,9 +16,13 @@ class HeadlessHost final : public HostBase {
         : HostBase(options, std::move(capture), RetraceWait::Immediate, Pacing::Max,
                    RawInput::WhenReadingKeys, clock) {}
     ~HeadlessHost() override { restore(); }
+
+    // The host was picked because nothing else could show the run (HostBase::run_unseen).
+    void show_nothing_here() { run_unseen(); }
 };
 
-// RELIEF_DISPLAY=none; it can always run, so it ends the table.
+// RELIEF_DISPLAY=none; it can always run, so it ends the table. Picked when nothing else could
+// show the run, it runs unseen (HostBase::run_unseen).
 extern const HostEntry kHeadlessHostEntry;
 
 }  // namespace relief

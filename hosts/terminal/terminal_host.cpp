@@ -88,7 +88,30 @@ const TerminalAnswers& terminal_answers(const EnvironmentLookup& environment) {
     return *answers;
 }
 
-bool terminal_host_possible(const HostSetup& setup, std::string& reason) {
+// How to draw after the terminal's answers.
+TerminalDrawing drawing_for(const EnvironmentLookup& environment, const TerminalAnswers& answers) {
+    std::string unused;
+    return {choose_colour_depth(*parse_colour_setting(environment("RELIEF_COLOURS"), unused),
+                                environment("COLORTERM"), answers.true_colour),
+            choose_terminal_graphics(graphics_setting(environment), environment("TMUX"),
+                                     answers.kitty_graphics)};
+}
+
+// The query for a host that runs already: the terminal is in raw input, and stays so. The
+// lookup is the run's, which lasts as long as the host.
+AskTerminal ask_during_the_run(const EnvironmentLookup& environment) {
+    return [environment]() -> std::optional<TerminalDrawing> {
+        const bool ask_graphics =
+            probe_for_graphics(graphics_setting(environment), environment("TMUX"));
+        const TerminalAnswers answers = ask_terminal(
+            STDIN_FILENO, STDOUT_FILENO, terminal_queries(ask_graphics), kAnswerTimeout);
+        if (!answers.answered)
+            return std::nullopt;
+        return drawing_for(environment, answers);
+    };
+}
+
+bool terminal_host_possible(const HostSetup& setup, bool named, std::string& reason) {
     if (!on_terminal()) {
         reason = "standard input and output must be a terminal";
         return false;
@@ -97,7 +120,8 @@ bool terminal_host_possible(const HostSetup& setup, std::string& reason) {
         reason = "TERM is unset or dumb: this terminal takes no escape sequences";
         return false;
     }
-    if (!terminal_answers(setup.environment).answered) {
+    // Picked as the best host, the terminal is asked once the program's text is on it.
+    if (named && !terminal_answers(setup.environment).answered) {
         reason = "the terminal answered no query within a second: it shows no escape sequences";
         return false;
     }
@@ -108,19 +132,29 @@ bool terminal_host_possible(const HostSetup& setup, std::string& reason) {
 
 TerminalHost::TerminalHost(const HostOptions& options, FrameCapture capture, ColourDepth depth,
                            TerminalGraphics graphics, HostClock& clock)
+    : TerminalHost(options, std::move(capture), AskTerminal(), clock) {
+    draw_with({depth, graphics});
+}
+
+TerminalHost::TerminalHost(const HostOptions& options, FrameCapture capture, AskTerminal ask,
+                           HostClock& clock)
     : HostBase(options, std::move(capture), RetraceWait::Paced, Pacing::Display, RawInput::Always,
                clock),
-      depth_(depth),
+      ask_(std::move(ask)),
       output_(STDOUT_FILENO) {
+    watch_window_size();
+    resumes_seen_ = terminal_resume_count();
+}
+
+void TerminalHost::draw_with(const TerminalDrawing& drawing) {
+    depth_ = drawing.depth;
     leave_text_ = kLeavePicture;
-    if (graphics == TerminalGraphics::Kitty) {
+    if (drawing.graphics == TerminalGraphics::Kitty) {
         kitty_ = std::make_unique<KittyFrameEncoder>(kSurfaceWidth, kSurfaceHeight);
         // Leaving ends a frame cut short and deletes the image first: the normal screen never
         // shows it, and the terminal does not keep its pixels.
         leave_text_ = std::string(kKittyEndCutShortFrame) + kKittyDeletePicture + kLeavePicture;
     }
-    watch_window_size();
-    resumes_seen_ = terminal_resume_count();
 }
 
 TerminalHost::~TerminalHost() {
@@ -172,6 +206,19 @@ void TerminalHost::drop_output() {
 
 void TerminalHost::enter_picture() {
     std::fflush(stdout);
+    if (ask_) {
+        const std::optional<TerminalDrawing> drawing = ask_();
+        ask_ = nullptr;
+        exit_if_signalled();
+        if (drawing) {
+            draw_with(*drawing);
+        } else {
+            unseen_ = true;
+            run_unseen();
+        }
+    }
+    if (unseen_)
+        return;
     // The way back is known before the picture starts, so a crash at any moment leaves it.
     set_terminal_restore_text(STDOUT_FILENO, leave_text_.c_str(), kResumePicture);
     write_all(STDOUT_FILENO, kEnterPicture, sizeof kEnterPicture - 1);
@@ -181,6 +228,8 @@ void TerminalHost::enter_picture() {
 }
 
 void TerminalHost::leave_picture() {
+    if (unseen_)
+        return;
     picture_on_ = false;
     drop_output();
     frame_cut_short_ = false;  // the leave text ends it
@@ -290,18 +339,18 @@ namespace relief {
 
 const HostEntry kTerminalHostEntry{
     "terminal",
-    [](const HostSetup& setup, bool, std::string& reason) {
-        return terminal_host_possible(setup, reason);
+    [](const HostSetup& setup, bool named, std::string& reason) {
+        return terminal_host_possible(setup, named, reason);
     },
     [](const HostSetup& setup, FrameCapture capture) -> std::unique_ptr<HostBase> {
-        std::string unused;
-        const TerminalAnswers& answers = terminal_answers(setup.environment);
-        const ColourDepth depth =
-            choose_colour_depth(*parse_colour_setting(setup.environment("RELIEF_COLOURS"), unused),
-                                setup.environment("COLORTERM"), answers.true_colour);
-        const TerminalGraphics graphics = choose_terminal_graphics(
-            graphics_setting(setup.environment), setup.environment("TMUX"), answers.kitty_graphics);
-        return std::make_unique<TerminalHost>(setup.options, std::move(capture), depth, graphics);
+        if (setup.options.display.empty()) {
+            return std::make_unique<TerminalHost>(setup.options, std::move(capture),
+                                                  ask_during_the_run(setup.environment));
+        }
+        const TerminalDrawing drawing =
+            drawing_for(setup.environment, terminal_answers(setup.environment));
+        return std::make_unique<TerminalHost>(setup.options, std::move(capture), drawing.depth,
+                                              drawing.graphics);
     },
     [](const EnvironmentLookup& environment, std::string& error) {
         return parse_colour_setting(environment("RELIEF_COLOURS"), error).has_value() &&

@@ -17,7 +17,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,12 +36,27 @@
 
 namespace relief {
 
+// How the picture is drawn, once the terminal has said what it can.
+struct TerminalDrawing {
+    ColourDepth depth = ColourDepth::TrueColour;
+    TerminalGraphics graphics = TerminalGraphics::Blocks;
+};
+
+// Asks the terminal, which is in raw input already, and says how to draw on it; nullopt when it
+// answered nothing.
+using AskTerminal = std::function<std::optional<TerminalDrawing>()>;
+
 class TerminalHost final : public HostBase {
   public:
     // The options are checked already; the capture folder is opened by the caller. Standard
     // input and output must be a terminal.
     TerminalHost(const HostOptions& options, FrameCapture capture, ColourDepth depth,
                  TerminalGraphics graphics, HostClock& clock = steady_host_clock());
+    // A terminal not asked yet: it is asked when the picture first appears, so that the
+    // program's banner and dots are on the screen while it answers (or, silent, does not). One
+    // that answers nothing gets no picture, and the run goes on unseen (HostBase::run_unseen).
+    TerminalHost(const HostOptions& options, FrameCapture capture, AskTerminal ask,
+                 HostClock& clock = steady_host_clock());
     ~TerminalHost() override;
 
   private:
@@ -49,6 +66,7 @@ class TerminalHost final : public HostBase {
     void idle_until(RetraceClock::Clock::time_point deadline) override;
     void release_display() override;
 
+    void draw_with(const TerminalDrawing& drawing);
     void enter_picture();
     void leave_picture();
     // Forgets what is still to be sent, noting whether a frame was cut short by it.
@@ -62,6 +80,8 @@ class TerminalHost final : public HostBase {
     Border border_due();
     [[noreturn]] void terminal_closed();
 
+    AskTerminal ask_;      // set until the terminal has been asked
+    bool unseen_ = false;  // the terminal answered nothing: no picture
     ColourDepth depth_ = ColourDepth::TrueColour;
     TerminalOutput output_;
     std::array<Rgb, 256> colours_{};
@@ -90,7 +110,9 @@ class TerminalHost final : public HostBase {
 };
 
 // RELIEF_DISPLAY=terminal: chosen when standard input and output are a terminal that takes
-// escape sequences (TERM is set and not "dumb") and answers a query. RELIEF_COLOURS, COLORTERM
+// escape sequences (TERM is set and not "dumb"). Asked for by name, the terminal must answer a
+// query before anything runs; picked as the best host, it is asked when the picture first
+// appears. RELIEF_COLOURS, COLORTERM
 // or the terminal's answer say whether it shows 24-bit colour; RELIEF_TERMINAL_GRAPHICS, TMUX and
 // the answer to the graphics query whether it is sent kitty graphics.
 extern const HostEntry kTerminalHostEntry;

@@ -76,6 +76,42 @@ TEST_F(TerminalManners, ATerminalThatAnswersNothingRunsHeadlessUnasked) {
     EXPECT_NE(pty.output().find("average frames per second: "), std::string::npos);
 }
 
+// Nothing can show the picture, and a person types the keys: the run is paced as a display would
+// pace it, and says so in one line, after the banner and the dots, which a silent terminal shows
+// before it is asked anything.
+TEST_F(TerminalManners, ARunNothingShowsSaysSoAndEndsOnAKey) {
+    const std::string notice =
+        "relief: no picture here (no desktop, and no terminal that draws it); a key ends the run";
+    for (const bool silent : {true, false}) {
+        SCOPED_TRACE(silent ? "a terminal that answers nothing" : "TERM=dumb");
+        PtySession session;
+        std::string error;
+        ASSERT_TRUE(session.open(100, 40, error)) << error;
+        session.answer_queries(!silent);
+        Settings settings;
+        if (!silent)
+            settings.push_back({"TERM", "dumb"});
+        session.start(RELIEF_ONE_BINARY, folder.path(), settings);
+        ASSERT_TRUE(session.read_until(notice, seconds(20))) << session.output();
+        session.type("\r");
+        ASSERT_TRUE(session.read_until("average frames per second: ", seconds(20)));
+        session.type("\r");
+        const RunResult result = session.wait(seconds(30));
+        EXPECT_EQ(result.exit_status, 0);
+        const std::string& out = session.output();
+        const std::size_t banner = out.find("ReliefOne - A First Attemp At Bump Mapping");
+        const std::size_t dots = out.find("initializing please wait");
+        ASSERT_NE(banner, std::string::npos) << out;
+        EXPECT_LT(dots, out.find(notice));
+        EXPECT_EQ(out.find(notice), out.rfind(notice)) << "said more than once";
+        EXPECT_TRUE(draws_nothing(out));
+        if (silent)
+            EXPECT_LT(banner, out.find("\x1b[c")) << "the terminal was asked before the banner";
+        else
+            EXPECT_EQ(out.find('\x1b'), std::string::npos);
+    }
+}
+
 TEST_F(TerminalManners, KeysTypedBeyondTheLastOneReadStayInTheInput) {
     pty.start(RELIEF_ONE_BINARY, folder.path(), {{"RELIEF_DISPLAY", "terminal"}});
     ASSERT_TRUE(pty.read_until("\x1b[?2026l", seconds(20))) << pty.output();
