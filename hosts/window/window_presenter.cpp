@@ -102,15 +102,14 @@ bool WindowPresenter::open_window(std::string& error) {
     const WindowSize size = first_window_size(usable.w, usable.h, settings_.options.aspect);
     // Hidden until it is set up: the window manager places it as it was asked to at its first
     // showing.
-    uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
-    if (settings_.options.fullscreen)
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     window_ = SDL_CreateWindow(settings_.title.c_str(), SDL_WINDOWPOS_UNDEFINED,
                                SDL_WINDOWPOS_UNDEFINED, size.w, size.h, flags);
     if (window_ == nullptr) {
         error = SDL_GetError();
         return false;
     }
+    managed_ = window_manager_present(window_);
     SDL_SetWindowMinimumSize(window_, kMinimumWidth, kMinimumHeight);
     if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
             const_cast<uint32_t*>(kWindowIcon.data()), kWindowIconSide, kWindowIconSide, 32,
@@ -119,6 +118,8 @@ bool WindowPresenter::open_window(std::string& error) {
         SDL_FreeSurface(icon);
     }
     leave_placement_to_window_manager(window_);
+    if (settings_.options.fullscreen)
+        set_fullscreen(true);
     SDL_ShowWindow(window_);
     // Over the picture the pointer would only hide part of it.
     SDL_ShowCursor(SDL_DISABLE);
@@ -309,10 +310,7 @@ void WindowPresenter::handle_key(const SDL_KeyboardEvent& key) {
             break;
         case KeyAction::Kind::ToggleFullscreen:
             if (key.repeat == 0) {
-                const bool fullscreen =
-                    (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
-                    SDL_WINDOW_FULLSCREEN_DESKTOP;
-                SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                set_fullscreen(!fullscreen_);
                 lay_out();
             }
             break;
@@ -324,6 +322,34 @@ void WindowPresenter::handle_key(const SDL_KeyboardEvent& key) {
         case KeyAction::Kind::Nothing:
             break;
     }
+}
+
+void WindowPresenter::set_fullscreen(bool on) {
+    if (managed_) {
+        if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+            fullscreen_ = on;
+        return;
+    }
+    // No window manager to ask: the window itself is made to cover the display, without a
+    // border, and given its place back after.
+    if (on) {
+        SDL_Rect display{};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0) {
+            std::fprintf(stderr, "relief: no fullscreen: the display's size is unknown (%s)\n",
+                         SDL_GetError());
+            return;
+        }
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, display.x, display.y);
+        SDL_SetWindowSize(window_, display.w, display.h);
+    } else {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    }
+    fullscreen_ = on;
 }
 
 void WindowPresenter::save_screenshot() {

@@ -78,6 +78,9 @@ class WindowPresenter {
     void handle_event(const SDL_Event& event);
     void handle_key(const SDL_KeyboardEvent& key);
     void push_keys(std::initializer_list<uint8_t> codes);
+    // Fullscreen on or off: the window manager's, or without one a borderless window over the
+    // whole display.
+    void set_fullscreen(bool on);
     void draw();
     // Ctrl+F5: the screen as shown, the picture at 320 x 200 or the text screen at 640 x 400.
     void save_screenshot();
@@ -104,6 +107,9 @@ class WindowPresenter {
     std::vector<uint32_t> converted_;     // the view in ARGB when the window's format differs
     Palette colours_for_{};               // the palette colours_ was made from
     std::array<uint32_t, 256> colours_{};
+    bool managed_ = true;  // a window manager looks after the window
+    bool fullscreen_ = false;
+    SDL_Rect windowed_{};        // the window's place before it covered the display itself
     int64_t last_refresh_ = -1;  // the refresh in which a screen was last drawn
     bool dirty_ = true;          // the window needs drawing
     bool visible_ = true;

@@ -78,6 +78,16 @@ class WindowedReliefOne : public ::testing::Test {
         return at == std::string::npos ? -1 : std::atoi(shell.c_str() + at + name.size() + 1);
     }
     std::pair<int, int> window_size() { return {geometry("WIDTH"), geometry("HEIGHT")}; }
+    // Waits (up to a limit only a fault reaches) for the window to take the given size.
+    bool size_becomes(int width, int height) {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (window_size() != std::make_pair(width, height)) {
+            if (std::chrono::steady_clock::now() > give_up)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return true;
+    }
     std::pair<int, int> window_position() { return {geometry("X"), geometry("Y")}; }
 
     RgbImage screenshot(const std::string& name) {
@@ -275,6 +285,32 @@ TEST_F(WindowedReliefOne, TellsTheDesktopWhatItIsAndAsksForNoPlace) {
     EXPECT_EQ((*hints)[0] & 0b101, 0) << "flags " << (*hints)[0];
     program.send_signal(SIGTERM);
     EXPECT_EQ(program.wait(std::chrono::seconds(20)).exit_status, 128 + SIGTERM);
+}
+
+// Fullscreen covers the display, the window manager's where there is one, and where there is
+// none a borderless window over the whole display; Alt+Enter gives the window back.
+TEST_F(WindowedReliefOne, FullscreenCoversTheDisplayWithOrWithoutAWindowManager) {
+    for (const bool managed : {false, true}) {
+        SCOPED_TRACE(managed ? "openbox" : "no window manager");
+        std::string error;
+        if (managed) {
+            ASSERT_TRUE(server.start_window_manager(error)) << error;
+        }
+        start({{"RELIEF_FULLSCREEN", "1"}}, BackgroundProgram::Input::Silent);
+        EXPECT_TRUE(size_becomes(1280, 1024));
+        EXPECT_EQ(window_position(), std::make_pair(0, 0));
+        key("alt+Return");
+        EXPECT_TRUE(size_becomes(960, 720));
+        key("alt+Return");
+        EXPECT_TRUE(size_becomes(1280, 1024));
+        const RgbImage shot = screenshot(managed ? "managed.png" : "unmanaged.png");
+        // The picture at 4:3 over the whole width, black bars of 32 rows above and below.
+        ASSERT_EQ(shot.width, 1280u);
+        EXPECT_TRUE(near(shot.at(640, 10), Rgb{}, 0));
+        EXPECT_TRUE(near(shot.at(640, 40), colours[0], 2));
+        program.send_signal(SIGTERM);
+        EXPECT_EQ(program.wait(std::chrono::seconds(20)).exit_status, 128 + SIGTERM);
+    }
 }
 
 // With a window manager, a second run's window opens where the manager puts it, not on top of
