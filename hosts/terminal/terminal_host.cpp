@@ -91,10 +91,11 @@ const TerminalAnswers& terminal_answers(const EnvironmentLookup& environment) {
 // How to draw after the terminal's answers.
 TerminalDrawing drawing_for(const EnvironmentLookup& environment, const TerminalAnswers& answers) {
     std::string unused;
+    const char* tmux = environment("TMUX");
     return {choose_colour_depth(*parse_colour_setting(environment("RELIEF_COLOURS"), unused),
                                 environment("COLORTERM"), answers.true_colour),
-            choose_terminal_graphics(graphics_setting(environment), environment("TMUX"),
-                                     answers.kitty_graphics)};
+            choose_terminal_graphics(graphics_setting(environment), tmux, answers.kitty_graphics),
+            tmux != nullptr && *tmux != '\0'};
 }
 
 // The query for a host that runs already: the terminal is in raw input, and stays so. The
@@ -148,6 +149,7 @@ TerminalHost::TerminalHost(const HostOptions& options, FrameCapture capture, Ask
 
 void TerminalHost::draw_with(const TerminalDrawing& drawing) {
     depth_ = drawing.depth;
+    cell_shapes_ = CellShapeChoice(drawing.inside_tmux);
     leave_text_ = kLeavePicture;
     if (drawing.graphics == TerminalGraphics::Kitty) {
         kitty_ = std::make_unique<KittyFrameEncoder>(kSurfaceWidth, kSurfaceHeight);
@@ -241,8 +243,7 @@ void TerminalHost::leave_picture() {
 
 void TerminalHost::lay_out() {
     const TerminalSize size = terminal_size(STDOUT_FILENO);
-    const CellShape cell{size.pixel_width / size.columns, size.pixel_height / size.rows};
-    fit_ = fit_picture(size.columns, size.rows, cell);
+    fit_ = fit_picture(size.columns, size.rows, cell_shapes_.choose(size));
     border_ = {size.columns, size.rows, kNoInk};
     border_shown_ = kNoInk;
     last_refresh_ = -1;
@@ -347,10 +348,12 @@ const HostEntry kTerminalHostEntry{
             return std::make_unique<TerminalHost>(setup.options, std::move(capture),
                                                   ask_during_the_run(setup.environment));
         }
+        // Asked already, before anything ran.
         const TerminalDrawing drawing =
             drawing_for(setup.environment, terminal_answers(setup.environment));
-        return std::make_unique<TerminalHost>(setup.options, std::move(capture), drawing.depth,
-                                              drawing.graphics);
+        return std::make_unique<TerminalHost>(
+            setup.options, std::move(capture),
+            [drawing]() -> std::optional<TerminalDrawing> { return drawing; });
     },
     [](const EnvironmentLookup& environment, std::string& error) {
         return parse_colour_setting(environment("RELIEF_COLOURS"), error).has_value() &&

@@ -26,6 +26,7 @@
 #include "hosts/contract/host_base.h"
 #include "hosts/contract/host_entry.h"
 #include "hosts/terminal/cell_scaler.h"
+#include "hosts/terminal/cell_shape_choice.h"
 #include "hosts/terminal/frame_diff_encoder.h"
 #include "hosts/terminal/kitty_frame_encoder.h"
 #include "hosts/terminal/picture_fit.h"
@@ -40,6 +41,8 @@ namespace relief {
 struct TerminalDrawing {
     ColourDepth depth = ColourDepth::TrueColour;
     TerminalGraphics graphics = TerminalGraphics::Blocks;
+    bool inside_tmux =
+        false;  // TMUX is set: its cell size is not always true (cell_shape_choice.h)
 };
 
 // Asks the terminal, which is in raw input already, and says how to draw on it; nullopt when it
@@ -93,6 +96,7 @@ class TerminalHost final : public HostBase {
     std::unique_ptr<KittyFrameEncoder> kitty_;
     bool frame_cut_short_ = false;  // a kitty frame was dropped part-sent
 
+    CellShapeChoice cell_shapes_;
     PictureFit fit_{};
     Border border_{};                  // the terminal's size, and the ink of the border on it
     uint32_t border_shown_ = kNoInk;   // the border's ink as last sent; kNoInk after a new layout

@@ -1,5 +1,5 @@
-// Where the picture goes in a terminal, how its colours are named, and how screen pixels are
-// averaged into cells.
+// Where the picture goes in a terminal and by which cells' shape, how its colours are named, and
+// how screen pixels are averaged into cells.
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,11 @@
 
 #include "core/palette.h"
 #include "core/surface.h"
-#include "support/vga_colour.h"
 #include "hosts/terminal/cell_scaler.h"
+#include "hosts/terminal/cell_shape_choice.h"
 #include "hosts/terminal/picture_fit.h"
 #include "hosts/terminal/terminal_colour.h"
+#include "support/vga_colour.h"
 
 namespace relief {
 namespace {
@@ -29,7 +30,8 @@ TEST(PictureFit, LargestFourToThreePictureCentred) {
         {100, 40, {100, 38, 0, 1}},    // columns run out: 100 x 76 pixels, 37.5 rounded up
         {160, 60, {160, 60, 0, 0}},    // exactly half of 320 x 240
         {320, 120, {320, 120, 0, 0}},  // 320 x 240: the screen's rows grow, its columns do not
-        {320, 100, {267, 100, 26, 0}}, {1, 1, {1, 1, 0, 0}},
+        {320, 100, {267, 100, 26, 0}},
+        {1, 1, {1, 1, 0, 0}},
         {0, 0, {1, 1, 0, 0}},  // a terminal that reports no size still gets a cell
         {-5, -7, {1, 1, 0, 0}},
         // However large the terminal says it is, the picture stops at 1280 x 480 cells, centred.
@@ -60,6 +62,36 @@ TEST(PictureFit, CellsOfAnotherShapeKeepThePictureFourToThree) {
     for (const Case& c : cases) {
         EXPECT_EQ(fit_picture(100, 40, c.cell), c.fit) << c.cell.width << " x " << c.cell.height;
     }
+}
+
+// Inside tmux, the 16 x 32 cells it makes up after resize-window give way to the last true
+// report, or to 1:2 cells; outside tmux every report is taken as it is.
+TEST(CellShapeChoice, SetsTmuxsMadeUpCellsAsideForTheLastTrueOnes) {
+    struct Step {
+        TerminalSize size;
+        int width;
+        int height;
+    };
+    CellShapeChoice in_tmux(true);
+    for (const Step& step :
+         {Step{{100, 40, 0, 0}, 1, 2},          // nothing reported: 1:2
+          Step{{100, 40, 1600, 1280}, 1, 2},    // the made-up cells, nothing true yet
+          Step{{100, 40, 600, 520}, 6, 13},     // the client terminal's, passed on
+          Step{{80, 24, 1280, 768}, 6, 13},     // after resize-window: the last true ones
+          Step{{80, 24, 0, 0}, 6, 13},          // no report either
+          Step{{120, 50, 1080, 1000}, 9, 20}})  // the client's again, after it resized
+    {
+        const CellShape cell = in_tmux.choose(step.size);
+        EXPECT_EQ(cell.width, step.width) << step.size.pixel_width;
+        EXPECT_EQ(cell.height, step.height) << step.size.pixel_height;
+    }
+    CellShapeChoice outside;
+    const CellShape cell = outside.choose({80, 24, 1280, 768});
+    EXPECT_EQ(cell.width, 16);
+    EXPECT_EQ(cell.height, 32);
+    // The picture of an 80 x 24 window in tmux over 6 x 13 cells stays 4:3 within 3 %.
+    const PictureFit fit = fit_picture(80, 24, {6, 13});
+    EXPECT_NEAR(fit.columns * 6.0 / (fit.rows * 13.0), 4.0 / 3.0, 4.0 / 3.0 * 0.03);
 }
 
 TEST(SourceSpans, ShrinkingTilesTheSourceAndGrowingRepeatsIt) {
