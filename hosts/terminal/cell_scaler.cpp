@@ -13,6 +13,7 @@ void CellScaler::set_fit(const PictureFit& fit) {
     sums_.assign(static_cast<std::size_t>(fit.columns) * 3, 0);
     upper_.assign(static_cast<std::size_t>(fit.columns), Rgb{});
     lower_.assign(static_cast<std::size_t>(fit.columns), Rgb{});
+    diffusion_.set_width(fit.columns);
 }
 
 void CellScaler::average_row(const uint8_t* screen, const std::array<Rgb, 256>& colours,
@@ -42,20 +43,18 @@ void CellScaler::average_row(const uint8_t* screen, const std::array<Rgb, 256>& 
 }
 
 void CellScaler::scale(const uint8_t* screen, const std::array<Rgb, 256>& colours,
-                       ColourDepth depth, std::span<Cell> cells) {
+                       ColourDepth depth, std::span<Cell> cells, std::span<const Cell> last) {
     const auto columns = static_cast<std::size_t>(fit_.columns);
     for (int y = 0; y < fit_.rows; ++y) {
         average_row(screen, colours, row_spans_[2 * y], upper_);
         average_row(screen, colours, row_spans_[2 * y + 1], lower_);
         Cell* row = &cells[static_cast<std::size_t>(y) * columns];
         if (depth == ColourDepth::Palette256) {
-            // The dither's pattern is the terminal's, counted from its corner.
-            const int upper_row = 2 * (fit_.top + y);
-            for (std::size_t x = 0; x < columns; ++x) {
-                const int column = fit_.left + static_cast<int>(x);
-                row[x] = {dithered_xterm_colour(upper_[x], column, upper_row),
-                          dithered_xterm_colour(lower_[x], column, upper_row + 1)};
-            }
+            const Cell* shown = last.size() == cells.size()
+                                    ? &last[static_cast<std::size_t>(y) * columns]
+                                    : nullptr;
+            diffusion_.name_row(upper_.data(), 2 * y, true, shown, row);
+            diffusion_.name_row(lower_.data(), 2 * y + 1, false, shown, row);
             continue;
         }
         for (std::size_t x = 0; x < columns; ++x) {

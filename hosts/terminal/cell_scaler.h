@@ -8,28 +8,23 @@
 #include <span>
 #include <vector>
 
-#include "support/vga_colour.h"
+#include "hosts/terminal/cell.h"
+#include "hosts/terminal/colour_diffusion.h"
 #include "hosts/terminal/picture_fit.h"
 #include "hosts/terminal/terminal_colour.h"
+#include "support/vga_colour.h"
 
 namespace relief {
-
-// A colour no terminal colour ever has: a cell holding it is drawn whatever comes.
-inline constexpr uint32_t kNoInk = 0xFFFFFFFF;
-
-struct Cell {
-    uint32_t top = kNoInk;     // foreground of the upper-half block
-    uint32_t bottom = kNoInk;  // its background
-    bool operator==(const Cell&) const = default;
-};
 
 class CellScaler {
   public:
     // Sizes the tables for a fit; the only allocation, done at start and on a resize.
     void set_fit(const PictureFit& fit);
-    // Fills fit.columns * fit.rows cells, row by row, from the 64000-byte screen.
+    // Fills fit.columns * fit.rows cells, row by row, from the 64000-byte screen. In 256 colours
+    // last is what the terminal shows in the same cells, which the colour diffusion keeps where
+    // it still fits (colour_diffusion.h); empty when nothing is known.
     void scale(const uint8_t* screen, const std::array<Rgb, 256>& colours, ColourDepth depth,
-               std::span<Cell> cells);
+               std::span<Cell> cells, std::span<const Cell> last = {});
 
   private:
     // The averaged colours of one row of target pixels.
@@ -42,6 +37,7 @@ class CellScaler {
     std::vector<uint32_t> sums_;  // red, green, blue per target column
     std::vector<Rgb> upper_;
     std::vector<Rgb> lower_;
+    ColourDiffusion diffusion_;
 };
 
 }  // namespace relief

@@ -19,56 +19,6 @@ int nearest_cube_step(int v) {
     return (v - 35) / 40;
 }
 
-// The 4 x 4 Bayer matrix: each threshold rank 0..15 once, neighbours far apart.
-constexpr uint8_t kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-
-// Every grey the palette has, in order: the grey ramp and the cube's own greys.
-struct Grey {
-    uint8_t level;
-    uint8_t index;
-};
-constexpr std::array<Grey, 30> kGreys = [] {
-    std::array<Grey, 30> greys{};
-    std::size_t n = 0;
-    int ramp = 0;
-    for (int cube = 0; cube < 6; ++cube) {
-        while (ramp < 24 && 8 + 10 * ramp < kCubeLevels[cube]) {
-            greys[n++] = {static_cast<uint8_t>(8 + 10 * ramp), static_cast<uint8_t>(232 + ramp)};
-            ++ramp;
-        }
-        greys[n++] = {static_cast<uint8_t>(kCubeLevels[cube]),
-                      static_cast<uint8_t>(16 + 43 * cube)};
-    }
-    return greys;
-}();
-
-// For each value: the level below it (or equal) among a sorted set of levels, and how many of
-// the 16 ranks take the level above, which makes the 16 average to the value (rounded).
-struct Step {
-    uint8_t below = 0;  // position of the level below in the set
-    uint8_t ranks_above = 0;
-};
-template <std::size_t N, typename LevelOf>
-constexpr std::array<Step, 256> steps_between(LevelOf level) {
-    std::array<Step, 256> steps{};
-    std::size_t below = 0;
-    for (int v = 0; v < 256; ++v) {
-        while (below + 2 < N && level(below + 1) <= v)
-            ++below;
-        const int low = level(below);
-        const int span = level(below + 1) - low;
-        const int ranks = v >= level(below + 1) ? 16 : ((v - low) * 32 + span) / (2 * span);
-        steps[v] = {static_cast<uint8_t>(below), static_cast<uint8_t>(ranks)};
-    }
-    return steps;
-}
-constexpr auto kCubeSteps = steps_between<6>([](std::size_t i) { return kCubeLevels[i]; });
-constexpr auto kGreySteps = steps_between<30>([](std::size_t i) { return int{kGreys[i].level}; });
-
-// Colours whose channels differ by no more than this are drawn from the greys, which are
-// finer than the cube's steps; what tint they had is that small.
-constexpr int kNearlyGrey = 8;
-
 int distance_squared(Rgb a, int r, int g, int b) {
     const int dr = a.r - r;
     const int dg = a.g - g;
@@ -127,19 +77,6 @@ Rgb xterm_colour(uint8_t index) {
     return {static_cast<uint8_t>(kCubeLevels[cube / 36]),
             static_cast<uint8_t>(kCubeLevels[cube / 6 % 6]),
             static_cast<uint8_t>(kCubeLevels[cube % 6])};
-}
-
-uint8_t dithered_xterm_colour(Rgb colour, int x, int y) {
-    const int rank = kBayer[y & 3][x & 3];
-    const auto pick = [rank](const Step& step) { return step.below + (rank < step.ranks_above); };
-    const int high = std::max({colour.r, colour.g, colour.b});
-    const int low = std::min({colour.r, colour.g, colour.b});
-    if (high - low <= kNearlyGrey) {
-        const int grey = (colour.r + colour.g + colour.b + 1) / 3;
-        return kGreys[static_cast<std::size_t>(pick(kGreySteps[grey]))].index;
-    }
-    return static_cast<uint8_t>(16 + 36 * pick(kCubeSteps[colour.r]) +
-                                6 * pick(kCubeSteps[colour.g]) + pick(kCubeSteps[colour.b]));
 }
 
 uint32_t ink_for(Rgb colour, ColourDepth depth) {

@@ -309,7 +309,7 @@ void TerminalHost::present_if_due() {
         return;
     }
 
-    scaler_.scale(screen_state().screen().data(), colours_, depth_, next_);
+    scaler_.scale(screen_state().screen().data(), colours_, depth_, next_, shown_);
     const UpdateStart start = redraw_whole_ ? UpdateStart::Whole : UpdateStart::FromPrevious;
     const std::size_t count =
         encode_frame_diff(shown_, next_, fit_, depth_, start, border, update_);

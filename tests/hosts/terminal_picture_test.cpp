@@ -13,6 +13,7 @@
 #include "core/surface.h"
 #include "hosts/terminal/cell_scaler.h"
 #include "hosts/terminal/cell_shape_choice.h"
+#include "hosts/terminal/colour_diffusion.h"
 #include "hosts/terminal/picture_fit.h"
 #include "hosts/terminal/terminal_colour.h"
 #include "support/vga_colour.h"
@@ -176,50 +177,55 @@ TEST(TerminalColour, NearestXtermColourFromCubeOrGreyRamp) {
     EXPECT_EQ(ink_for({255, 0, 0}, ColourDepth::Palette256), 196u);
 }
 
-// The colour a 4 x 4 block of the dither shows, on average, for one flat colour.
-std::array<double, 3> dither_average(Rgb colour) {
+// The colour a 32 x 32 field of half cells of one flat colour shows, on average.
+std::array<double, 3> diffused_average(Rgb colour) {
+    constexpr int kSide = 32;
+    ColourDiffusion diffusion;
+    diffusion.set_width(kSide);
+    const std::vector<Rgb> row(kSide, colour);
+    std::vector<Cell> cells(kSide);
     std::array<double, 3> sum{};
-    for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 4; ++x) {
-            const Rgb shown = xterm_colour(dithered_xterm_colour(colour, x, y));
-            sum[0] += shown.r / 16.0;
-            sum[1] += shown.g / 16.0;
-            sum[2] += shown.b / 16.0;
+    for (int y = 0; y < kSide; y += 2) {
+        diffusion.name_row(row.data(), y, true, nullptr, cells.data());
+        diffusion.name_row(row.data(), y + 1, false, nullptr, cells.data());
+        for (const Cell& cell : cells) {
+            for (const uint32_t ink : {cell.top, cell.bottom}) {
+                const Rgb shown = xterm_colour(static_cast<uint8_t>(ink));
+                sum[0] += shown.r / double(kSide * kSide);
+                sum[1] += shown.g / double(kSide * kSide);
+                sum[2] += shown.b / double(kSide * kSide);
+            }
         }
     }
     return sum;
 }
 
-TEST(TerminalColour, DitherAveragesToEveryColourOverItsWholeRange) {
-    for (int v = 0; v < 256; ++v) {
-        // A strong colour: each channel between two cube levels, at most 95 apart.
+TEST(ColourDiffusion, AveragesToEveryColourOverItsWholeRange) {
+    for (int v = 0; v < 256; v += 3) {
+        SCOPED_TRACE(v);
         const Rgb colour{static_cast<uint8_t>(v), static_cast<uint8_t>(255 - v),
                          static_cast<uint8_t>(v / 3)};
-        if (std::abs(2 * v - 255) > 8) {
-            const auto shown = dither_average(colour);
-            EXPECT_NEAR(shown[0], colour.r, 95.0 / 32) << v;
-            EXPECT_NEAR(shown[1], colour.g, 95.0 / 32) << v;
-            EXPECT_NEAR(shown[2], colour.b, 95.0 / 32) << v;
-        }
-        // A grey: between two greys at most 17 apart (238 and 255).
-        const Rgb grey{static_cast<uint8_t>(v), static_cast<uint8_t>(v), static_cast<uint8_t>(v)};
-        const auto shown = dither_average(grey);
-        EXPECT_NEAR(shown[0], v, 17.0 / 32) << v;
-        EXPECT_EQ(shown[0], shown[2]) << "a grey came out tinted: " << v;
+        const auto shown = diffused_average(colour);
+        EXPECT_NEAR(shown[0], colour.r, 2.0);
+        EXPECT_NEAR(shown[1], colour.g, 2.0);
+        EXPECT_NEAR(shown[2], colour.b, 2.0);
+        const auto grey = diffused_average(
+            {static_cast<uint8_t>(v), static_cast<uint8_t>(v), static_cast<uint8_t>(v)});
+        EXPECT_NEAR(grey[0], v, 2.0);
+        EXPECT_NEAR(grey[0], grey[2], 1.0) << "a grey came out tinted";
     }
-    // Palette colours themselves are never dithered.
+    // Palette colours themselves are shown as they are.
     for (int index = 16; index < 256; ++index) {
         const Rgb exact = xterm_colour(static_cast<uint8_t>(index));
-        for (int y = 0; y < 4; ++y) {
-            for (int x = 0; x < 4; ++x) {
-                EXPECT_EQ(xterm_colour(dithered_xterm_colour(exact, x, y)).g, exact.g) << index;
-            }
-        }
+        const auto shown = diffused_average(exact);
+        EXPECT_EQ(shown[0], exact.r) << index;
+        EXPECT_EQ(shown[1], exact.g) << index;
+        EXPECT_EQ(shown[2], exact.b) << index;
     }
 }
 
 // Peak signal to noise, in dB, of what each palette's colours look like in 256 colours (the
-// average of a 4 x 4 block of one colour) against the same colours in 24 bits.
+// average of a field of one colour) against the same colours in 24 bits.
 double palette_psnr(const PaletteParams& params, bool dithered) {
     Palette palette{};
     build_palette(params, palette);
@@ -227,7 +233,7 @@ double palette_psnr(const PaletteParams& params, bool dithered) {
     for (const Rgb& colour : expand_palette(palette)) {
         std::array<double, 3> shown{};
         if (dithered) {
-            shown = dither_average(colour);
+            shown = diffused_average(colour);
         } else {
             const Rgb nearest = xterm_colour(nearest_xterm_colour(colour));
             shown = {1.0 * nearest.r, 1.0 * nearest.g, 1.0 * nearest.b};
@@ -239,15 +245,15 @@ double palette_psnr(const PaletteParams& params, bool dithered) {
     return 10 * std::log10(255.0 * 255.0 / (squared / (256 * 3)));
 }
 
-TEST(TerminalColour, DitheredPalettesKeepTheirHues) {
+TEST(ColourDiffusion, PalettesKeepTheirHues) {
     const PaletteParams* palettes[] = {&kReliefOnePalette, &kReliefTwoPalette,
                                        &kReliefThreePalette};
     for (const PaletteParams* params : palettes) {
         const double nearest = palette_psnr(*params, false);
         const double dithered = palette_psnr(*params, true);
-        std::printf("palette %d: nearest %.1f dB, dithered %.1f dB\n", params->specular_exponent,
+        std::printf("palette %d: nearest %.1f dB, diffused %.1f dB\n", params->specular_exponent,
                     nearest, dithered);
-        EXPECT_GE(dithered, 36.0) << "palette with exponent " << params->specular_exponent;
+        EXPECT_GE(dithered, 40.0) << "palette with exponent " << params->specular_exponent;
     }
 }
 
@@ -316,22 +322,52 @@ TEST_F(CellScalerTest, PaletteDepthNamesXtermIndices) {
     EXPECT_EQ(cells[23 * 64 + 63], (Cell{21, 21}));
 }
 
-TEST_F(CellScalerTest, DitherPatternBelongsToTheTerminalNotThePicture) {
-    // Red-brown between cube levels on every channel, so the dither shows.
-    colours[4] = {150, 60, 40};
-    std::fill(screen.begin(), screen.end(), 4);
-    const auto at_8 = scale({64, 24, 8, 3}, ColourDepth::Palette256);
-    const auto at_9 = scale({64, 24, 9, 4}, ColourDepth::Palette256);
-    bool varies = false;
-    for (int y = 0; y + 1 < 24; ++y) {
-        for (int x = 0; x + 1 < 64; ++x) {
-            // The same terminal cell in both: column 9 + x, row 4 + y.
-            const Cell one = at_8[static_cast<std::size_t>((y + 1) * 64 + x + 1)];
-            ASSERT_EQ(one, at_9[static_cast<std::size_t>(y * 64 + x)]) << x << ", " << y;
-            varies = varies || one != at_8[static_cast<std::size_t>((y + 1) * 64 + x)];
+// In 256 colours the pattern stands still where the picture does: the same screen again gives
+// the same cells, and a change in one part of it leaves nearly all the cells elsewhere as they
+// were.
+TEST_F(CellScalerTest, DiffusionStaysStillWhereThePictureDoes) {
+    for (int row = 0; row < kSurfaceHeight; ++row) {
+        for (int column = 0; column < kSurfaceWidth; ++column) {
+            screen[surface_offset(row, column)] = static_cast<uint8_t>(4 + (row / 7 + column) % 60);
+            colours[static_cast<std::size_t>(4 + (row / 7 + column) % 60)] = {
+                static_cast<uint8_t>(100 + column % 60), 60, static_cast<uint8_t>(40 + row % 50)};
         }
     }
-    EXPECT_TRUE(varies) << "no dither: one index throughout";
+    const PictureFit fit{64, 24, 8, 0};
+    CellScaler scaler;
+    scaler.set_fit(fit);
+    std::vector<Cell> first(64 * 24);
+    scaler.scale(screen.data(), colours, ColourDepth::Palette256, first);
+    std::vector<Cell> again(64 * 24);
+    scaler.scale(screen.data(), colours, ColourDepth::Palette256, again, first);
+    EXPECT_EQ(again, first);
+
+    // A small square changes: cell columns 20..24, rows 10..13.
+    for (int row = 84; row < 116; ++row) {
+        for (int column = 100; column < 125; ++column)
+            screen[surface_offset(row, column)] = 0;
+    }
+    std::vector<Cell> moved(64 * 24);
+    scaler.scale(screen.data(), colours, ColourDepth::Palette256, moved, first);
+    std::vector<Cell> unsteady(64 * 24);
+    scaler.scale(screen.data(), colours, ColourDepth::Palette256, unsteady);
+    int changed = 0;
+    int changed_unsteady = 0;
+    int elsewhere = 0;
+    for (int y = 0; y < 24; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            if (x >= 19 && x <= 25 && y >= 10 && y <= 14)
+                continue;
+            const auto i = static_cast<std::size_t>(y * 64 + x);
+            ++elsewhere;
+            changed += moved[i] != first[i];
+            changed_unsteady += unsteady[i] != first[i];
+        }
+    }
+    // Error diffusion alone would redraw a third of them (plain error diffusion on the
+    // programs' frames: 36 % of the half cells that stay the same colour).
+    EXPECT_LE(changed, elsewhere / 20);
+    EXPECT_GT(changed_unsteady, 5 * changed) << "the steadiness was not what kept the cells";
 }
 
 }  // namespace
