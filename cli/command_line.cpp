@@ -156,7 +156,7 @@ int relief_main(int argc, char** argv) {
     app.require_subcommand(1);
     app.footer(
         "The programs read a 320 x 200 relief (64000 height bytes, bumpmap.dat); RELIEF_* "
-        "environment variables set by hand still apply (README.md, \"Settings\").");
+        "environment variables set by hand still apply (man relief, ENVIRONMENT).");
 
     RunRequest run;
     RecordRequest record;

@@ -37,13 +37,14 @@ std::optional<int> answer_program_arguments(int argc, const char* const* argv,
                 "until a key is pressed, and prints its average frame rate. It takes no other\n"
                 "arguments; RELIEF_* environment variables choose the display and the run:\n"
                 "RELIEF_DISPLAY=window|terminal|none, RELIEF_KEYS, RELIEF_CAPTURE, RELIEF_PACE,\n"
-                "RELIEF_ASPECT, RELIEF_FULLSCREEN, RELIEF_SCALING, RELIEF_SIMD (README.md,\n"
-                "\"Settings\").\n"
+                "RELIEF_ASPECT, RELIEF_FULLSCREEN, RELIEF_SCALING, RELIEF_SIMD (man %s,\n"
+                "ENVIRONMENT).\n"
                 "\n"
                 "To run it on the bundled relief or on a picture of your own, from any folder:\n"
                 "  relief run %s [--relief FILE|IMAGE]\n"
                 "and to make a bumpmap.dat from a picture: relief import IMAGE (relief --help).\n",
-                program.c_str(), static_cast<int>(title.size()), title.data(), name.c_str());
+                program.c_str(), static_cast<int>(title.size()), title.data(), program.c_str(),
+                name.c_str());
             return 0;
         }
     }

@@ -164,7 +164,7 @@ TEST(ReliefRun, ABadReliefOrProgramIsOneLineAndStatusTwoBeforeAnythingRuns) {
     }
 }
 
-TEST(ReliefHelp, TheReadmeShowsTheCurrentHelpOfTheCommand) {
+TEST(ReliefHelp, TheCommandsDocumentShowsTheCurrentHelpOfTheCommand) {
     const TempFolder user;
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"--help"},
@@ -173,9 +173,9 @@ TEST(ReliefHelp, TheReadmeShowsTheCurrentHelpOfTheCommand) {
           {"import", "--help"}}) {
         const CommandResult help = run_relief(user.path(), command(arguments));
         ASSERT_EQ(help.result.exit_status, 0);
-        EXPECT_NE(read_file_text(RELIEF_README).find(help.result.standard_output),
+        EXPECT_NE(read_file_text(RELIEF_COMMAND_DOC).find(help.result.standard_output),
                   std::string::npos)
-            << "README.md lacks the current output of relief " << arguments.front() << " "
+            << "docs/command.md lacks the current output of relief " << arguments.front() << " "
             << (arguments.size() > 1 ? arguments[1] : "") << ":\n"
             << help.result.standard_output;
     }

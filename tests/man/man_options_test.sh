@@ -2,15 +2,15 @@
 # relief(6) documents the whole command line: every subcommand that relief --help lists, and
 # every option, long and short, that relief --help and each subcommand's --help print. The
 # subcommands come from relief --help itself, so a new one is held to this as soon as it exists.
-# And every RELIEF_* setting of README.md's settings table.
+# And every RELIEF_* setting of the settings table in docs/settings.md.
 #
-#   tests/man/man_options_test.sh RELIEF_BINARY RELIEF_PAGE README
+#   tests/man/man_options_test.sh RELIEF_BINARY RELIEF_PAGE SETTINGS_DOC
 set -uo pipefail
 
-[ $# -eq 3 ] || { echo "usage: $0 RELIEF_BINARY RELIEF_PAGE README" >&2; exit 2; }
+[ $# -eq 3 ] || { echo "usage: $0 RELIEF_BINARY RELIEF_PAGE SETTINGS_DOC" >&2; exit 2; }
 relief=$1
 page=$2
-readme=$3
+settings_doc=$3
 command -v groff >/dev/null || { echo "man page test: groff is missing (groff-base)" >&2; exit 2; }
 
 # The page as a reader sees it, each paragraph on one line so that nothing is hyphenated.
@@ -68,10 +68,10 @@ for subcommand in "" $subcommands; do
     done
 done
 
-# The settings: the first column of the README's table, | `RELIEF_...` |.
-settings=$(sed -n 's/^| `\(RELIEF_[A-Z_]*\)` |.*/\1/p' "$readme")
+# The settings: the first column of the settings table, | `RELIEF_...` |.
+settings=$(sed -n 's/^| `\(RELIEF_[A-Z_]*\)` |.*/\1/p' "$settings_doc")
 if [ "$(wc -w <<<"$settings")" -lt 5 ]; then
-    echo "FAIL: fewer than five RELIEF_* settings found in $readme: $settings" >&2
+    echo "FAIL: fewer than five RELIEF_* settings found in $settings_doc: $settings" >&2
     failures=$((failures + 1))
 fi
 for setting in $settings; do

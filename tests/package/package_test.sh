@@ -38,6 +38,14 @@ share/doc/relief/LICENSE
 share/doc/relief/README.md
 share/doc/relief/changelog.gz
 share/doc/relief/copyright
+share/doc/relief/docs/building.md
+share/doc/relief/docs/command.md
+share/doc/relief/docs/glossary.md
+share/doc/relief/docs/hosts.md
+share/doc/relief/docs/performance.md
+share/doc/relief/docs/programs.md
+share/doc/relief/docs/recording.md
+share/doc/relief/docs/settings.md
 share/man/man6/relief-one.6.gz
 share/man/man6/relief-three.6.gz
 share/man/man6/relief-two.6.gz
