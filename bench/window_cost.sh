@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What a program costs in a window, measured as a user on a machine without a GPU would see it:
-# a private Xvfb, the program pinned to two cores, its rate from its own report and the CPU of
-# all its threads from /proc. Usage:
+# a private Xvfb, the program pinned to two cores (0,1 unless RELIEF_BENCH_CPUS names others),
+# its rate from its own report and the CPU of all its threads from /proc. Usage:
 #   bench/window_cost.sh [BUILD_DIR] [PROGRAM] [SECONDS]
 # Prints the rate, the CPU share of one core while shown (fullscreen at 1280 x 960, sharp
 # scaling), and while minimised.
@@ -10,6 +10,7 @@ set -euo pipefail
 build=$(realpath "${1:-build/release}")
 program=${2:-relief-one}
 seconds=${3:-10}
+cpus=${RELIEF_BENCH_CPUS:-0,1}
 binary=$build/${program/relief-/relief_}/$program
 work=$(mktemp -d "${TMPDIR:-/tmp}/relief-window-cost-XXXXXX")
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -28,7 +29,7 @@ frames=$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 70.086 }')
 keys=$frames
 [[ $program == relief-two ]] && keys="$frames,0"
 (cd "$work" && DISPLAY=$display RELIEF_DISPLAY=window RELIEF_FULLSCREEN=1 RELIEF_KEYS=$keys exec \
-    taskset -c 0,1 "$binary" >out 2>err) &
+    taskset -c "$cpus" "$binary" >out 2>err) &
 pid=$!
 sleep 1.5
 start=$(cpu_ticks "$pid")
