@@ -63,5 +63,7 @@ relief_web_test(program_frame_tests programs/program_frame_test.cpp)
 target_link_libraries(program_frame_tests PRIVATE relief_one_program relief_two_program
                       relief_three_program)
 
-relief_web_test(page_host_tests hosts/page_logic_test.cpp)
+# The page host against a page of the test's own: web_host.cpp without the real page_bridge.cpp.
+relief_web_test(page_host_tests hosts/page_logic_test.cpp hosts/web_host_pacing_test.cpp
+                ${PROJECT_SOURCE_DIR}/hosts/web/web_host.cpp)
 target_link_libraries(page_host_tests PRIVATE relief_page_logic)
