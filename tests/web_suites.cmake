@@ -61,5 +61,7 @@ relief_web_test(simd_tests simd/differential.cpp simd/simd_dispatch_test.cpp
 target_link_libraries(simd_tests PRIVATE relief_one_program relief_two_program
                       relief_three_program)
 
-relief_web_test(page_host_tests hosts/page_logic_test.cpp)
+# The page host against a page of the test's own: web_host.cpp without the real page_bridge.cpp.
+relief_web_test(page_host_tests hosts/page_logic_test.cpp hosts/web_host_pacing_test.cpp
+                ${PROJECT_SOURCE_DIR}/hosts/web/web_host.cpp)
 target_link_libraries(page_host_tests PRIVATE relief_page_logic)

@@ -61,9 +61,11 @@
   };
 
   // What tests and curious visitors can read: everything the program printed, the frames put
-  // on the canvas, when the module was ready and when the first frame came.
+  // on the canvas, the refreshes the run waited for, when the module was ready and when the
+  // first frame came.
   window.reliefConsole = '';
   window.reliefFrames = 0;
+  window.reliefRefreshes = 0;
   window.reliefHeld = false;
   window.reliefExit = null;
 
@@ -127,6 +129,7 @@
         window.reliefHeld = true;
       },
       released() { return released; },
+      waitingForRefresh() { ++window.reliefRefreshes; },
       // A replaced run stays asleep for good, and its module is let go.
       sleep(ms) { return retired ? never : new Promise((r) => setTimeout(r, ms)); },
       yieldTurn() {
@@ -146,6 +149,7 @@
     keys = [];
     window.reliefConsole = '';
     window.reliefFrames = 0;
+    window.reliefRefreshes = 0;
     window.reliefExit = null;
     window.reliefHeld = false;
     showMode(false);

@@ -24,6 +24,9 @@ EM_JS(void, relief_page_announce_hold, (), {
 EM_JS(int, relief_page_released, (), {
     return Module.reliefPage.released() ? 1 : 0;
 });
+EM_JS(void, relief_page_waiting_for_refresh, (), {
+    Module.reliefPage.waitingForRefresh();
+});
 EM_ASYNC_JS(void, relief_page_sleep, (double milliseconds), {
     await Module.reliefPage.sleep(milliseconds);
 });
@@ -54,6 +57,9 @@ void announce_hold() {
 }
 bool released() {
     return relief_page_released() != 0;
+}
+void waiting_for_refresh() {
+    relief_page_waiting_for_refresh();
 }
 void sleep_ms(double milliseconds) {
     relief_page_sleep(milliseconds);

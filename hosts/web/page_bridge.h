@@ -22,6 +22,9 @@ void pop_key();
 void announce_hold();
 bool released();
 
+// The run is about to wait for the next refresh; the page counts these waits (reliefRefreshes),
+// which tests hold the frames shown against.
+void waiting_for_refresh();
 // Gives the event loop back for at least the given time (a timer).
 void sleep_ms(double milliseconds);
 // Gives the event loop back for one turn, without a timer's minimum delay.

@@ -113,6 +113,7 @@ uint8_t WebHost::next_key() {
 
 void WebHost::idle_until(Clock::time_point deadline) {
     present_pending();
+    page::waiting_for_refresh();
     const auto left = deadline - clock().now();
     if (left > kTimerSlack) {
         sleep_ms(std::chrono::duration<double, std::milli>(left - kTimerSlack).count());
