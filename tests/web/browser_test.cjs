@@ -5,7 +5,7 @@
 // node browser_test.cjs --page build/web --native build/release --tools build/web-test-tools
 //   [--chromium /usr/bin/chromium] [--measure | --measure-only] [--pace-seconds 10]
 // --measure adds the frame rates of each program in the page: unpaced against native, and
-// paced (70.086 Hz by default) over --pace-seconds with the browser's memory before and after;
+// paced (70.086 Hz by default) over --pace-seconds with the page's memory before and after;
 // --measure-only gives the figures without the checks.
 'use strict';
 const { spawnSync } = require('child_process');
@@ -270,8 +270,9 @@ async function main() {
   process.exit(failed === 0 ? 0 : 1);
 }
 
-// The resident memory of every process this one started (the browser and its renderers), in MB.
-function childrenResidentMb() {
+// The resident memory of the largest renderer of the browser this process started, in MB: the
+// page's own process, where a leak of the page shows.
+function rendererResidentMb() {
   const parents = new Map();
   for (const entry of fs.readdirSync('/proc')) {
     if (!/^[0-9]+$/.test(entry)) continue;
@@ -287,32 +288,32 @@ function childrenResidentMb() {
       if (!ours.has(pid) && ours.has(parent)) { ours.add(pid); grew = true; }
     }
   }
-  ours.delete(process.pid);
-  let kb = 0;
+  let largest = 0;
   for (const pid of ours) {
     try {
+      if (!fs.readFileSync('/proc/' + pid + '/cmdline', 'latin1').includes('--type=renderer')) continue;
       const rss = /VmRSS:\s+([0-9]+)/.exec(fs.readFileSync('/proc/' + pid + '/status', 'latin1'));
-      if (rss) kb += Number(rss[1]);
+      if (rss) largest = Math.max(largest, Number(rss[1]) / 1024);
     } catch (error) { /* gone meanwhile */ }
   }
-  return kb / 1024;
+  return largest;
 }
 
 // The rate the page shows by default (paced at 70.086 Hz), frames put on the canvas over
-// --pace-seconds, and the browser's memory before and after.
+// --pace-seconds, and the page's memory before and after.
 async function measurePace(newPage) {
   const seconds = Number(options['pace-seconds'] || 10);
   for (const program of ['one', 'three']) {
     const page = await newPage('program=' + program);
     await page.waitForFunction(() => window.reliefFrames >= 20, null, { timeout: 30000 });
-    const before = childrenResidentMb();
+    const before = rendererResidentMb();
     const rate = await page.evaluate((ms) => new Promise((resolve) => {
       const frames = window.reliefFrames, start = performance.now();
       setTimeout(() => resolve((window.reliefFrames - frames) * 1000 / (performance.now() - start)), ms);
     }), seconds * 1000);
-    const after = childrenResidentMb();
+    const after = rendererResidentMb();
     console.log('measure Relief' + program + ' paced: ' + rate.toFixed(2) + ' fps over ' + seconds +
-                ' s; browser memory ' + before.toFixed(0) + ' -> ' + after.toFixed(0) + ' MB');
+                ' s; renderer memory ' + before.toFixed(0) + ' -> ' + after.toFixed(0) + ' MB');
     await page.close();
   }
 }
