@@ -100,8 +100,8 @@ int relief_main(int argc, char** argv) {
         ->check(CLI::Range(1u, kMaxRecordingScale));
 
     ImportRequest import;
-    CLI::App* import_app = app.add_subcommand(
-        "import", "Turn a picture (PNG, JPEG, BMP, GIF, TGA, PSD, PNM) into a relief");
+    CLI::App* import_app =
+        app.add_subcommand("import", "Turn a picture (PNG, JPEG, GIF) into a relief");
     import_app->footer(
         "The picture's luma (BT.601) becomes the heights, fitted to the 320 x 200 screen shown "
         "at 4:3. The relief file is replaced only once it is complete.");

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "cli/import/decode_image.h"
+#include "cli/import/import_picture.h"
 #include "cli/import/input_file.h"
 #include "cli/import/preview.h"
 #include "support/replace_file.h"
@@ -14,14 +14,17 @@ std::optional<Relief> import_file(const std::filesystem::path& picture,
     const std::optional<std::vector<uint8_t>> bytes = read_input_file(picture, error);
     if (!bytes)
         return std::nullopt;
+    return import_picture_file_bytes(picture, *bytes, options, error);
+}
+
+std::optional<Relief> import_picture_file_bytes(const std::filesystem::path& picture,
+                                                std::span<const uint8_t> bytes,
+                                                const ImportOptions& options, std::string& error) {
     std::string why;
-    const std::optional<DecodedPicture> decoded = decode_image(*bytes, why);
-    if (!decoded) {
+    std::optional<Relief> relief = import_picture_contained(bytes, options, why);
+    if (!relief)
         error = picture.string() + ": " + why;
-        return std::nullopt;
-    }
-    const PictureView& view = decoded->view();
-    return import_luma(picture_luma(view), view.width, view.height, options);
+    return relief;
 }
 
 int run_import(const ImportRequest& request) {

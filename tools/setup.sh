@@ -10,13 +10,14 @@ set -euo pipefail
 # emscripten builds the page (make web); chromium runs its browser test, driven from node.
 # libclang-rt-14-dev holds libFuzzer and the sanitizer runtimes clang links (make fuzz).
 # groff-base and man-db check the manual pages; dpkg-dev's dpkg-shlibdeps gives the Debian
-# package its dependencies (make package). giflib and FFmpeg's libraries (with libx264 and
-# libvpx) write relief record's GIF, MP4 and WebM files.
+# package its dependencies (make package). libvips decodes the pictures relief import reads;
+# giflib and FFmpeg's libraries (with libx264 and libvpx) write relief record's GIF, MP4 and
+# WebM files.
 packages=(
     g++ clang libclang-rt-14-dev cmake ninja-build pkg-config make
     libpng-dev libgtest-dev libgmock-dev libbenchmark-dev libhwy-dev libsdl2-dev
     libx11-dev xvfb xdotool imagemagick x11-utils tmux zlib1g-dev console-setup-linux
-    libcli11-dev libstb-dev groff-base man-db dpkg-dev libgif-dev
+    libcli11-dev libvips-dev libstb-dev groff-base man-db dpkg-dev libgif-dev
     libavcodec-dev libavformat-dev libavutil-dev
     emscripten chromium nodejs
 )
