@@ -19,6 +19,8 @@ std::optional<std::vector<uint8_t>> relief_bytes(const std::filesystem::path& na
     std::optional<std::vector<uint8_t>> bytes = read_input_file(path, error);
     if (!bytes)
         return std::nullopt;
+    // Only a picture's magic bytes make a picture: a relief's heights can start like a header
+    // of a format that has none (TGA), and must not be imported as one.
     if (picture_format(*bytes)) {
         const auto relief = import_picture_file_bytes(path, *bytes, ImportOptions{}, error);
         if (!relief)

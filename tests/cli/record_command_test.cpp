@@ -11,6 +11,7 @@
 #include "cli/record_progress.h"
 #include "tests/cli/decoded_video.h"
 #include "tests/cli/gif_frames.h"
+#include "tests/cli/hostile_pictures.h"
 #include "tests/cli/relief_command.h"
 #include "tests/support/files.h"
 
@@ -71,6 +72,12 @@ TEST(ReliefRecord, BadRequestsAreOneLineAndStatusTwoAndWriteNothing) {
     const TempFolder user;
     std::ofstream(user.path() / "short.dat") << "too short";
     std::filesystem::create_directory(user.path() / "folder.gif");
+    {
+        const std::vector<uint8_t> hostile = jpeg_overfull_huffman_table();
+        std::ofstream(user.path() / "hostile.jpg", std::ios::binary)
+            .write(reinterpret_cast<const char*>(hostile.data()),
+                   static_cast<std::streamsize>(hostile.size()));
+    }
     struct Case {
         std::vector<std::string> arguments;
         const char* reason;
@@ -80,6 +87,8 @@ TEST(ReliefRecord, BadRequestsAreOneLineAndStatusTwoAndWriteNothing) {
         {{"record", "one", "-o", "no/such/folder/out.gif"}, "cannot write no/such/folder/out.gif"},
         {{"record", "one", "-o", "folder.gif"}, "folder.gif: is a folder"},
         {{"record", "one", "-o", "out.gif", "--relief", "short.dat"}, "(9 bytes)"},
+        {{"record", "two", "-o", "out.gif", "--relief", "hostile.jpg"},
+         "hostile.jpg: truncated or corrupt (Bogus Huffman table definition)"},
         {{"record", "one", "-o", "out.gif", "--frames", "0"}, "--frames"},
         {{"record", "one", "-o", "out.gif", "--frames", "2", "--seconds", "1"}, "excludes"},
         {{"record", "one", "-o", "out.gif", "--seconds", "-1"}, "--seconds"},
@@ -97,7 +106,7 @@ TEST(ReliefRecord, BadRequestsAreOneLineAndStatusTwoAndWriteNothing) {
         EXPECT_EQ(run.result.standard_output, "");
         EXPECT_EQ(run.left_in_temp, 0);
         // Nothing but what the test put there.
-        EXPECT_EQ(count_files(user.path()), 2);
+        EXPECT_EQ(count_files(user.path()), 3);
     }
 }
 
