@@ -29,8 +29,12 @@ std::optional<Relief> import_picture_file_bytes(const std::filesystem::path& pic
 
 int run_import(const ImportRequest& request) {
     std::string error;
-    const std::optional<Relief> relief = import_file(request.picture, request.options, error);
-    if (!relief || !replace_file(request.output, *relief, error) ||
+    // The outputs are looked at before the picture is decoded, and again as they are placed.
+    std::optional<Relief> relief;
+    if (!regular_file_or_none(request.output, error) ||
+        (!request.preview.empty() && !regular_file_or_none(request.preview, error)) ||
+        !(relief = import_file(request.picture, request.options, error)) ||
+        !replace_file(request.output, *relief, error, Placing::ReplaceRegularFile) ||
         (!request.preview.empty() && !write_preview(request.preview, *relief, error))) {
         std::fprintf(stderr, "relief import: %s\n", error.c_str());
         return 2;

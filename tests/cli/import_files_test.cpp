@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <fstream>
 
@@ -239,6 +240,47 @@ TEST(ImportFiles, ALargeSixteenBitPictureImportsWithinTheMemoryBudget) {
     EXPECT_EQ(read_file_bytes(folder.path() / "bumpmap.dat"),
               std::vector<uint8_t>(kSurfaceBytes, 0));
     expect_children_within_memory_budget();
+}
+
+// What stands where an output goes and is not a regular file is left as it is, and the import
+// refused before the picture is decoded: renaming over it would replace the entry itself.
+TEST(ImportFiles, OutputsOverAnythingButARegularFileAreRefusedAndLeftAlone) {
+    struct Target {
+        const char* name;
+        std::function<bool(const std::filesystem::path&)> make;  // false: cannot be made here
+    };
+    const Target targets[] = {
+        {"a folder", [](auto& p) { return std::filesystem::create_directory(p); }},
+        {"a FIFO", [](auto& p) { return ::mkfifo(p.c_str(), 0600) == 0; }},
+        {"a link to a file",
+         [](auto& p) {
+             std::filesystem::create_symlink("victim", p);
+             return true;
+         }},
+        // /dev/null's numbers, in the test's own folder (root only).
+        {"a device",
+         [](auto& p) { return ::mknod(p.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0; }},
+    };
+    for (const Target& target : targets) {
+        for (const char* option : {"-o", "--preview"}) {
+            SCOPED_TRACE(std::string(target.name) + " at " + option);
+            const TempFolder folder;
+            write_bytes(folder.path() / "p.png",
+                        encode_picture(pattern_picture(64, 48, 3), Format::Png));
+            write_bytes(folder.path() / "victim", {'v'});
+            if (!target.make(folder.path() / "there"))
+                continue;
+            const auto before = std::filesystem::symlink_status(folder.path() / "there").type();
+            const int files_before = count_files(folder.path());
+            const RunResult run =
+                relief_command(folder.path(), {"import", "p.png", option, "there"});
+            EXPECT_EQ(run.exit_status, 2);
+            EXPECT_EQ(run.standard_error, "relief import: there: not a regular file\n");
+            EXPECT_EQ(std::filesystem::symlink_status(folder.path() / "there").type(), before);
+            EXPECT_EQ(read_file_bytes(folder.path() / "victim"), std::vector<uint8_t>{'v'});
+            EXPECT_EQ(count_files(folder.path()), files_before);
+        }
+    }
 }
 
 TEST(ImportFiles, AnOutputThatCannotBeWrittenLeavesNoPartialFile) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -72,6 +73,8 @@ TEST(ReliefRecord, BadRequestsAreOneLineAndStatusTwoAndWriteNothing) {
     const TempFolder user;
     std::ofstream(user.path() / "short.dat") << "too short";
     std::filesystem::create_directory(user.path() / "folder.gif");
+    ::mkfifo((user.path() / "fifo.gif").c_str(), 0600);
+    std::filesystem::create_symlink("short.dat", user.path() / "link.gif");
     {
         const std::vector<uint8_t> hostile = jpeg_overfull_huffman_table();
         std::ofstream(user.path() / "hostile.jpg", std::ios::binary)
@@ -85,7 +88,9 @@ TEST(ReliefRecord, BadRequestsAreOneLineAndStatusTwoAndWriteNothing) {
     const Case cases[] = {
         {{"record", "one", "-o", "out.png"}, "out.png: the extension says no format"},
         {{"record", "one", "-o", "no/such/folder/out.gif"}, "cannot write no/such/folder/out.gif"},
-        {{"record", "one", "-o", "folder.gif"}, "folder.gif: is a folder"},
+        {{"record", "one", "-o", "folder.gif"}, "folder.gif: not a regular file"},
+        {{"record", "one", "-o", "fifo.gif"}, "fifo.gif: not a regular file"},
+        {{"record", "one", "-o", "link.gif"}, "link.gif: not a regular file"},
         {{"record", "one", "-o", "out.gif", "--relief", "short.dat"}, "(9 bytes)"},
         {{"record", "two", "-o", "out.gif", "--relief", "hostile.jpg"},
          "hostile.jpg: truncated or corrupt (Bogus Huffman table definition)"},
@@ -106,7 +111,7 @@ TEST(ReliefRecord, BadRequestsAreOneLineAndStatusTwoAndWriteNothing) {
         EXPECT_EQ(run.result.standard_output, "");
         EXPECT_EQ(run.left_in_temp, 0);
         // Nothing but what the test put there.
-        EXPECT_EQ(count_files(user.path()), 3);
+        EXPECT_EQ(count_files(user.path()), 5);
     }
 }
 
