@@ -8,6 +8,7 @@
 #include "cli/import_command.h"
 #include "cli/record_command.h"
 #include "cli/run_command.h"
+#include "support/printable_text.h"
 
 namespace relief::cli {
 
@@ -145,8 +146,10 @@ int relief_main(int argc, char** argv) {
                                                        : &app;
         const std::string command =
             where == &app ? std::string("relief") : "relief " + where->get_name();
-        std::fprintf(stderr, "%s: %s (see %s --help)\n", command.c_str(), e.what(),
-                     command.c_str());
+        // CLI11 quotes the value it refused as it came: escaped and cut, with room for the rest
+        // of its sentence.
+        std::fprintf(stderr, "%s: %s (see %s --help)\n", command.c_str(),
+                     printable_text(e.what(), 2 * kQuotedTextChars).c_str(), command.c_str());
         return 2;
     }
     if (*run_app)

@@ -5,9 +5,17 @@
 #include "cli/import/import_picture.h"
 #include "cli/import/input_file.h"
 #include "cli/import/preview.h"
+#include "support/printable_text.h"
 #include "support/replace_file.h"
 
 namespace relief::cli {
+
+namespace {
+
+// Two paths and a reason fit.
+constexpr std::size_t kMaxLineChars = 8192;
+
+}  // namespace
 
 std::optional<Relief> import_file(const std::filesystem::path& picture,
                                   const ImportOptions& options, std::string& error) {
@@ -36,7 +44,8 @@ int run_import(const ImportRequest& request) {
         !(relief = import_file(request.picture, request.options, error)) ||
         !replace_file(request.output, *relief, error, Placing::ReplaceRegularFile) ||
         (!request.preview.empty() && !write_preview(request.preview, *relief, error))) {
-        std::fprintf(stderr, "relief import: %s\n", error.c_str());
+        // Paths and decoders' words can hold any byte; none reaches the terminal as it is.
+        std::fprintf(stderr, "relief import: %s\n", printable_text(error, kMaxLineChars).c_str());
         return 2;
     }
     return 0;

@@ -12,7 +12,7 @@ std::string escaped(std::string_view text, std::size_t max_chars, bool quoting) 
         std::string piece;
         if (byte < 0x20 || byte == 0x7F) {
             piece = {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
-        } else if (byte == '\\' || (quoting && byte == '"')) {
+        } else if (byte == '\\' || (quoting && byte == '\'')) {
             piece = {'\\', static_cast<char>(byte)};
         } else {
             piece = static_cast<char>(byte);
@@ -33,7 +33,7 @@ std::string printable_text(std::string_view text, std::size_t max_chars) {
 }
 
 std::string quoted_text(std::string_view text, std::size_t max_chars) {
-    return '"' + escaped(text, max_chars, true) + '"';
+    return '\'' + escaped(text, max_chars, true) + '\'';
 }
 
 }  // namespace relief

@@ -15,7 +15,7 @@ inline constexpr std::size_t kQuotedTextChars = 80;
 // The text, escaped and cut.
 std::string printable_text(std::string_view text, std::size_t max_chars = kQuotedTextChars);
 
-// The same, in double quotes (a quote inside is escaped as \").
+// The same, in single quotes (a quote inside is escaped as \').
 std::string quoted_text(std::string_view text, std::size_t max_chars = kQuotedTextChars);
 
 }  // namespace relief

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "core/surface.h"
+#include "support/printable_text.h"
 #include "support/replace_file.h"
 #include "support/vga_colour.h"
 
@@ -118,7 +119,7 @@ bool FrameCapture::open(const std::filesystem::path& directory, std::string& err
     std::error_code ec;
     std::filesystem::create_directories(directory, ec);
     if (ec || !std::filesystem::is_directory(directory, ec)) {
-        error = "cannot create the capture folder " + directory.string() +
+        error = "cannot create the capture folder " + printable_text(directory.string()) +
                 (ec ? ": " + ec.message() : ": not a folder");
         return false;
     }
@@ -137,8 +138,8 @@ bool FrameCapture::open(const std::filesystem::path& directory, std::string& err
         }
     }
     if (fd < 0) {
-        error = "cannot write into the capture folder " + directory.string() + ": " +
-                std::strerror(errno);
+        error = "cannot write into the capture folder " + printable_text(directory.string()) +
+                ": " + std::strerror(errno);
         return false;
     }
     directory_ = directory;

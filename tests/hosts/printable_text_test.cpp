@@ -25,7 +25,7 @@ TEST(PrintableText, ControlBytesAreEscapedAndLongTextIsCut) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(printable_text(c.text), c.printable) << c.name;
-    EXPECT_EQ(quoted_text("say \"hi\"\n"), "\"say \\\"hi\\\"\\x0a\"");
+    EXPECT_EQ(quoted_text("it's\n"), "'it\\'s\\x0a'");
     EXPECT_EQ(quoted_text(std::string(120 * 1024, 'x')).size(), 80u + 3 + 2);
 }
 
