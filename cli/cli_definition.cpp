@@ -1,6 +1,7 @@
 #include "cli/cli_definition.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -16,6 +17,21 @@ namespace {
 
 const std::map<std::string, Fit> kFits{
     {"cover", Fit::Cover}, {"contain", Fit::Contain}, {"stretch", Fit::Stretch}};
+
+// CLI::Range for a real number, refusing NaN too, which compares false with both ends and so
+// passes a plain range (and a NaN of seconds reached a float-to-integer conversion).
+CLI::Validator finite_range(double low, double high) {
+    const CLI::Range range(low, high);
+    CLI::Validator finite(
+        [range](std::string& value) -> std::string {
+            double number = 0.0;
+            if (CLI::detail::lexical_cast(value, number) && std::isnan(number))
+                return "Value " + value + " is not a number";
+            return range(value);
+        },
+        range.get_description());
+    return finite;
+}
 
 }  // namespace
 
@@ -86,7 +102,7 @@ int relief_main(int argc, char** argv) {
         ->add_option("--seconds", record.seconds,
                      "How many seconds of the display to record (70.086 refreshes a second)")
         ->type_name("S")
-        ->check(CLI::Range(0.01, kMaxRecordedSeconds))
+        ->check(finite_range(0.01, kMaxRecordedSeconds))
         ->excludes(frames);
     record_app
         ->add_option("--keys", record.keys,
@@ -128,7 +144,7 @@ int relief_main(int argc, char** argv) {
     import_app
         ->add_option("--blur", import.options.blur,
                      "Soften with a Gaussian blur of R pixels (round on the screen)")
-        ->check(CLI::Range(0.0, kMaxBlur))
+        ->check(finite_range(0.0, kMaxBlur))
         ->type_name("R");
     import_app
         ->add_option("--preview", import.preview,

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "hosts/clocks/tick_clock.h"
 #include "hosts/process/exit_signals.h"
 #include "hosts/process/terminal_mode.h"
+#include "hosts/clocks/tick_clock.h"
 
 namespace relief {
 

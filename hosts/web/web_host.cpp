@@ -127,9 +127,8 @@ const HostEntry kWebHostEntry{
     [](const HostSetup&, bool, std::string&) { return true; },
     [](const HostSetup& setup, FrameCapture capture) -> std::unique_ptr<HostBase> {
         std::string unused;
-        return std::make_unique<WebHost>(
-            setup.options, std::move(capture),
-            read_hold_setting(setup.environment, unused).value_or(false));
+        return std::make_unique<WebHost>(setup.options, std::move(capture),
+                                         read_hold_setting(setup.environment, unused).value_or(false));
     },
     [](const EnvironmentLookup& environment, std::string& error) {
         return read_hold_setting(environment, error).has_value();

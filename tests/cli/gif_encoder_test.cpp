@@ -17,8 +17,8 @@
 #include "core/palette.h"
 #include "core/surface.h"
 #include "support/vga_colour.h"
-#include "tests/end_to_end/temp_folder.h"
 #include "tests/support/allocation_count.h"
+#include "tests/end_to_end/temp_folder.h"
 #include "tests/support/files.h"
 
 namespace relief::cli {

@@ -283,6 +283,31 @@ TEST(ImportFiles, OutputsOverAnythingButARegularFileAreRefusedAndLeftAlone) {
     }
 }
 
+TEST(ImportFiles, BadOptionsAreOneLineAndStatusTwoAndWriteNothing) {
+    const TempFolder folder;
+    write_bytes(folder.path() / "p.png", encode_picture(pattern_picture(64, 48, 3), Format::Png));
+    struct Case {
+        std::vector<std::string> options;
+        const char* reason;
+    };
+    const Case cases[] = {
+        // NaN compares false with both ends of a range, and so passed the range check.
+        {{"--blur", "nan"}, "--blur: Value nan is not a number"},
+        {{"--blur", "-1"}, "--blur: Value -1 not in range"},
+        {{"--fit", "wide"}, "--fit: wide not in {cover,contain,stretch}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.back());
+        std::vector<std::string> arguments = {"import", "p.png"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const RunResult run = relief_command(folder.path(), arguments);
+        EXPECT_EQ(run.exit_status, 2);
+        EXPECT_EQ(std::count(run.standard_error.begin(), run.standard_error.end(), '\n'), 1);
+        EXPECT_NE(run.standard_error.find(c.reason), std::string::npos) << run.standard_error;
+        EXPECT_EQ(count_files(folder.path()), 1);
+    }
+}
+
 TEST(ImportFiles, AnOutputThatCannotBeWrittenLeavesNoPartialFile) {
     const TempFolder folder;
     write_bytes(folder.path() / "p.png", encode_picture(pattern_picture(64, 48, 3), Format::Png));

@@ -97,6 +97,8 @@ TEST(ReliefRecord, BadRequestsAreOneLineAndStatusTwoAndWriteNothing) {
         {{"record", "one", "-o", "out.gif", "--frames", "0"}, "--frames"},
         {{"record", "one", "-o", "out.gif", "--frames", "2", "--seconds", "1"}, "excludes"},
         {{"record", "one", "-o", "out.gif", "--seconds", "-1"}, "--seconds"},
+        {{"record", "one", "-o", "out.gif", "--seconds", "nan"},
+         "--seconds: Value nan is not a number"},
         {{"record", "one", "-o", "out.gif", "--scale", "9"}, "--scale"},
         {{"record", "one"}, "--output is required"},
         {{"record", "four", "-o", "out.gif"}, "four not in {one,two,three}"},
