@@ -3,7 +3,8 @@
 # _FORTIFY_SOURCE=2, -Wformat -Werror=format-security, RELRO and BIND_NOW; taken from
 # dpkg-buildflags itself, so that the build follows what Debian's packages get. Its -g and -O2
 # are left out (the build type says those), and so is its -ffile-prefix-map, which names the
-# folder cmake runs in. PIE is asked for by name, though Debian's compilers make it already.
+# folder cmake runs in. PIE is asked for by name (below), though Debian's compilers make it
+# already.
 # The release preset and those built on it (the package, clang, arm64) turn this on.
 find_program(RELIEF_DPKG_BUILDFLAGS dpkg-buildflags)
 if(NOT RELIEF_DPKG_BUILDFLAGS)
@@ -27,9 +28,11 @@ relief_debian_flags(LDFLAGS relief_hardening_ldflags)
 add_compile_options(${relief_hardening_cppflags} ${relief_hardening_cxxflags})
 add_link_options(${relief_hardening_ldflags})
 
-include(CheckPIESupported)
-check_pie_supported()
-set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+# PIE as Debian's compilers make it by default: -fPIE for the code of executables and of the
+# static libraries they link (-fPIC, which the window module's code has, would keep calls
+# between a library's own functions from being inlined), -pie to link executables.
+add_compile_options($<$<NOT:$<BOOL:$<TARGET_PROPERTY:POSITION_INDEPENDENT_CODE>>>:-fPIE>)
+add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-pie>)
 list(JOIN relief_hardening_cppflags " " shown_cppflags)
 list(JOIN relief_hardening_cxxflags " " shown_cxxflags)
 list(JOIN relief_hardening_ldflags " " shown_ldflags)
