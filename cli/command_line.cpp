@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -9,6 +10,7 @@
 #include "cli/import_command.h"
 #include "cli/record_command.h"
 #include "cli/run_command.h"
+#include "core/printable_text.h"
 
 namespace relief::cli {
 
@@ -16,6 +18,21 @@ namespace {
 
 const std::map<std::string, Fit> kFits{
     {"cover", Fit::Cover}, {"contain", Fit::Contain}, {"stretch", Fit::Stretch}};
+
+// CLI::Range for a real number, refusing NaN too, which compares false with both ends and so
+// passes a plain range (and a NaN of seconds reached a float-to-integer conversion).
+CLI::Validator finite_range(double low, double high) {
+    const CLI::Range range(low, high);
+    CLI::Validator finite(
+        [range](std::string& value) -> std::string {
+            double number = 0.0;
+            if (CLI::detail::lexical_cast(value, number) && std::isnan(number))
+                return "Value " + value + " is not a number";
+            return range(value);
+        },
+        range.get_description());
+    return finite;
+}
 
 // The program a subcommand runs, its first positional argument.
 void add_program_positional(CLI::App& command, std::string& program) {
@@ -79,7 +96,7 @@ CLI::App& define_record(CLI::App& app, RecordRequest& record) {
         .add_option("--seconds", record.seconds,
                     "How many seconds of the display to record (70.086 refreshes a second)")
         ->type_name("S")
-        ->check(CLI::Range(0.01, kMaxRecordedSeconds))
+        ->check(finite_range(0.01, kMaxRecordedSeconds))
         ->excludes(frames);
     command
         .add_option("--keys", record.keys,
@@ -103,7 +120,7 @@ struct ImportWords {
 
 CLI::App& define_import(CLI::App& app, ImportRequest& import, ImportWords& words) {
     CLI::App& command = *app.add_subcommand(
-        "import", "Turn a picture (PNG, JPEG, BMP, GIF, TGA, PSD, PNM) into a relief");
+        "import", "Turn a picture (PNG, JPEG, GIF) into a relief");
     command.footer(
         "The picture's luma (BT.601) becomes the heights, fitted to the 320 x 200 screen shown "
         "at 4:3. The relief file is replaced only once it is complete.");
@@ -127,7 +144,7 @@ CLI::App& define_import(CLI::App& app, ImportRequest& import, ImportWords& words
     command
         .add_option("--blur", import.options.blur,
                     "Soften with a Gaussian blur of R pixels (round on the screen)")
-        ->check(CLI::Range(0.0, kMaxBlur))
+        ->check(finite_range(0.0, kMaxBlur))
         ->type_name("R");
     command
         .add_option("--preview", import.preview,
@@ -143,7 +160,10 @@ int refuse(const CLI::App& app, const CLI::ParseError& error) {
         if (command->parsed())
             where = command;
     const std::string name = where == &app ? std::string("relief") : "relief " + where->get_name();
-    std::fprintf(stderr, "%s: %s (see %s --help)\n", name.c_str(), error.what(), name.c_str());
+    // CLI11 quotes the value it refused as it came: escaped and cut, with room for the rest of
+    // its sentence.
+    std::fprintf(stderr, "%s: %s (see %s --help)\n", name.c_str(),
+                 printable_text(error.what(), 2 * kQuotedTextChars).c_str(), name.c_str());
     return 2;
 }
 

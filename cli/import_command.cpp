@@ -2,34 +2,50 @@
 
 #include <cstdio>
 
-#include "cli/import/decode_image.h"
+#include "cli/import/import_picture.h"
 #include "cli/import/input_file.h"
 #include "cli/import/preview.h"
+#include "core/printable_text.h"
 #include "support/replace_file.h"
 
 namespace relief::cli {
+
+namespace {
+
+// Two paths and a reason fit.
+constexpr std::size_t kMaxLineChars = 8192;
+
+}  // namespace
 
 std::optional<Relief> import_file(const std::filesystem::path& picture,
                                   const ImportOptions& options, std::string& error) {
     const std::optional<std::vector<uint8_t>> bytes = read_input_file(picture, error);
     if (!bytes)
         return std::nullopt;
+    return import_picture_file_bytes(picture, *bytes, options, error);
+}
+
+std::optional<Relief> import_picture_file_bytes(const std::filesystem::path& picture,
+                                                std::span<const uint8_t> bytes,
+                                                const ImportOptions& options, std::string& error) {
     std::string why;
-    const std::optional<DecodedPicture> decoded = decode_image(*bytes, why);
-    if (!decoded) {
+    std::optional<Relief> relief = import_picture_contained(bytes, options, why);
+    if (!relief)
         error = picture.string() + ": " + why;
-        return std::nullopt;
-    }
-    const PictureView& view = decoded->view();
-    return import_luma(picture_luma(view), view.width, view.height, options);
+    return relief;
 }
 
 int relief_import(const ImportRequest& request) {
     std::string error;
-    const std::optional<Relief> relief = import_file(request.picture, request.options, error);
-    if (!relief || !replace_file(request.output, *relief, error) ||
+    // The outputs are looked at before the picture is decoded, and again as they are placed.
+    std::optional<Relief> relief;
+    if (!regular_file_or_none(request.output, error) ||
+        (!request.preview.empty() && !regular_file_or_none(request.preview, error)) ||
+        !(relief = import_file(request.picture, request.options, error)) ||
+        !replace_file(request.output, *relief, error, Placing::ReplaceRegularFile) ||
         (!request.preview.empty() && !write_preview(request.preview, *relief, error))) {
-        std::fprintf(stderr, "relief import: %s\n", error.c_str());
+        // Paths and decoders' words can hold any byte; none reaches the terminal as it is.
+        std::fprintf(stderr, "relief import: %s\n", printable_text(error, kMaxLineChars).c_str());
         return 2;
     }
     return 0;

@@ -207,7 +207,7 @@ class TemporaryOutput {
         path_.clear();
     }
     bool place(const std::filesystem::path& output, std::string& error) {
-        const bool placed = place_temporary(path_, output, Placing::Replace, error);
+        const bool placed = place_temporary(path_, output, Placing::ReplaceRegularFile, error);
         path_.clear();  // placed, or removed by place_temporary
         return placed;
     }
@@ -326,8 +326,8 @@ int relief_record(const RecordRequest& request) {
         return fail({2, request.output.string() + ": the extension says no format relief records "
                                                   "(.gif, .mp4 or .webm)"});
     std::error_code ec;
-    if (std::filesystem::is_directory(request.output, ec))
-        return fail({2, request.output.string() + ": is a folder"});
+    if (std::string why; !regular_file_or_none(request.output, why))
+        return fail({2, why});
     const unsigned scale = request.scale.value_or(*format == RecordingFormat::Gif ? 1 : 4);
     Failure failure;
     const std::optional<std::filesystem::path> binary =

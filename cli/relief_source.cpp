@@ -1,8 +1,8 @@
 #include "cli/relief_source.h"
 
-#include "cli/import/decode_image.h"
-#include "cli/import_command.h"
 #include "cli/import/input_file.h"
+#include "cli/import/picture_header.h"
+#include "cli/import_command.h"
 #include "cli/install_layout.h"
 
 namespace relief::cli {
@@ -19,8 +19,10 @@ std::optional<std::vector<uint8_t>> relief_bytes(const std::filesystem::path& na
     std::optional<std::vector<uint8_t>> bytes = read_input_file(path, error);
     if (!bytes)
         return std::nullopt;
-    if (looks_like_image(*bytes)) {
-        const auto relief = import_file(path, ImportOptions{}, error);
+    // Only a picture's magic bytes make a picture: a relief's heights can start like a header
+    // of a format that has none (TGA), and must not be imported as one.
+    if (picture_format(*bytes)) {
+        const auto relief = import_picture_file_bytes(path, *bytes, ImportOptions{}, error);
         if (!relief)
             return std::nullopt;
         return std::vector<uint8_t>(relief->begin(), relief->end());

@@ -4,6 +4,7 @@
 
 #include "hwy/highway.h"
 #include "hwy/targets.h"
+#include "core/printable_text.h"
 
 namespace relief {
 
@@ -90,7 +91,7 @@ std::optional<SimdTarget> parse_simd_target(std::string_view value, std::string&
         }
     }
     error =
-        "RELIEF_SIMD: '" + std::string(value) + "' is not one of scalar, " + joined_names(compiled);
+        "RELIEF_SIMD: " + quoted_text(value) + " is not one of scalar, " + joined_names(compiled);
     return std::nullopt;
 }
 

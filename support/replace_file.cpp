@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,8 +26,20 @@ int create_temporary_beside(const std::filesystem::path& path, std::filesystem::
     return fd;
 }
 
+bool regular_file_or_none(const std::filesystem::path& path, std::string& error) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode))
+        return true;  // nothing there (or nothing to see: the rename will say)
+    error = path.string() + ": not a regular file";
+    return false;
+}
+
 bool place_temporary(const std::filesystem::path& temporary, const std::filesystem::path& path,
                      Placing placing, std::string& error) {
+    if (placing == Placing::ReplaceRegularFile && !regular_file_or_none(path, error)) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
     // A plain rename replaces whatever stands at path, a symbolic link as itself (its target
     // is never written); RENAME_NOREPLACE keeps an existing file.
     const unsigned flags = placing == Placing::KeepExisting ? RENAME_NOREPLACE : 0;

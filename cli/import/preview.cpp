@@ -35,7 +35,7 @@ bool write_preview(const std::filesystem::path& path, const Relief& relief, std:
         error = path.string() + ": cannot encode the preview";
         return false;
     }
-    return replace_file(path, png, error);
+    return replace_file(path, png, error, Placing::ReplaceRegularFile);
 }
 
 }  // namespace relief::cli

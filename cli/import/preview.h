@@ -12,7 +12,8 @@ namespace relief::cli {
 inline constexpr int kPreviewWidth = 640;
 inline constexpr int kPreviewHeight = 480;
 
-// Writes the preview to path, whole or not at all; false with a one-line reason in error.
+// Writes the preview to path, whole or not at all, never over anything but a regular file; false
+// with a one-line reason in error.
 bool write_preview(const std::filesystem::path& path, const Relief& relief, std::string& error);
 
 }  // namespace relief::cli

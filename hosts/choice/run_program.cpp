@@ -53,12 +53,13 @@ int run_on_chosen_host(Program program, std::string_view title,
     if (entry == nullptr)
         refuse(error);
 
-    // Only now, so that a run refused before it starts leaves no capture folder behind.
+    // Only now, and the folder last, so that a run refused before it starts (a frame stream
+    // that cannot be written among the reasons) leaves no capture folder behind.
     FrameCapture capture;
-    if (options->capture_folder && !capture.open(*options->capture_folder, error))
-        refuse("RELIEF_CAPTURE: " + error);
     if (options->frame_fd && !capture.open_stream(*options->frame_fd, error))
         refuse("RELIEF_FRAME_FD: " + error);
+    if (options->capture_folder && !capture.open(*options->capture_folder, error))
+        refuse("RELIEF_CAPTURE: " + error);
     const std::unique_ptr<HostBase> host = entry->make(setup, std::move(capture));
 
     const int status = program(*host);

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "core/printable_text.h"
+
 namespace relief {
 
 std::optional<std::vector<ScriptedKey>> parse_key_script(std::string_view text,
@@ -21,8 +23,8 @@ std::optional<std::vector<ScriptedKey>> parse_key_script(std::string_view text,
         const auto [end, result] =
             std::from_chars(digits.data(), digits.data() + digits.size(), key.polls);
         if (digits.empty() || result != std::errc{} || end != digits.data() + digits.size()) {
-            error = "RELIEF_KEYS: '" + std::string(entry) +
-                    "' is not a frame count N or Nx (in a list such as 0,120x,500)";
+            error = "RELIEF_KEYS: " + quoted_text(entry) +
+                    " is not a frame count N or Nx (in a list such as 0,120x,500)";
             return std::nullopt;
         }
         keys.push_back(key);

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
 #include "cli/record_progress.h"
 #include "tests/cli/decoded_video.h"
 #include "tests/cli/gif_frames.h"
+#include "tests/cli/hostile_pictures.h"
 #include "tests/cli/relief_command.h"
 #include "tests/support/files.h"
 
@@ -71,6 +73,14 @@ TEST(ReliefRecord, BadRequestsAreOneLineAndStatusTwoAndWriteNothing) {
     const TempFolder user;
     std::ofstream(user.path() / "short.dat") << "too short";
     std::filesystem::create_directory(user.path() / "folder.gif");
+    ::mkfifo((user.path() / "fifo.gif").c_str(), 0600);
+    std::filesystem::create_symlink("short.dat", user.path() / "link.gif");
+    {
+        const std::vector<uint8_t> hostile = jpeg_overfull_huffman_table();
+        std::ofstream(user.path() / "hostile.jpg", std::ios::binary)
+            .write(reinterpret_cast<const char*>(hostile.data()),
+                   static_cast<std::streamsize>(hostile.size()));
+    }
     struct Case {
         std::vector<std::string> arguments;
         const char* reason;
@@ -78,11 +88,17 @@ TEST(ReliefRecord, BadRequestsAreOneLineAndStatusTwoAndWriteNothing) {
     const Case cases[] = {
         {{"record", "one", "-o", "out.png"}, "out.png: the extension says no format"},
         {{"record", "one", "-o", "no/such/folder/out.gif"}, "cannot write no/such/folder/out.gif"},
-        {{"record", "one", "-o", "folder.gif"}, "folder.gif: is a folder"},
+        {{"record", "one", "-o", "folder.gif"}, "folder.gif: not a regular file"},
+        {{"record", "one", "-o", "fifo.gif"}, "fifo.gif: not a regular file"},
+        {{"record", "one", "-o", "link.gif"}, "link.gif: not a regular file"},
         {{"record", "one", "-o", "out.gif", "--relief", "short.dat"}, "(9 bytes)"},
+        {{"record", "two", "-o", "out.gif", "--relief", "hostile.jpg"},
+         "hostile.jpg: truncated or corrupt (Bogus Huffman table definition)"},
         {{"record", "one", "-o", "out.gif", "--frames", "0"}, "--frames"},
         {{"record", "one", "-o", "out.gif", "--frames", "2", "--seconds", "1"}, "excludes"},
         {{"record", "one", "-o", "out.gif", "--seconds", "-1"}, "--seconds"},
+        {{"record", "one", "-o", "out.gif", "--seconds", "nan"},
+         "--seconds: Value nan is not a number"},
         {{"record", "one", "-o", "out.gif", "--scale", "9"}, "--scale"},
         {{"record", "one"}, "--output is required"},
         {{"record", "four", "-o", "out.gif"}, "four not in {one,two,three}"},
@@ -97,7 +113,7 @@ TEST(ReliefRecord, BadRequestsAreOneLineAndStatusTwoAndWriteNothing) {
         EXPECT_EQ(run.result.standard_output, "");
         EXPECT_EQ(run.left_in_temp, 0);
         // Nothing but what the test put there.
-        EXPECT_EQ(count_files(user.path()), 2);
+        EXPECT_EQ(count_files(user.path()), 5);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "cli/import/import_core.h"
+#include "tests/cli/hostile_pictures.h"
 #include "tests/cli/relief_command.h"
 #include "tests/cli/test_pictures.h"
 #include "tests/end_to_end/run_binary.h"
@@ -65,6 +66,12 @@ TEST(ReliefRun, FramesEqualADirectRunOnTheSameBytes) {
     for (std::size_t i = 0; i < heights.size(); ++i)
         heights[i] = static_cast<uint8_t>((i % 320) * (i / 320) % 251);
     write_bytes(user.path() / "mine.dat", heights);
+    // A relief whose first 18 bytes are a TGA header of 64 x 48 at 24 bits (its heights as
+    // they come): stb_image took such reliefs for pictures.
+    std::vector<uint8_t> tga_like = heights;
+    const uint8_t tga_header[] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 64, 0, 48, 0, 24, 0};
+    std::copy(std::begin(tga_header), std::end(tga_header), tga_like.begin());
+    write_bytes(user.path() / "tga-like.dat", tga_like);
     const TestPicture picture = pattern_picture(80, 60, 3);
     write_bytes(user.path() / "photo.png", encode_picture(picture, Format::Png));
     const cli::Relief imported =
@@ -76,6 +83,7 @@ TEST(ReliefRun, FramesEqualADirectRunOnTheSameBytes) {
     };
     const Source sources[] = {
         {"relief file", {"--relief", "mine.dat"}, heights},
+        {"relief file that starts like a TGA", {"--relief", "tga-like.dat"}, tga_like},
         {"picture", {"--relief", "photo.png"}, {imported.begin(), imported.end()}},
         {"default relief", {}, read_file_bytes(RELIEF_DEFAULT_RELIEF)},
     };
@@ -138,6 +146,12 @@ TEST(ReliefRun, ABadReliefOrProgramIsOneLineAndStatusTwoBeforeAnythingRuns) {
     write_bytes(user.path() / "short.dat", std::vector<uint8_t>(63999, 1));
     write_bytes(user.path() / "broken.png",
                 {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'});
+    // 64000 bytes with a PNG's magic bytes: a picture, and a broken one.
+    std::vector<uint8_t> png_like(kSurfaceBytes, 7);
+    const uint8_t png_magic[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::copy(std::begin(png_magic), std::end(png_magic), png_like.begin());
+    write_bytes(user.path() / "png-like.dat", png_like);
+    write_bytes(user.path() / "hostile.jpg", jpeg_overfull_huffman_table());
     struct Case {
         std::vector<std::string> arguments;
         const char* reason;
@@ -146,6 +160,8 @@ TEST(ReliefRun, ABadReliefOrProgramIsOneLineAndStatusTwoBeforeAnythingRuns) {
         {{"run", "one", "--relief", "short.dat"}, "64000 bytes (63999 bytes)"},
         {{"run", "one", "--relief", "missing.dat"}, "missing.dat: No such file or directory"},
         {{"run", "two", "--relief", "broken.png"}, "broken.png: "},
+        {{"run", "two", "--relief", "png-like.dat"}, "png-like.dat: corrupt or truncated"},
+        {{"run", "three", "--relief", "hostile.jpg"}, "hostile.jpg: truncated or corrupt"},
         {{"run", "four"}, "four not in {one,two,three}"},
         {{"run", "one", "--display", "paper"}, "paper not in"},
         {{"paint"}, "A subcommand is required"},
@@ -166,11 +182,10 @@ TEST(ReliefRun, ABadReliefOrProgramIsOneLineAndStatusTwoBeforeAnythingRuns) {
 
 TEST(ReliefHelp, TheCommandsDocumentShowsTheCurrentHelpOfTheCommand) {
     const TempFolder user;
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"--help"},
-          {"run", "--help"},
-          {"record", "--help"},
-          {"import", "--help"}}) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--help"},
+                                                      {"run", "--help"},
+                                                      {"record", "--help"},
+                                                      {"import", "--help"}}) {
         const CommandResult help = run_relief(user.path(), command(arguments));
         ASSERT_EQ(help.result.exit_status, 0);
         EXPECT_NE(read_file_text(RELIEF_COMMAND_DOC).find(help.result.standard_output),

@@ -72,5 +72,24 @@ TEST(HostOptions, RefusesBadValuesNamingTheSetting) {
     }
 }
 
+TEST(HostOptions, ABadValueIsQuotedEscapedAndCutInOneShortLine) {
+    // An escape sequence that would retitle the terminal, a newline, and 120 KB of it.
+    const std::string hostile = "\x1b]0;owned\x07\nfast";
+    const std::string huge = std::string(120 * 1024, 'k') + hostile;
+    for (const char* name : {"RELIEF_PACE", "RELIEF_FRAME_FD", "RELIEF_KEYS", "RELIEF_SIMD"}) {
+        for (const std::string& value : {hostile, huge}) {
+            SCOPED_TRACE(std::string(name) + " of " + std::to_string(value.size()) + " bytes");
+            std::string error;
+            EXPECT_FALSE(read({{name, value}}, error).has_value());
+            EXPECT_EQ(error.rfind(std::string(name) + ": '", 0), 0u) << error;
+            EXPECT_EQ(error.find_first_of("\x1b\x07\n"), std::string::npos) << error;
+            EXPECT_LT(error.size(), 200u) << error;
+        }
+        std::string error;
+        read({{name, hostile}}, error);
+        EXPECT_NE(error.find("'\\x1b]0;owned\\x07\\x0afast'"), std::string::npos) << error;
+    }
+}
+
 }  // namespace
 }  // namespace relief
