@@ -119,8 +119,8 @@ struct ImportWords {
 };
 
 CLI::App& define_import(CLI::App& app, ImportRequest& import, ImportWords& words) {
-    CLI::App& command = *app.add_subcommand(
-        "import", "Turn a picture (PNG, JPEG, GIF) into a relief");
+    CLI::App& command =
+        *app.add_subcommand("import", "Turn a picture (PNG, JPEG, GIF) into a relief");
     command.footer(
         "The picture's luma (BT.601) becomes the heights, fitted to the 320 x 200 screen shown "
         "at 4:3. The relief file is replaced only once it is complete.");
@@ -136,9 +136,8 @@ CLI::App& define_import(CLI::App& app, ImportRequest& import, ImportWords& words
         ->capture_default_str();
     command.add_flag("--invert", import.options.invert, "Dark is high, light is low");
     command
-        .add_option(
-            "--levels", words.levels,
-            "auto: the picture's lowest to highest luma become 0..255; none: luma as it is")
+        .add_option("--levels", words.levels,
+                    "auto: the picture's lowest to highest luma become 0..255; none: luma as it is")
         ->check(CLI::IsMember({"auto", "none"}))
         ->capture_default_str();
     command

@@ -2,9 +2,9 @@
 
 #include <cctype>
 
+#include "core/printable_text.h"
 #include "hwy/highway.h"
 #include "hwy/targets.h"
-#include "core/printable_text.h"
 
 namespace relief {
 

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <system_error>
 
-#include "core/surface.h"
 #include "core/printable_text.h"
+#include "core/surface.h"
 #include "support/replace_file.h"
 #include "support/vga_colour.h"
 

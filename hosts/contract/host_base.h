@@ -10,11 +10,11 @@
 #include "core/block_heap.h"
 #include "core/platform.h"
 #include "hosts/clocks/host_clock.h"
+#include "hosts/clocks/retrace_clock.h"
+#include "hosts/contract/host_options.h"
 #include "hosts/keys/key_source.h"
 #include "hosts/keys/make_key_source.h"
-#include "hosts/clocks/retrace_clock.h"
 #include "hosts/screen/screen_state.h"
-#include "hosts/contract/host_options.h"
 
 namespace relief {
 

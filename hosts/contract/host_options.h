@@ -23,7 +23,7 @@ struct HostOptions {
     std::optional<std::vector<ScriptedKey>> key_script;   // RELIEF_KEYS
     std::optional<std::filesystem::path> capture_folder;  // RELIEF_CAPTURE
     std::optional<SimdTarget> simd;                       // RELIEF_SIMD
-    std::optional<Pacing> pace;  // RELIEF_PACE; unset: the host's own default
+    std::optional<Pacing> pace;   // RELIEF_PACE; unset: the host's own default
     std::optional<int> frame_fd;  // RELIEF_FRAME_FD: every frame, raw, onto this descriptor
 };
 

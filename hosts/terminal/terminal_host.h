@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "hosts/contract/host_base.h"
-#include "support/vga_colour.h"
 #include "hosts/contract/host_entry.h"
 #include "hosts/terminal/cell_scaler.h"
 #include "hosts/terminal/kitty_frame_encoder.h"
@@ -29,6 +28,7 @@
 #include "hosts/terminal/terminal_colour.h"
 #include "hosts/terminal/terminal_graphics.h"
 #include "hosts/terminal/terminal_output.h"
+#include "support/vga_colour.h"
 
 namespace relief {
 

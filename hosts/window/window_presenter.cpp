@@ -8,13 +8,13 @@
 #include <future>
 
 #include "core/surface.h"
-#include "hosts/keys/pc_keys.h"
 #include "hosts/capture/png_capture.h"
-#include "support/vga_colour.h"
+#include "hosts/keys/pc_keys.h"
 #include "hosts/window/display_loss.h"
 #include "hosts/window/first_window_size.h"
 #include "hosts/window/key_mapping.h"
 #include "hosts/window/window_video.h"
+#include "support/vga_colour.h"
 
 namespace relief {
 

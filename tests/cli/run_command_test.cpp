@@ -5,7 +5,6 @@
 #include <signal.h>
 
 #include <cstring>
-
 #include <fstream>
 
 #include "cli/import/import_core.h"

@@ -99,8 +99,7 @@ TEST(TerminalKeyDecoder, TurnsBytesAndSequencesIntoPcCodes) {
         {"over-long sequence is swallowed", "\x1b[1;2;3;4;5;6;7;8;9;10;11;12Az", {'z'}},
         {"control byte ends a false start", "\x1b[\r", {kEscape, '[', kEnter}},
         // Alt+[ and then pasted text: too long for a key, but Enter still gets through.
-        {"control byte ends an over-long sequence", "\x1b[0123456789012345678\rz",
-         {kEnter, 'z'}},
+        {"control byte ends an over-long sequence", "\x1b[0123456789012345678\rz", {kEnter, 'z'}},
         {"Esc ends an over-long sequence", "\x1b[0123456789012345678\x1b[A", ext(kUp)},
         // 4294967307 is 11 (F1) once wrapped at 32 bits.
         {"parameter too large for any key", "\x1b[4294967307~z", {'z'}},

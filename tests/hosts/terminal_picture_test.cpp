@@ -12,10 +12,10 @@
 
 #include "core/palette.h"
 #include "core/surface.h"
-#include "support/vga_colour.h"
 #include "hosts/terminal/cell_scaler.h"
 #include "hosts/terminal/picture_fit.h"
 #include "hosts/terminal/terminal_colour.h"
+#include "support/vga_colour.h"
 
 namespace relief {
 namespace {
@@ -30,7 +30,8 @@ TEST(PictureFit, LargestFourToThreePictureCentred) {
         {100, 40, {100, 38, 0, 1}},    // columns run out: 100 x 76 pixels, 37.5 rounded up
         {160, 60, {160, 60, 0, 0}},    // exactly half of 320 x 240
         {320, 120, {320, 120, 0, 0}},  // 320 x 240: the screen's rows grow, its columns do not
-        {320, 100, {267, 100, 26, 0}}, {1, 1, {1, 1, 0, 0}},
+        {320, 100, {267, 100, 26, 0}},
+        {1, 1, {1, 1, 0, 0}},
         {0, 0, {1, 1, 0, 0}},  // a terminal that reports no size still gets a cell
         {-5, -7, {1, 1, 0, 0}},
         // However large the terminal says it is, the picture stops at 1280 x 480 cells, centred.

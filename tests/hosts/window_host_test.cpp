@@ -16,8 +16,8 @@
 
 #include "core/surface.h"
 #include "hosts/clocks/retrace_clock.h"
-#include "support/vga_colour.h"
 #include "hosts/window/window_video.h"
+#include "support/vga_colour.h"
 #include "tests/end_to_end/run_binary.h"
 #include "tests/support/stepping_clock.h"
 
