@@ -61,6 +61,8 @@ class CountingPlatform final : public Platform {
     uint8_t* video_memory() override { return screen_.data(); }
     TickCount read_ticks() override { return ticks_ += 7; }
     bool has_386() override { return true; }
+    void want_pointer(bool) override {}
+    std::optional<PointerPosition> pointer() override { return std::nullopt; }
 
   private:
     uint32_t frames_;
