@@ -90,6 +90,10 @@ class Platform {
     // pixels; none while it is off the picture, while no reports are asked for, and on a host
     // that has no pointer.
     virtual std::optional<PointerPosition> pointer() = 0;
+    // One line about the run for the host to show beside the picture (a window's or page's
+    // text, a line below a terminal's picture), never on standard output; it stands until the
+    // next one, and an empty line shows none. A host with no place for it lets it go.
+    virtual void show_status(std::string_view line) = 0;
 
     // A tick count that grows by one 1193182 / 65536 (about 18.2065) times a second.
     virtual TickCount read_ticks() = 0;

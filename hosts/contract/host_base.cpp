@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -87,6 +88,15 @@ std::optional<PointerPosition> HostBase::pointer() {
     if (pointer_script_)
         return scripted_pointer_at(*pointer_script_, frames_finished_);
     return host_pointer();
+}
+
+void HostBase::show_status(std::string_view line) {
+    line = line.substr(0, status_.size());
+    if (line == status_line())
+        return;
+    std::copy(line.begin(), line.end(), status_.begin());
+    status_length_ = line.size();
+    status_changed();
 }
 
 void HostBase::set_video_mode(VideoMode mode) {

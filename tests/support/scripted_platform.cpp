@@ -137,10 +137,6 @@ bool ScriptedPlatform::has_386() {
     return processor_is_386;
 }
 
-}  // namespace relief::testing
-
-namespace relief::testing {
-
 void ScriptedPlatform::want_pointer(bool wanted) {
     calls.push_back(wanted ? "want_pointer yes" : "want_pointer no");
     pointer_wanted = wanted;
@@ -151,6 +147,10 @@ std::optional<PointerPosition> ScriptedPlatform::pointer() {
         return std::nullopt;
     const auto after = pointer_moves.upper_bound(graphics_polls);
     return after == pointer_moves.begin() ? std::nullopt : std::prev(after)->second;
+}
+
+void ScriptedPlatform::show_status(std::string_view line) {
+    status_lines.emplace_back(line);
 }
 
 }  // namespace relief::testing

@@ -64,6 +64,7 @@ class ScriptedPlatform final : public Platform {
     std::vector<Screen> frames;
     std::vector<uint8_t*> blocks_freed;
     bool pointer_wanted = false;
+    std::vector<std::string> status_lines;  // every status line shown, in order
 
     // Lines of calls that start with the prefix.
     std::vector<std::string> calls_starting(const std::string& prefix) const;
@@ -87,6 +88,7 @@ class ScriptedPlatform final : public Platform {
     bool has_386() override;
     void want_pointer(bool wanted) override;
     std::optional<PointerPosition> pointer() override;
+    void show_status(std::string_view line) override;
 
   private:
     BlockHeap heap_;
