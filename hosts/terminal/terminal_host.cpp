@@ -156,8 +156,11 @@ void TerminalHost::idle_until(RetraceClock::Clock::time_point deadline) {
         const auto progress = output_.flush();
         if (progress == TerminalOutput::Progress::Closed)
             terminal_closed();
-        if (progress == TerminalOutput::Progress::Done)
+        if (progress == TerminalOutput::Progress::Done) {
+            if (kitty_)
+                send_status_if_new();
             break;
+        }
         const auto room = output_.wait_for_room(clock().outside_wait(deadline));
         if (room == TerminalOutput::Room::TimeUp)
             break;
@@ -214,7 +217,8 @@ void TerminalHost::lay_out() {
     const auto cells = static_cast<std::size_t>(fit_.columns) * static_cast<std::size_t>(fit_.rows);
     shown_.assign(cells, Cell{});
     next_.assign(cells, Cell{});
-    update_.resize(frame_diff_capacity(fit_));
+    // The status row rides on each frame's update, after its cells.
+    update_.resize(frame_diff_capacity(fit_) + kStatusRowCapacity);
     redraw_whole_ = true;
     settled_redraw_refresh_ = retrace().refresh_at(clock().now()) + kSettleRefreshes;
 }
@@ -250,7 +254,7 @@ void TerminalHost::present_if_due() {
             kitty_->encode(screen_state().screen(), colours_, fit_, start);
         if (output_.send(frame.data(), frame.size()) == TerminalOutput::Progress::Closed)
             terminal_closed();
-        send_status_if_new();
+        send_status_if_new();  // once the image is out
         return;
     }
     if (settled_redraw_refresh_ >= 0 && refresh >= settled_redraw_refresh_) {
@@ -261,13 +265,19 @@ void TerminalHost::present_if_due() {
     scaler_.scale(screen_state().screen().data(), colours_, depth_, next_);
     const UpdateStart start =
         redraw_whole_ ? UpdateStart::FromBlankScreen : UpdateStart::FromPrevious;
-    const std::size_t count = encode_frame_diff(shown_, next_, fit_, depth_, start, update_);
+    std::size_t count = encode_frame_diff(shown_, next_, fit_, depth_, start, update_);
+    // A whole redraw clears the status row too.
+    if (status_row_on_ && (status_pending_ || redraw_whole_)) {
+        status_pending_ = false;
+        count += encode_status_row(
+            status_line(), fit_.top + fit_.rows, terminal_columns_,
+            std::span<char, kStatusRowCapacity>(update_.data() + count, kStatusRowCapacity));
+    }
     redraw_whole_ = false;
     shown_.swap(next_);
     if (output_.send(update_.data(), count) == TerminalOutput::Progress::Closed) {
         terminal_closed();
     }
-    send_status_if_new();
 }
 
 void TerminalHost::set_restore_text() {
@@ -325,7 +335,8 @@ void TerminalHost::status_changed() {
 }
 
 void TerminalHost::send_status_if_new() {
-    if (!status_pending_ || !status_row_on_)
+    // Only after everything else: a send replaces what is still to go out.
+    if (!status_pending_ || !status_row_on_ || output_.pending())
         return;
     status_pending_ = false;
     const std::size_t count =

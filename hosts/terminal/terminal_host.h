@@ -57,7 +57,8 @@ class TerminalHost final : public HostBase {
     // The text that leaves the picture (and the mouse reports, while they are on), for the
     // exit and crash paths.
     void set_restore_text();
-    // Sends the status line when it changed since it was last sent.
+    // Sends the status line after a kitty frame, when it changed since it was last sent and
+    // nothing else is still to go out (half blocks carry it in their frames' updates).
     void send_status_if_new();
 
     void enter_picture();
