@@ -209,6 +209,7 @@ void TerminalHost::lay_out() {
     fit_ = fit_picture(size.columns, size.rows - status_rows, cell);
     cell_ = cell;
     terminal_columns_ = size.columns;
+    status_fits_ = fit_.top + fit_.rows < size.rows;
     status_pending_ = status_row_on_;
     last_refresh_ = -1;
     if (kitty_)
@@ -267,7 +268,7 @@ void TerminalHost::present_if_due() {
         redraw_whole_ ? UpdateStart::FromBlankScreen : UpdateStart::FromPrevious;
     std::size_t count = encode_frame_diff(shown_, next_, fit_, depth_, start, update_);
     // A whole redraw clears the status row too.
-    if (status_row_on_ && (status_pending_ || redraw_whole_)) {
+    if (status_row_on_ && status_fits_ && (status_pending_ || redraw_whole_)) {
         status_pending_ = false;
         count += encode_status_row(
             status_line(), fit_.top + fit_.rows, terminal_columns_,
@@ -336,7 +337,7 @@ void TerminalHost::status_changed() {
 
 void TerminalHost::send_status_if_new() {
     // Only after everything else: a send replaces what is still to go out.
-    if (!status_pending_ || !status_row_on_ || output_.pending())
+    if (!status_pending_ || !status_row_on_ || !status_fits_ || output_.pending())
         return;
     status_pending_ = false;
     const std::size_t count =

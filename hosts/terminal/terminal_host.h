@@ -103,6 +103,7 @@ class TerminalHost final : public HostBase {
     std::string resume_with_pixel_pointer_;
     bool status_row_on_ = false;  // the picture leaves the terminal's last row to the status line
     int terminal_columns_ = 0;
+    bool status_fits_ = false;  // a terminal of one row has no row to spare for it
     bool status_pending_ = false;
     std::array<char, kStatusRowCapacity> status_bytes_{};
 };
