@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "cli/import_command.h"
 #include "cli/record_command.h"
@@ -34,12 +35,18 @@ CLI::Validator finite_range(double low, double high) {
     return finite;
 }
 
-// The program a subcommand runs, its first positional argument.
-void add_program_positional(CLI::App& command, std::string& program) {
+// The program a subcommand runs, its first positional argument: one of the three, or the
+// explorer too where a run of it can be scripted (a recording).
+enum class Explorer { Left, Taken };
+void add_program_positional(CLI::App& command, std::string& program,
+                            Explorer explorer = Explorer::Left) {
+    const std::vector<std::string> programs =
+        explorer == Explorer::Taken ? std::vector<std::string>{"one", "two", "three", "explore"}
+                                    : std::vector<std::string>{"one", "two", "three"};
     command.add_option("program", program, "Which program")
         ->type_name("PROGRAM")
         ->required()
-        ->check(CLI::IsMember({"one", "two", "three"}));
+        ->check(CLI::IsMember(programs));
 }
 
 void add_relief_option(CLI::App& command, std::filesystem::path& relief) {
@@ -72,6 +79,20 @@ CLI::App& define_run(CLI::App& app, RunRequest& run) {
     return command;
 }
 
+CLI::App& define_explore(CLI::App& app, RunRequest& explore) {
+    CLI::App& command = *app.add_subcommand(
+        "explore", "Explore the three techniques on one relief, lit where you point");
+    command.footer(
+        "Runs relief-explore as relief run runs the programs: in a private folder, the light "
+        "following the mouse; its keys are in relief-explore --help. RELIEF_KEYS, "
+        "RELIEF_POINTER and RELIEF_CAPTURE set by hand script it.");
+    explore.program = "explore";
+    add_relief_option(command, explore.relief);
+    command.add_option("--display", explore.display, "Where the picture goes (RELIEF_DISPLAY)")
+        ->check(CLI::IsMember({"window", "terminal", "none"}));
+    return command;
+}
+
 CLI::App& define_record(CLI::App& app, RecordRequest& record) {
     CLI::App& command = *app.add_subcommand(
         "record", "Record a run as the 70.086 Hz display showed it: a GIF, an MP4 or a WebM");
@@ -80,7 +101,7 @@ CLI::App& define_record(CLI::App& app, RecordRequest& record) {
         "viewer of the display saw it, a picture per refresh. Without --frames or --seconds: "
         "until the program ends by its --keys, or 5 seconds without them. The file appears only "
         "when complete.");
-    add_program_positional(command, record.program);
+    add_program_positional(command, record.program, Explorer::Taken);
     command
         .add_option("-o,--output", record.output,
                     "The recording; .gif (lossless, 35 pictures a second), .mp4 (H.264) or "
@@ -178,10 +199,12 @@ int relief_main(int argc, char** argv) {
         "environment variables set by hand still apply (man relief, ENVIRONMENT).");
 
     RunRequest run;
+    RunRequest explore;
     RecordRequest record;
     ImportRequest import;
     ImportWords import_words;
     const CLI::App& run_command = define_run(app, run);
+    const CLI::App& explore_command = define_explore(app, explore);
     const CLI::App& record_command = define_record(app, record);
     define_import(app, import, import_words);
 
@@ -194,6 +217,8 @@ int relief_main(int argc, char** argv) {
     }
     if (run_command)
         return relief_run(run);
+    if (explore_command)
+        return relief_run(explore);
     if (record_command)
         return relief_record(record);
     import.options.fit = kFits.at(import_words.fit);

@@ -24,7 +24,8 @@ struct DescriptorMove {
 
 struct ProgramLaunch {
     std::filesystem::path binary;
-    std::string program;               // "one", "two" or "three"; argv[0] is relief-<program>
+    // "one", "two", "three" or "explore"; argv[0] is relief-<program>
+    std::string program;
     std::filesystem::path folder;      // the program's current folder
     Settings settings;                 // in place of the user's variables of those names
     std::vector<std::string> dropped;  // the user's variables the program does not get

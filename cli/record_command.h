@@ -20,7 +20,7 @@ namespace relief::cli {
 enum class RecordingFormat { Gif, Mp4, WebM };
 
 struct RecordRequest {
-    std::string program;           // "one", "two" or "three"
+    std::string program;           // "one", "two", "three" or "explore"
     std::filesystem::path output;  // .gif, .mp4 or .webm
     std::filesystem::path relief;  // the default relief when empty
     std::optional<uint32_t> frames;

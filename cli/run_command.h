@@ -17,7 +17,7 @@
 namespace relief::cli {
 
 struct RunRequest {
-    std::string program;            // "one", "two" or "three"
+    std::string program;            // "one", "two", "three", or "explore" (relief explore)
     std::filesystem::path relief;   // the default relief when empty
     std::string display;            // RELIEF_DISPLAY when not empty
     std::string keys;               // RELIEF_KEYS when not empty

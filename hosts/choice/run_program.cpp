@@ -30,8 +30,10 @@ int run_program(Program program, std::string_view title) {
                        [](const char* name) -> const char* { return std::getenv(name); });
 }
 
-int run_program(Program program, std::string_view title, int argc, char** argv) {
-    if (const std::optional<int> answered = answer_program_arguments(argc, argv, title, stdout))
+int run_program(Program program, std::string_view title, int argc, char** argv,
+                std::string_view keys_help) {
+    if (const std::optional<int> answered =
+            answer_program_arguments(argc, argv, title, stdout, keys_help))
         return std::fflush(stdout) == 0 ? *answered : 1;
     return run_program(program, title);
 }

@@ -17,6 +17,11 @@ std::optional<HostOptions> read_host_options(EnvironmentLookup get, std::string&
         if (!options.key_script)
             return std::nullopt;
     }
+    if (const char* pointer = get("RELIEF_POINTER"); pointer != nullptr) {
+        options.pointer_script = parse_pointer_script(pointer, error);
+        if (!options.pointer_script)
+            return std::nullopt;
+    }
     if (const char* folder = get("RELIEF_CAPTURE"); folder != nullptr) {
         if (*folder == '\0') {
             error = "RELIEF_CAPTURE: empty; give the folder the frames go to";

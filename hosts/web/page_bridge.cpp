@@ -18,6 +18,15 @@ EM_JS(int, relief_page_peek_key, (), {
 EM_JS(void, relief_page_pop_key, (), {
     Module.reliefPage.popKey();
 });
+EM_JS(void, relief_page_want_pointer, (int wanted), {
+    Module.reliefPage.wantPointer(wanted !== 0);
+});
+EM_JS(int, relief_page_pointer, (), {
+    return Module.reliefPage.pointer();
+});
+EM_JS(void, relief_page_show_status, (const char* text, int length), {
+    Module.reliefPage.showStatus(UTF8ToString(text, length));
+});
 EM_JS(void, relief_page_announce_hold, (), {
     Module.reliefPage.hold();
 });
@@ -51,6 +60,15 @@ int peek_key() {
 }
 void pop_key() {
     relief_page_pop_key();
+}
+void want_pointer(bool wanted) {
+    relief_page_want_pointer(wanted ? 1 : 0);
+}
+int pointer() {
+    return relief_page_pointer();
+}
+void show_status(const char* text, std::size_t length) {
+    relief_page_show_status(text, static_cast<int>(length));
 }
 void announce_hold() {
     relief_page_announce_hold();

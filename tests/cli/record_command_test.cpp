@@ -101,7 +101,7 @@ TEST(ReliefRecord, BadRequestsAreOneLineAndStatusTwoAndWriteNothing) {
          "--seconds: Value nan is not a number"},
         {{"record", "one", "-o", "out.gif", "--scale", "9"}, "--scale"},
         {{"record", "one"}, "--output is required"},
-        {{"record", "four", "-o", "out.gif"}, "four not in {one,two,three}"},
+        {{"record", "four", "-o", "out.gif"}, "four not in {one,two,three,explore}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
@@ -187,6 +187,8 @@ TEST(ReliefRecord, TheGifHoldsEverySecondFrameOfADirectRunAtTheDisplaysPace) {
         // Across ReliefTwo's two parts, and until the program's own end.
         {"two", RELIEF_TWO_BINARY, {"--keys", "3,4"}, "3,4", 9, 2},
         {"three", RELIEF_THREE_BINARY, {"--frames", "8"}, "7", 8, 1},
+        // Split after frame 2, a palette of its own from frame 3 on; Enter after frame 6.
+        {"explore", RELIEF_EXPLORE_BINARY, {"--keys", "2:c,3"}, "2:c,3", 7, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);

@@ -111,6 +111,46 @@ TEST(ReliefRun, FramesEqualADirectRunOnTheSameBytes) {
     }
 }
 
+// relief explore runs the explorer as relief run runs the programs; the scripts set by hand
+// (keys, pointer, capture) reach it.
+TEST(ReliefExplore, FramesEqualADirectRunOfTheExplorerOnTheSameBytes) {
+    const TempFolder user;
+    std::vector<uint8_t> heights(kSurfaceBytes);
+    for (std::size_t i = 0; i < heights.size(); ++i)
+        heights[i] = static_cast<uint8_t>((i % 320) * 7 + (i / 320) * 3);
+    write_bytes(user.path() / "mine.dat", heights);
+    // A capture set by hand is taken from the program's folder: it is given whole.
+    const Settings script{{"RELIEF_KEYS", "1:2,1:c,1:d,1:v,1"},
+                          {"RELIEF_POINTER", "100,50@0;none@4;319,199@6"}};
+    for (const bool own_relief : {true, false}) {
+        SCOPED_TRACE(own_relief ? "a relief file" : "the default relief");
+        std::filesystem::remove_all(user.path() / "frames");
+        std::vector<std::string> arguments = {"explore", "--display", "none"};
+        if (own_relief)
+            arguments.insert(arguments.end(), {"--relief", "mine.dat"});
+        CommandRun run = command(arguments);
+        run.environment = script;
+        run.environment.emplace_back("RELIEF_CAPTURE", (user.path() / "frames").string());
+        const CommandResult via = run_relief(user.path(), run);
+        ASSERT_EQ(via.result.exit_status, 0) << via.result.standard_error;
+        EXPECT_EQ(via.left_in_temp, 0);
+        EXPECT_NE(via.result.standard_output.find("ReliefExplore - "), std::string::npos);
+
+        const TempFolder direct;
+        write_bytes(direct.path() / "bumpmap.dat",
+                    own_relief ? heights : read_file_bytes(RELIEF_DEFAULT_RELIEF));
+        Settings environment = script;
+        environment.emplace_back("RELIEF_DISPLAY", "none");
+        environment.emplace_back("RELIEF_CAPTURE", "frames");
+        const RunResult run_direct =
+            run_binary(program_run(RELIEF_EXPLORE_BINARY, direct.path(), {}, environment));
+        ASSERT_EQ(run_direct.exit_status, 0) << run_direct.standard_error;
+        const auto expected = frames_in(direct.path() / "frames");
+        ASSERT_EQ(expected.size(), 10u);  // a key every second frame, Enter the fifth
+        EXPECT_TRUE(frames_in(user.path() / "frames") == expected);
+    }
+}
+
 TEST(ReliefRun, TheProgramsStatusAndSignalAreReliefs) {
     const TempFolder user;
     const std::vector<std::string> long_run = {"run",  "one",    "--display",
@@ -163,6 +203,11 @@ TEST(ReliefRun, ABadReliefOrProgramIsOneLineAndStatusTwoBeforeAnythingRuns) {
         {{"run", "three", "--relief", "hostile.jpg"}, "hostile.jpg: truncated or corrupt"},
         {{"run", "four"}, "four not in {one,two,three}"},
         {{"run", "one", "--display", "paper"}, "paper not in"},
+        {{"run", "explore"}, "explore not in {one,two,three}"},
+        {{"explore", "--display", "paper"}, "paper not in"},
+        {{"explore", "--relief", "short.dat"}, "64000 bytes (63999 bytes)"},
+        {{"explore", "one"}, "one"},
+        {{"explore", "--keys", "5"}, "--keys"},
         {{"paint"}, "A subcommand is required"},
     };
     for (const Case& c : cases) {
@@ -183,6 +228,7 @@ TEST(ReliefHelp, TheCommandsDocumentShowsTheCurrentHelpOfTheCommand) {
     const TempFolder user;
     for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--help"},
                                                       {"run", "--help"},
+                                                      {"explore", "--help"},
                                                       {"record", "--help"},
                                                       {"import", "--help"}}) {
         const CommandResult help = run_relief(user.path(), command(arguments));
@@ -222,6 +268,21 @@ TEST(ProgramArguments, HelpAndVersionAnswerWithoutARunAndOtherArgumentsAreIgnore
         EXPECT_EQ(ignored.exit_status, 0) << ignored.standard_error;
         EXPECT_NE(ignored.standard_output.find("average frames per second"), std::string::npos);
     }
+}
+
+// The explorer answers --help with its keys and how relief explore runs it, and --version.
+TEST(ProgramArguments, TheExplorerListsItsKeys) {
+    const TempFolder empty;
+    const RunResult help = run_binary(program_run(RELIEF_EXPLORE_BINARY, empty.path(), {"--help"}));
+    EXPECT_EQ(help.exit_status, 0);
+    for (const char* part : {"Usage: relief-explore\n", "relief explore [--relief FILE|IMAGE]",
+                             "  1 2 3 ", "  Esc Q ", "RELIEF_POINTER"}) {
+        EXPECT_NE(help.standard_output.find(part), std::string::npos) << part << " in:\n"
+                                                                      << help.standard_output;
+    }
+    const RunResult version =
+        run_binary(program_run(RELIEF_EXPLORE_BINARY, empty.path(), {"--version"}));
+    EXPECT_EQ(version.standard_output, "relief-explore (ReliefExplore) " RELIEF_VERSION "\n");
 }
 
 }  // namespace

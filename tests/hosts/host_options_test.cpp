@@ -43,7 +43,8 @@ TEST(HostOptions, ReadsEachSetting) {
         const auto options = read({{"RELIEF_DISPLAY", display},
                                    {"RELIEF_KEYS", "5,7x"},
                                    {"RELIEF_CAPTURE", "out"},
-                                   {"RELIEF_FRAME_FD", "3"}},
+                                   {"RELIEF_FRAME_FD", "3"},
+                                   {"RELIEF_POINTER", "1,2@3"}},
                                   error);
         ASSERT_TRUE(options.has_value()) << error;
         EXPECT_EQ(options->display, display);
@@ -51,12 +52,16 @@ TEST(HostOptions, ReadsEachSetting) {
         EXPECT_EQ(options->key_script->size(), 2u);
         EXPECT_EQ(options->capture_folder, std::filesystem::path("out"));
         EXPECT_EQ(options->frame_fd, 3);
+        ASSERT_TRUE(options->pointer_script.has_value());
+        EXPECT_EQ(options->pointer_script->size(), 1u);
     }
 }
 
 TEST(HostOptions, RefusesBadValuesNamingTheSetting) {
     for (const auto& [name, value] :
          std::multimap<std::string, std::string>{{"RELIEF_KEYS", "1,,2"},
+                                                 {"RELIEF_POINTER", ""},
+                                                 {"RELIEF_POINTER", "320,0@0"},
                                                  {"RELIEF_CAPTURE", ""},
                                                  {"RELIEF_PACE", "vsync"},
                                                  {"RELIEF_FRAME_FD", ""},

@@ -42,6 +42,11 @@ int peek_key() {
     return -1;
 }
 void pop_key() {}
+void want_pointer(bool) {}
+int pointer() {
+    return -1;
+}
+void show_status(const char*, std::size_t) {}
 void announce_hold() {}
 bool released() {
     return true;

@@ -32,6 +32,7 @@ fail() {
 
 # Every regular file, relative to the prefix, and nothing more.
 expected_files="bin/relief
+bin/relief-explore
 bin/relief-one
 bin/relief-three
 bin/relief-two
@@ -48,6 +49,7 @@ share/doc/relief/docs/performance.md
 share/doc/relief/docs/programs.md
 share/doc/relief/docs/recording.md
 share/doc/relief/docs/settings.md
+share/man/man6/relief-explore.6.gz
 share/man/man6/relief-one.6.gz
 share/man/man6/relief-three.6.gz
 share/man/man6/relief-two.6.gz
@@ -56,7 +58,7 @@ share/relief/bumpmap.dat"
 
 elf_files() {
     local prefix=$1
-    echo "$prefix"/bin/relief "$prefix"/bin/relief-{one,two,three} \
+    echo "$prefix"/bin/relief "$prefix"/bin/relief-{one,two,three,explore} \
         "$prefix"/lib/relief/relief-window.so
 }
 

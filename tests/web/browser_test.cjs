@@ -1,6 +1,7 @@
 // The page in headless Chromium, against the native build: every program's frame pixel for
 // pixel with the native headless capture, the console text, real key presses, a dropped relief,
-// the pacing, and the page without WebAssembly SIMD. Prints "N passed, N failed".
+// the pacing, the explorer under the mouse and a finger (on a phone's screen too), and the page
+// without WebAssembly SIMD. Prints "N passed, N failed".
 //
 // node browser_test.cjs --page build/web --native build/release --tools build/web-test-tools
 //   [--chromium /usr/bin/chromium] [--measure | --measure-only] [--pace-seconds 10]
@@ -32,7 +33,7 @@ const { chromium } = require(path.join(tools, 'playwright-core'));
 const { PNG } = require(path.join(tools, 'pngjs'));
 
 const kBinaries = { one: 'relief_one/relief-one', two: 'relief_two/relief-two',
-                    three: 'relief_three/relief-three' };
+                    three: 'relief_three/relief-three', explore: 'relief_explore/relief-explore' };
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'relief-browser-'));
 const defaultRelief = path.join(options.native, 'relief', 'bumpmap.dat');
 
@@ -49,8 +50,8 @@ function runNative(program, env, relief) {
   return { folder, stdout: result.stdout };
 }
 
-function nativeFrame(program, keys, frame, relief, simd) {
-  const env = { RELIEF_KEYS: keys, RELIEF_CAPTURE: 'frames' };
+function nativeFrame(program, keys, frame, relief, simd, more) {
+  const env = { RELIEF_KEYS: keys, RELIEF_CAPTURE: 'frames', ...more };
   if (simd) env.RELIEF_SIMD = simd;
   const { folder } = runNative(program, env, relief);
   const file = path.join(folder, 'frames', 'frame-' + String(frame).padStart(5, '0') + '.png');
@@ -254,6 +255,9 @@ async function main() {
       expect(await page.evaluate(() => typeof window.createReliefOne) === 'undefined', 'the program was loaded');
       await page.close();
     });
+
+    await explorerChecks(check, newPage, canvasPixels, comparePixels, waitFrames, waitExit);
+    await phoneChecks(check, base, args);
     return loadMs;
   };
 
@@ -316,6 +320,106 @@ async function measurePace(newPage) {
                 ' s; renderer memory ' + before.toFixed(0) + ' -> ' + after.toFixed(0) + ' MB');
     await page.close();
   }
+}
+
+// The client coordinates of the middle of screen pixel (x, y) on the page's canvas.
+async function clientPoint(page, x, y) {
+  const rect = await page.evaluate(() => {
+    const r = document.getElementById('view').getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height };
+  });
+  return { x: rect.left + (x + 0.5) * rect.width / 320, y: rect.top + (y + 0.5) * rect.height / 200 };
+}
+const waitStatus = (page, text) => page.waitForFunction(
+  (t) => window.reliefStatus.includes(t), text, { timeout: 10000 });
+
+async function explorerChecks(check, newPage, canvasPixels, comparePixels, waitFrames, waitExit) {
+  await check('Explore: the light under the mouse, held, is the native explorer\'s light there', async () => {
+    const page = await newPage('program=explore');
+    await waitFrames(page, 5);
+    expect(await page.evaluate(() => window.reliefPointerWanted) === true, 'the pointer was not asked for');
+    const at = await clientPoint(page, 100, 60);
+    await page.mouse.move(at.x, at.y);
+    await waitStatus(page, 'light 100,60 pointer');
+    await page.keyboard.press(' ');
+    await waitStatus(page, 'light 100,60 held');
+    // Off the picture the held light stays; let go, it follows its path again.
+    await page.mouse.move(2, 2);
+    const frames = await page.evaluate(() => window.reliefFrames);
+    await waitFrames(page, frames + 5);
+    comparePixels(await canvasPixels(page),
+                  nativeFrame('explore', '2', 2, null, null, { RELIEF_POINTER: '100,60@0' }));
+    await page.keyboard.press(' ');
+    await waitStatus(page, ' path |');
+    await page.keyboard.press('Escape');
+    await waitExit(page);
+    expect(await page.evaluate(() => window.reliefExit) === 0, 'exit status');
+    await page.close();
+  });
+
+  await check('Explore: the buttons are its keys, and the page lists every key', async () => {
+    const page = await newPage('program=explore');
+    await waitFrames(page, 5);
+    const help = await page.evaluate(() => document.getElementById('explore-help').innerText);
+    for (const key of ['1 2 3', 'V', 'C', 'D', 'B', 'Space', 'arrows', 'Esc Q']) {
+      expect(help.includes(key), 'the help lacks ' + key + ': ' + help);
+    }
+    await page.click('text=C compare');
+    await waitStatus(page, '1 analytic / 2 light map, split');
+    await page.click('text=D difference');
+    await waitStatus(page, 'difference');
+    await page.click('#explore-keys >> text=3');
+    await waitStatus(page, '3 normal maps / 2 light map, difference');
+    await page.click('text=Esc');
+    await waitExit(page);
+    await page.close();
+  });
+
+  await check('ReliefOne never asks for the pointer: the mouse over its picture is no key', async () => {
+    const page = await newPage('program=one');
+    await waitFrames(page, 5);
+    const at = await clientPoint(page, 160, 100);
+    await page.mouse.move(at.x, at.y);
+    await page.mouse.down();
+    await page.mouse.up();
+    const frames = await page.evaluate(() => window.reliefFrames);
+    await waitFrames(page, frames + 10);
+    expect(await page.evaluate(() => window.reliefExit) === null, 'the run ended');
+    expect(await page.evaluate(() => window.reliefPointerWanted) === false, 'the pointer was asked for');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Enter');
+    await waitExit(page);
+    await page.close();
+  });
+}
+
+// A phone's screen: a narrow viewport at three pixels a point, touch only.
+async function phoneChecks(check, base, args) {
+  const profile = fs.mkdtempSync(path.join(scratch, 'phone-'));
+  const phone = await chromium.launchPersistentContext(profile, {
+    executablePath: options.chromium, headless: true, args, deviceScaleFactor: 3,
+    viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true,
+  });
+  await check('Explore on a phone: a finger moves the light, lifting it gives it back to its path', async () => {
+    const page = await phone.newPage();
+    await page.goto(base + 'index.html?program=explore');
+    await page.waitForFunction(() => window.reliefFrames >= 5, null, { timeout: 30000 });
+    const cdp = await phone.newCDPSession(page);
+    const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+    const first = await clientPoint(page, 250, 150);
+    await touch('touchStart', [first]);
+    await waitStatus(page, 'light 250,150 pointer');
+    const scrolled = await page.evaluate(() => window.scrollY);
+    const second = await clientPoint(page, 20, 180);
+    await touch('touchMove', [{ x: (first.x + second.x) / 2, y: (first.y + second.y) / 2 }]);
+    await touch('touchMove', [second]);
+    await waitStatus(page, 'light 20,180 pointer');
+    expect(await page.evaluate(() => window.scrollY) === scrolled, 'the drag scrolled the page');
+    await touch('touchEnd', []);
+    await waitStatus(page, ' path |');
+    await page.close();
+  });
+  await phone.close();
 }
 
 // Frames per second unpaced, from each program's own rate report, page against native.
