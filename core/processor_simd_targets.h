@@ -1,6 +1,6 @@
 #pragma once
-// Which of Highway's targets this processor can run, asked of the processor (x86's CPUID and
-// XCR0, Arm's hardware capabilities) by the project itself. Highway's own answer lives in its
+// Which of Highway's targets this processor can run, from what the system already knows of it
+// (the C library's x86 features, Arm's hardware capabilities). Highway's own answer lives in its
 // shared library, whose loading costs a run more than the rest of its start-up (a static
 // initialiser that times its clock); with this check no run needs that library.
 

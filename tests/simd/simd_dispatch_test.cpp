@@ -114,7 +114,8 @@ TEST(SimdDispatch, ForcingAPathAndGoingBack) {
 
 // The project's processor check never offers a target Highway's own check refuses, and offers
 // every compiled one Highway's offers but AVX3_DL, for which it also asks for the AVX-VNNI that
-// the target's code is compiled with.
+// the target's code is compiled with. (The C library's GLIBC_TUNABLES can hide instruction sets
+// from the project's check, and not from Highway's: the test is for runs without them.)
 TEST(SimdDispatch, TheProcessorCheckAgreesWithHighways) {
     constexpr int64_t kCompiled = HWY_TARGETS;
     const int64_t ours = processor_simd_targets() & kCompiled;
