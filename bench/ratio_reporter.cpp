@@ -67,10 +67,14 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
         const std::string suffix = "/manual_time";
         if (row.name.ends_with(suffix))
             row.name.erase(row.name.size() - suffix.size());
-        row.times_ns.push_back(nanoseconds(run));
+        const auto kernel = run.counters.find(kKernelCounter);
         const auto floor = run.counters.find(kFloorCounter);
-        if (floor != run.counters.end() && floor->second.value > 0)
+        if (kernel != run.counters.end() && floor != run.counters.end()) {
+            row.times_ns.push_back(kernel->second.value);
             row.floors_ns.push_back(floor->second.value);
+        } else {
+            row.times_ns.push_back(nanoseconds(run));
+        }
     }
     ConsoleReporter::ReportRuns(aggregates.empty() ? runs : aggregates);
     if (!row.times_ns.empty())
@@ -92,9 +96,10 @@ void RatioReporter::Finalize() {
             floor_width = std::max(floor_width, floor->second.size());
     }
     std::printf(
-        "\n%s\nEach kernel and its floor run one after the other in every iteration; the times "
-        "are medians over the\nrepetitions, kernel / floor the median of each repetition's "
-        "ratio, spread its interquartile range\nover that median (* over %.0f %%).\n\n",
+        "\n%s\nEach kernel and its floor run one after the other in every iteration. A "
+        "repetition's ratio divides the median\ntimes of its iterations; kernel / floor is the "
+        "median of the repetitions' ratios, spread their\ninterquartile range over that median "
+        "(* over %.0f %%), the times medians over the repetitions.\n\n",
         machine_.c_str(), kSteadySpread * 100);
     std::printf("  %-*s %10s  %-*s %10s %13s %7s\n", static_cast<int>(name_width), "row",
                 "kernel us", static_cast<int>(floor_width), "floor", "floor us", "kernel/floor",

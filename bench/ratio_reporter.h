@@ -3,7 +3,7 @@
 // followed by the table of every row's kernel time beside its floor's (bench/paired_baseline.h):
 // per row the median over the repetitions of each one's kernel / floor ratio, and that ratio's
 // spread, the interquartile range over the median, which one spike in one repetition does not
-// move.
+// move. Rows without a floor show their time alone.
 
 #include <benchmark/benchmark.h>
 
@@ -33,7 +33,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         std::string name;
         int64_t family = 0;  // registration order: the order the table lists rows in
         int64_t instance = 0;
-        std::vector<double> times_ns;   // one per repetition
+        std::vector<double> times_ns;   // one per repetition: the median iteration where known
         std::vector<double> floors_ns;  // one per repetition, none for a row without a floor
     };
     std::map<std::string, std::string> floor_names_;

@@ -39,22 +39,35 @@ void copy_relief(ReliefKind kind, const Block& block) {
 }
 
 // The floors' own inputs and outputs, apart from the kernels': a floor never changes what its
-// kernel works on. What the floors read does not change their time.
+// kernel works on, and what the floors read does not change their time. The three surfaces sit at
+// fixed distances in one block, half a page apart modulo 4096, so that no store of a floor's can
+// seem to alias a load of the next few (4K aliasing) wherever the heap put the block: separate
+// blocks made a floor's time vary by a fifth from one run to the next.
 class Floors {
   public:
-    Floors() { copy_relief(ReliefKind::Random, source_); }
+    Floors() {
+        const std::vector<uint8_t> relief = relief_bytes(ReliefKind::Random);
+        std::copy(relief.begin(), relief.end(), source());
+    }
 
-    void stencil() const { stencil_only(source_.data(), stencilled_.data()); }
-    void copy() const { std::memcpy(copied_.data(), stencilled_.data(), kSurfaceBytes); }
+    void stencil() const { stencil_only(source(), stencilled()); }
+    void copy() const { std::memcpy(copied(), stencilled(), kSurfaceBytes); }
     void lookups(int first_row, int end_row) const {
-        lookups_only(offsets_, ConstLightQuadrant{quadrant_.bytes.data()}, stencilled_.data(),
-                     first_row, end_row);
+        lookups_only(offsets_, ConstLightQuadrant{quadrant_.bytes.data()}, stencilled(), first_row,
+                     end_row);
     }
 
   private:
-    Block source_{kSurfaceBytes};
-    Block stencilled_{kSurfaceBytes};
-    Block copied_{kSurfaceBytes};
+    // Room for a surface and the zero margin the stencil reads past it, a whole number of pages
+    // and a half.
+    static constexpr std::size_t kStride = 16 * 4096 + 2048;
+    static_assert(kStride >= kSurfaceBytes + 2 * kBlockMargin);
+
+    uint8_t* source() const { return block_.data(); }
+    uint8_t* stencilled() const { return block_.data() + kStride; }
+    uint8_t* copied() const { return block_.data() + 2 * kStride; }
+
+    Block block_{2 * kStride + kSurfaceBytes};
     LightQuadrantCells quadrant_;
     std::vector<uint16_t> offsets_ = row_of_quadrant_offsets();
 };
