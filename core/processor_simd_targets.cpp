@@ -3,7 +3,11 @@
 #include "hwy/detect_targets.h"
 
 #if HWY_ARCH_X86 && HWY_HAVE_RUNTIME_DISPATCH
+// The C library's header returns _Bool, which C++ has only as an extension: GCC gives it to C++,
+// clang not in strict standard mode.
+#define _Bool bool
 #include <sys/platform/x86.h>
+#undef _Bool
 
 #include <algorithm>
 #include <cstddef>
