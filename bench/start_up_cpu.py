@@ -8,7 +8,8 @@ folder holding bumpmap.dat, RUNS times; its 500 ms pauses are sleeps and cost no
 alone" is the same binary asked for --version, which answers before any run: what is left above
 it is the run's own. This script pins itself to the cores, so the programs it starts inherit the
 pinning: started through taskset, a run's figure would also hold taskset's own start, about a
-millisecond. Other work on the machine slows every figure alike; the load average is printed.
+millisecond. Other work on the machine slows every figure alike, so the load average is printed,
+and the cost of starting /bin/true, the least any program pays here, is measured beside them.
 
 Usage: bench/start_up_cpu.py [BUILD_DIR] [RUNS] [CORES] [PROGRAM...]
        bench/start_up_cpu.py build/release 20 4,5 relief-one relief-two relief-three
@@ -91,6 +92,8 @@ def main() -> int:
           f"{os.getloadavg()[0]:.1f}; {runs} runs each; {build}")
     with tempfile.TemporaryDirectory(prefix="relief-start-up-") as folder:
         os.symlink(relief, os.path.join(folder, "bumpmap.dat"))
+        true = [cpu_ms(["/bin/true"], folder, env) for _ in range(runs)]
+        print(f"/bin/true: CPU {spread(true)}")
         for program in programs:
             binary = os.path.join(build, program.replace("relief-", "relief_"), program)
             try:
