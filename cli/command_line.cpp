@@ -45,12 +45,45 @@ void add_program_positional(CLI::App& command, std::string& program) {
 void add_relief_option(CLI::App& command, std::filesystem::path& relief) {
     command
         .add_option("--relief", relief,
-                    "A relief file (64000 bytes) or a picture, imported on the fly; "
-                    "default: the installed relief")
+                    "A relief file (64000 bytes) or a picture, imported on the fly as relief "
+                    "import would (--fit, --invert, --levels, --blur); default: the installed "
+                    "relief")
         ->type_name("FILE");
 }
 
-CLI::App& define_run(CLI::App& app, RunRequest& run) {
+// The import's words (--fit, --levels), turned into its options once the line is parsed.
+struct ImportWords {
+    std::string fit = "cover";
+    std::string levels = "auto";
+};
+
+// How a picture becomes a relief: the same options wherever a picture is taken.
+void add_import_options(CLI::App& command, ImportOptions& options, ImportWords& words) {
+    command
+        .add_option("--fit", words.fit,
+                    "Fitting the picture to the 4:3 screen: cover (fill it, cut the overhang), "
+                    "contain (all of it, margins at height 0), stretch")
+        ->check(CLI::IsMember({"cover", "contain", "stretch"}))
+        ->capture_default_str();
+    command.add_flag("--invert", options.invert, "Dark is high, light is low");
+    command
+        .add_option("--levels", words.levels,
+                    "auto: the picture's lowest to highest luma become 0..255; none: luma as it is")
+        ->check(CLI::IsMember({"auto", "none"}))
+        ->capture_default_str();
+    command
+        .add_option("--blur", options.blur,
+                    "Soften with a Gaussian blur of R pixels (round on the screen)")
+        ->check(finite_range(0.0, kMaxBlur))
+        ->type_name("R");
+}
+
+void apply_import_words(const ImportWords& words, ImportOptions& options) {
+    options.fit = kFits.at(words.fit);
+    options.levels = words.levels == "none" ? Levels::None : Levels::Auto;
+}
+
+CLI::App& define_run(CLI::App& app, RunRequest& run, ImportWords& words) {
     CLI::App& command = *app.add_subcommand(
         "run", "Run ReliefOne, ReliefTwo or ReliefThree on a relief, in a private folder");
     command.footer(
@@ -58,6 +91,7 @@ CLI::App& define_run(CLI::App& app, RunRequest& run) {
         "signal that ended it, is relief's.");
     add_program_positional(command, run.program);
     add_relief_option(command, run.relief);
+    add_import_options(command, run.import, words);
     command.add_option("--display", run.display, "Where the picture goes (RELIEF_DISPLAY)")
         ->check(CLI::IsMember({"window", "terminal", "none"}));
     command.add_option("--keys", run.keys, "Scripted keys, e.g. 0,120x,500 (RELIEF_KEYS)")
@@ -72,7 +106,7 @@ CLI::App& define_run(CLI::App& app, RunRequest& run) {
     return command;
 }
 
-CLI::App& define_record(CLI::App& app, RecordRequest& record) {
+CLI::App& define_record(CLI::App& app, RecordRequest& record, ImportWords& words) {
     CLI::App& command = *app.add_subcommand(
         "record", "Record a run as the 70.086 Hz display showed it: a GIF, an MP4 or a WebM");
     command.footer(
@@ -88,6 +122,7 @@ CLI::App& define_record(CLI::App& app, RecordRequest& record) {
         ->type_name("FILE")
         ->required();
     add_relief_option(command, record.relief);
+    add_import_options(command, record.import, words);
     CLI::Option* frames =
         command.add_option("--frames", record.frames, "How many display refreshes to record")
             ->type_name("N")
@@ -112,12 +147,6 @@ CLI::App& define_record(CLI::App& app, RecordRequest& record) {
     return command;
 }
 
-// The import's words (--fit, --levels), turned into its options once the line is parsed.
-struct ImportWords {
-    std::string fit = "cover";
-    std::string levels = "auto";
-};
-
 CLI::App& define_import(CLI::App& app, ImportRequest& import, ImportWords& words) {
     CLI::App& command =
         *app.add_subcommand("import", "Turn a picture (PNG, JPEG, GIF) into a relief");
@@ -128,23 +157,7 @@ CLI::App& define_import(CLI::App& app, ImportRequest& import, ImportWords& words
     command.add_option("-o,--output", import.output, "The relief file to write")
         ->type_name("FILE")
         ->capture_default_str();
-    command
-        .add_option("--fit", words.fit,
-                    "Fitting the picture to the 4:3 screen: cover (fill it, cut the overhang), "
-                    "contain (all of it, margins at height 0), stretch")
-        ->check(CLI::IsMember({"cover", "contain", "stretch"}))
-        ->capture_default_str();
-    command.add_flag("--invert", import.options.invert, "Dark is high, light is low");
-    command
-        .add_option("--levels", words.levels,
-                    "auto: the picture's lowest to highest luma become 0..255; none: luma as it is")
-        ->check(CLI::IsMember({"auto", "none"}))
-        ->capture_default_str();
-    command
-        .add_option("--blur", import.options.blur,
-                    "Soften with a Gaussian blur of R pixels (round on the screen)")
-        ->check(finite_range(0.0, kMaxBlur))
-        ->type_name("R");
+    add_import_options(command, import.options, words);
     command
         .add_option("--preview", import.preview,
                     "Also write how the relief looks (grey, 4:3) as a PNG")
@@ -180,9 +193,11 @@ int relief_main(int argc, char** argv) {
     RunRequest run;
     RecordRequest record;
     ImportRequest import;
+    ImportWords run_words;
+    ImportWords record_words;
     ImportWords import_words;
-    const CLI::App& run_command = define_run(app, run);
-    const CLI::App& record_command = define_record(app, record);
+    const CLI::App& run_command = define_run(app, run, run_words);
+    const CLI::App& record_command = define_record(app, record, record_words);
     define_import(app, import, import_words);
 
     try {
@@ -192,12 +207,15 @@ int relief_main(int argc, char** argv) {
             return app.exit(e);
         return refuse(app, e);
     }
-    if (run_command)
+    if (run_command) {
+        apply_import_words(run_words, run.import);
         return relief_run(run);
-    if (record_command)
+    }
+    if (record_command) {
+        apply_import_words(record_words, record.import);
         return relief_record(record);
-    import.options.fit = kFits.at(import_words.fit);
-    import.options.levels = import_words.levels == "none" ? Levels::None : Levels::Auto;
+    }
+    apply_import_words(import_words, import.options);
     return relief_import(import);
 }
 

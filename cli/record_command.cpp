@@ -334,7 +334,8 @@ int relief_record(const RecordRequest& request) {
         find_program_binary(request.program, failure.reason);
     if (!binary)
         return fail({2, failure.reason});
-    const std::optional<std::vector<uint8_t>> relief = relief_bytes(request.relief, failure.reason);
+    const std::optional<std::vector<uint8_t>> relief =
+        relief_bytes(request.relief, request.import, "record", failure.reason);
     if (!relief)
         return fail({2, failure.reason});
 

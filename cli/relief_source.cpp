@@ -8,7 +8,8 @@
 namespace relief::cli {
 
 std::optional<std::vector<uint8_t>> relief_bytes(const std::filesystem::path& named,
-                                                 std::string& error) {
+                                                 const ImportOptions& options,
+                                                 std::string_view subcommand, std::string& error) {
     std::filesystem::path path = named;
     if (path.empty()) {
         const auto found = find_default_relief(error);
@@ -22,7 +23,7 @@ std::optional<std::vector<uint8_t>> relief_bytes(const std::filesystem::path& na
     // Only a picture's magic bytes make a picture: a relief's heights can start like a header
     // of a format that has none (TGA), and must not be imported as one.
     if (picture_format(*bytes)) {
-        const auto relief = import_picture_file_bytes(path, *bytes, ImportOptions{}, error);
+        const auto relief = import_picture_file_bytes(path, *bytes, options, subcommand, error);
         if (!relief)
             return std::nullopt;
         return std::vector<uint8_t>(relief->begin(), relief->end());

@@ -64,7 +64,8 @@ int relief_run(const RunRequest& request) {
     const std::optional<std::filesystem::path> binary = find_program_binary(request.program, error);
     if (!binary)
         fail(error);
-    const std::optional<std::vector<uint8_t>> relief = relief_bytes(request.relief, error);
+    const std::optional<std::vector<uint8_t>> relief =
+        relief_bytes(request.relief, request.import, "run", error);
     if (!relief)
         fail(error);
     std::optional<RunFolder> folder = RunFolder::make(*relief, error);

@@ -308,6 +308,76 @@ TEST(ImportFiles, BadOptionsAreOneLineAndStatusTwoAndWriteNothing) {
     }
 }
 
+// An output that is the picture (by any name) or the other output is refused before anything is
+// read or written, and an output that cannot be placed leaves the other one unwritten too.
+TEST(ImportFiles, TheUsersFilesAreNeverReplacedByMistake) {
+    const std::vector<uint8_t> photo = encode_picture(pattern_picture(64, 48, 3), Format::Png);
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* said;
+    };
+    const Case cases[] = {
+        {{"p.png", "-o", "p.png"},
+         "relief import: p.png: is the picture itself; the import would replace it\n"},
+        {{"p.png", "-o", "./sub/../p.png"},
+         "relief import: ./sub/../p.png: is the picture itself; the import would replace it\n"},
+        {{"p.png", "-o", "hard-link.dat"},
+         "relief import: hard-link.dat: is the picture itself; the import would replace it\n"},
+        {{"p.png", "-o", "out.dat", "--preview", "p.png"},
+         "relief import: p.png: is the picture itself; the import would replace it\n"},
+        {{"link.png", "--preview", "p.png"},
+         "relief import: p.png: is the picture itself; the import would replace it\n"},
+        {{"p.png", "-o", "out.dat", "--preview", "out.dat"},
+         "relief import: out.dat: named as both the relief and the preview\n"},
+        {{"p.png", "-o", "out.dat", "--preview", "sub/../out.dat"},
+         "relief import: out.dat: named as both the relief and the preview\n"},
+        {{"p.png", "-o", "old.dat", "--preview", "old-link.dat"},
+         "relief import: old.dat: named as both the relief and the preview\n"},
+        {{"p.png", "-o", "old.dat", "--preview", "no/such/folder/look.png"},
+         "relief import: no/such/folder/look.png: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        const TempFolder folder;
+        write_bytes(folder.path() / "p.png", photo);
+        write_bytes(folder.path() / "old.dat", {'o', 'l', 'd'});
+        std::filesystem::create_directory(folder.path() / "sub");
+        std::filesystem::create_hard_link(folder.path() / "p.png", folder.path() / "hard-link.dat");
+        std::filesystem::create_symlink("p.png", folder.path() / "link.png");
+        std::filesystem::create_hard_link(folder.path() / "old.dat",
+                                          folder.path() / "old-link.dat");
+        std::vector<std::string> arguments = {"import"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const RunResult run = relief_command(folder.path(), arguments);
+        EXPECT_EQ(run.exit_status, 2);
+        EXPECT_EQ(run.standard_error, c.said);
+        EXPECT_EQ(read_file_bytes(folder.path() / "p.png"), photo);
+        EXPECT_EQ(read_file_bytes(folder.path() / "old.dat"),
+                  (std::vector<uint8_t>{'o', 'l', 'd'}));
+        EXPECT_EQ(count_files(folder.path()), 6);
+    }
+}
+
+TEST(ImportFiles, APictureOfOneShadeIsImportedWithAWarning) {
+    const TempFolder folder;
+    // Black on transparent is black all over: transparent is black.
+    TestPicture logo = pattern_picture(32, 24, 4);
+    for (std::size_t i = 0; i < logo.samples8.size(); i += 4) {
+        logo.samples8[i] = logo.samples8[i + 1] = logo.samples8[i + 2] = 0;
+        logo.samples8[i + 3] = i % 12 == 0 ? 255 : 0;
+    }
+    write_bytes(folder.path() / "logo.png", encode_picture(logo, Format::Png));
+    write_bytes(folder.path() / "p.png", encode_picture(pattern_picture(64, 48, 3), Format::Png));
+    const RunResult flat = relief_command(folder.path(), {"import", "logo.png", "-o", "flat.dat"});
+    EXPECT_EQ(flat.exit_status, 0);
+    EXPECT_EQ(flat.standard_error,
+              "relief import: logo.png: the picture has one shade: the relief is flat\n");
+    EXPECT_EQ(read_file_bytes(folder.path() / "flat.dat"), std::vector<uint8_t>(kSurfaceBytes, 0));
+    const RunResult shaded = relief_command(folder.path(), {"import", "p.png"});
+    EXPECT_EQ(shaded.exit_status, 0);
+    EXPECT_EQ(shaded.standard_error, "");
+}
+
 TEST(ImportFiles, AnOutputThatCannotBeWrittenLeavesNoPartialFile) {
     const TempFolder folder;
     write_bytes(folder.path() / "p.png", encode_picture(pattern_picture(64, 48, 3), Format::Png));
