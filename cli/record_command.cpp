@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cli/command_signals.h"
+#include "cli/help_text.h"
 #include "cli/install_layout.h"
 #include "cli/program_launch.h"
 #include "cli/record_progress.h"
@@ -385,14 +386,19 @@ int relief_record(const RecordRequest& request) {
     const uintmax_t bytes = std::filesystem::file_size(request.output, ec);
     const unsigned width = 320 * scale;
     const unsigned height = (*format == RecordingFormat::Gif ? 200 : 240) * scale;
-    std::printf(
-        "%s: %u refreshes (%.2f s at 70.086 Hz%s) in %u pictures, %u x %u, %s, made in "
-        "%.1f s\n",
-        request.output.string().c_str(), recorded->refreshes,
-        recorded->refreshes * double(kRefreshTicks) / kRefreshRate,
-        recorded->program_ended ? ", until the program ended" : "", pictures, width, height,
-        ec ? "?" : size_text(bytes).c_str(), made_s);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "%s: %s (%.2f s at 70.086 Hz%s) in %s, %u x %u, %s, made in %.1f s\n",
+                  request.output.string().c_str(),
+                  counted(recorded->refreshes, "refresh", "refreshes").c_str(),
+                  recorded->refreshes * double(kRefreshTicks) / kRefreshRate,
+                  recorded->program_ended ? ", until the program ended" : "",
+                  counted(pictures, "picture", "pictures").c_str(), width, height,
+                  ec ? "?" : size_text(bytes).c_str(), made_s);
+    std::string why;
+    if (!write_standard_output(line, why))
+        return fail({1, why});
+    return 0;
 }
 
 }  // namespace relief::cli

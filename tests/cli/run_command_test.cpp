@@ -175,7 +175,7 @@ TEST(ReliefRun, ABadReliefOrProgramIsOneLineAndStatusTwoBeforeAnythingRuns) {
         {{"run", "three", "--relief", "hostile.jpg"}, "hostile.jpg: truncated or corrupt"},
         {{"run", "four"}, "four not in {one,two,three}"},
         {{"run", "one", "--display", "paper"}, "paper not in"},
-        {{"paint"}, "A subcommand is required"},
+        {{"paint"}, "unknown command 'paint'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.back());

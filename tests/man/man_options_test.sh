@@ -20,7 +20,7 @@ text=$(groff -man -Tascii -P-cbou -rLL=30000n "$page" 2>/dev/null)
 # The options a --help text prints: the first word of each line of its Options section, split at
 # the comma between a short and a long name (-o,--output).
 options_of() {
-    awk '/^Options:/ { on = 1; next } /^[^ ]/ { on = 0 } on && /^  +-/ { print $1 }' |
+    awk '/^Options:/ { on = 1; next } /^[^ ]/ { on = 0 } on && /^  -/ { print $1 }' |
         tr ',' '\n' | grep -E '^--?[[:alnum:]]'
 }
 
@@ -30,7 +30,7 @@ in_page() {
 }
 
 help=$("$relief" --help) || { echo "FAIL: relief --help failed" >&2; exit 1; }
-subcommands=$(awk '/^Subcommands:/ { on = 1; next } /^[^ ]/ { on = 0 } on && /^  +[a-z]/ { print $1 }' \
+subcommands=$(awk '/^Subcommands:/ { on = 1; next } /^[^ ]/ { on = 0 } on && /^  [a-z]/ { print $1 }' \
     <<<"$help")
 if [ "$(wc -w <<<"$subcommands")" -lt 2 ]; then
     echo "FAIL: relief --help lists fewer than two subcommands: $subcommands" >&2
