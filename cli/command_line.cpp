@@ -132,8 +132,8 @@ CLI::App& define_record(CLI::App& app, RecordRequest& record, ImportWords& words
         ->check(key_list());
     command
         .add_option("--scale", record.scale,
-                    "Whole-number enlargement, nearest neighbour; default 1 for GIF "
-                    "(320 x 200), 4 for video (1280 x 960, the 4:3 picture)")
+                    "Enlargement of the 4:3 picture, 320K x 240K, nearest neighbour; default 1 "
+                    "for GIF (320 x 240), 4 for video (1280 x 960)")
         ->type_name("K")
         ->check(whole_in(CLI::Range(1u, kMaxRecordingScale)));
     return command;

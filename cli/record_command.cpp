@@ -385,7 +385,7 @@ int relief_record(const RecordRequest& request) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const uintmax_t bytes = std::filesystem::file_size(request.output, ec);
     const unsigned width = 320 * scale;
-    const unsigned height = (*format == RecordingFormat::Gif ? 200 : 240) * scale;
+    const unsigned height = 240 * scale;
     char line[512];
     std::snprintf(line, sizeof line,
                   "%s: %s (%.2f s at 70.086 Hz%s) in %s, %u x %u, %s, made in %.1f s\n",

@@ -235,7 +235,7 @@ TEST(ReliefRecord, TheGifHoldsEverySecondFrameOfADirectRunAtTheDisplaysPace) {
         const std::optional<GifFrames> gif = read_gif_frames(user.path() / "run.gif", error);
         ASSERT_TRUE(gif.has_value()) << error;
         EXPECT_EQ(gif->width, 320 * int(c.scale));
-        EXPECT_EQ(gif->height, 200 * int(c.scale));
+        EXPECT_EQ(gif->height, 240 * int(c.scale));
         // Every second refresh, each shown from its refresh's time to the next one's.
         ASSERT_EQ(gif->pictures.size(), (c.refreshes + 1) / 2);
         for (std::size_t i = 0; i < gif->pictures.size(); ++i) {
