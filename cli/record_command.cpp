@@ -24,6 +24,7 @@
 #include "cli/record_progress.h"
 #include "cli/relief_source.h"
 #include "cli/run_folder.h"
+#include "core/printable_text.h"
 #include "support/exit_signal_set.h"
 #include "support/frame_stream.h"
 #include "support/replace_file.h"
@@ -31,6 +32,9 @@
 namespace relief::cli {
 
 namespace {
+
+// Two paths and a reason fit.
+constexpr std::size_t kMaxReasonChars = 8192;
 
 // The descriptor the program writes its frames to.
 constexpr int kFrameFd = 3;
@@ -285,7 +289,11 @@ std::optional<Recorded> record_frames(const RecordRequest& request,
 }
 
 int fail(const Failure& failure) {
-    std::fprintf(stderr, "relief record: %s\n", failure.reason.c_str());
+    // Before anything runs the reason holds the user's words (paths, which can hold any byte),
+    // shown escaped; a failed recording's reason may quote the program's own lines.
+    const std::string reason =
+        failure.status == 2 ? printable_text(failure.reason, kMaxReasonChars) : failure.reason;
+    std::fprintf(stderr, "relief record: %s\n", reason.c_str());
     return failure.status;
 }
 

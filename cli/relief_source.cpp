@@ -1,5 +1,6 @@
 #include "cli/relief_source.h"
 
+#include "cli/import/file_kind.h"
 #include "cli/import/input_file.h"
 #include "cli/import/picture_header.h"
 #include "cli/import_command.h"
@@ -29,8 +30,12 @@ std::optional<std::vector<uint8_t>> relief_bytes(const std::filesystem::path& na
         return std::vector<uint8_t>(relief->begin(), relief->end());
     }
     if (bytes->size() != kSurfaceBytes) {
-        error = path.string() + ": neither a picture relief reads nor a relief of 64000 bytes (" +
-                std::to_string(bytes->size()) + " bytes)";
+        // A file of a known kind is said as relief import says it.
+        if (known_file_kind(*bytes))
+            error = path.string() + ": " + unread_file_reason(*bytes);
+        else
+            error = path.string() + ": neither a picture relief reads nor a relief of 64000 " +
+                    "bytes (" + std::to_string(bytes->size()) + " bytes)";
         return std::nullopt;
     }
     return bytes;
