@@ -1,5 +1,6 @@
 #include "cli/relief_source.h"
 
+#include "cli/import/file_kind.h"
 #include "cli/import/input_file.h"
 #include "cli/import/picture_header.h"
 #include "cli/import_command.h"
@@ -8,7 +9,8 @@
 namespace relief::cli {
 
 std::optional<std::vector<uint8_t>> relief_bytes(const std::filesystem::path& named,
-                                                 std::string& error) {
+                                                 const ImportOptions& options,
+                                                 std::string_view subcommand, std::string& error) {
     std::filesystem::path path = named;
     if (path.empty()) {
         const auto found = find_default_relief(error);
@@ -22,14 +24,18 @@ std::optional<std::vector<uint8_t>> relief_bytes(const std::filesystem::path& na
     // Only a picture's magic bytes make a picture: a relief's heights can start like a header
     // of a format that has none (TGA), and must not be imported as one.
     if (picture_format(*bytes)) {
-        const auto relief = import_picture_file_bytes(path, *bytes, ImportOptions{}, error);
+        const auto relief = import_picture_file_bytes(path, *bytes, options, subcommand, error);
         if (!relief)
             return std::nullopt;
         return std::vector<uint8_t>(relief->begin(), relief->end());
     }
     if (bytes->size() != kSurfaceBytes) {
-        error = path.string() + ": neither a picture relief reads nor a relief of 64000 bytes (" +
-                std::to_string(bytes->size()) + " bytes)";
+        // A file of a known kind is said as relief import says it.
+        if (known_file_kind(*bytes))
+            error = path.string() + ": " + unread_file_reason(*bytes);
+        else
+            error = path.string() + ": neither a picture relief reads nor a relief of 64000 " +
+                    "bytes (" + std::to_string(bytes->size()) + " bytes)";
         return std::nullopt;
     }
     return bytes;

@@ -51,9 +51,8 @@ bool place_temporary(const std::filesystem::path& temporary, const std::filesyst
     return true;
 }
 
-bool replace_file(const std::filesystem::path& path, std::span<const uint8_t> bytes,
-                  std::string& error, Placing placing) {
-    std::filesystem::path temporary;
+bool write_temporary_beside(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                            std::filesystem::path& temporary, std::string& error) {
     const int fd = create_temporary_beside(path, temporary);
     if (fd < 0) {
         error = path.string() + ": " + std::strerror(errno);
@@ -77,7 +76,14 @@ bool replace_file(const std::filesystem::path& path, std::span<const uint8_t> by
         ::unlink(temporary.c_str());
         return false;
     }
-    return place_temporary(temporary, path, placing, error);
+    return true;
+}
+
+bool replace_file(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                  std::string& error, Placing placing) {
+    std::filesystem::path temporary;
+    return write_temporary_beside(path, bytes, temporary, error) &&
+           place_temporary(temporary, path, placing, error);
 }
 
 }  // namespace relief

@@ -34,6 +34,12 @@ bool regular_file_or_none(const std::filesystem::path& path, std::string& error)
 bool place_temporary(const std::filesystem::path& temporary, const std::filesystem::path& path,
                      Placing placing, std::string& error);
 
+// Writes bytes to a new temporary file beside path (create_temporary_beside), for
+// place_temporary to move into place; false with a one-line reason naming path in error, and
+// nothing left behind.
+bool write_temporary_beside(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                            std::filesystem::path& temporary, std::string& error);
+
 // Writes bytes to path whole or not at all; false with a one-line reason in error.
 bool replace_file(const std::filesystem::path& path, std::span<const uint8_t> bytes,
                   std::string& error, Placing placing = Placing::Replace);

@@ -9,33 +9,41 @@ namespace relief::cli {
 
 namespace {
 
-// The child's reply: a relief, or a reason.
+// The child's reply: a relief, the relief of a picture of one shade, or a reason.
 constexpr uint8_t kReliefReply = 'R';
+constexpr uint8_t kOneShadeReply = 'F';
 constexpr uint8_t kReasonReply = 'E';
 
 }  // namespace
 
-std::optional<Relief> import_picture_bytes(std::span<const uint8_t> bytes,
-                                           const ImportOptions& options, std::string& error) {
+std::optional<PictureRelief> import_picture_bytes(std::span<const uint8_t> bytes,
+                                                  const ImportOptions& options,
+                                                  std::string& error) {
     std::optional<LumaPicture> luma = decode_luma(bytes, options.fit, error);
     if (!luma)
         return std::nullopt;
-    return import_picture(std::move(*luma), options);
+    // Under half a level apart the levels are not stretched either (stretch_levels).
+    const bool one_shade = luma->high - luma->low < 0.5f;
+    return PictureRelief{import_picture(std::move(*luma), options), one_shade};
 }
 
-std::optional<Relief> import_picture_contained(std::span<const uint8_t> bytes,
-                                               const ImportOptions& options, std::string& error) {
+std::optional<PictureRelief> import_picture_contained(std::span<const uint8_t> bytes,
+                                                      const ImportOptions& options,
+                                                      std::string& error) {
     const ContainedReply answer = call_contained(
         [&] {
             std::string reason;
-            const std::optional<Relief> relief = import_picture_bytes(bytes, options, reason);
+            const std::optional<PictureRelief> relief =
+                import_picture_bytes(bytes, options, reason);
             std::vector<uint8_t> reply;
             reply.reserve(1 + (relief ? kSurfaceBytes : reason.size()));
-            reply.push_back(relief ? kReliefReply : kReasonReply);
-            if (relief)
-                reply.insert(reply.end(), relief->begin(), relief->end());
-            else
+            if (relief) {
+                reply.push_back(relief->one_shade ? kOneShadeReply : kReliefReply);
+                reply.insert(reply.end(), relief->heights.begin(), relief->heights.end());
+            } else {
+                reply.push_back(kReasonReply);
                 reply.insert(reply.end(), reason.begin(), reason.end());
+            }
             return reply;
         },
         {kImportDataBytes, kImportCpuSeconds});
@@ -44,9 +52,11 @@ std::optional<Relief> import_picture_contained(std::span<const uint8_t> bytes,
         return std::nullopt;
     }
     const std::vector<uint8_t>& reply = answer.reply;
-    if (reply.size() == 1 + kSurfaceBytes && reply[0] == kReliefReply) {
-        Relief relief;
-        std::copy(reply.begin() + 1, reply.end(), relief.begin());
+    if (reply.size() == 1 + kSurfaceBytes &&
+        (reply[0] == kReliefReply || reply[0] == kOneShadeReply)) {
+        PictureRelief relief;
+        std::copy(reply.begin() + 1, reply.end(), relief.heights.begin());
+        relief.one_shade = reply[0] == kOneShadeReply;
         return relief;
     }
     if (!reply.empty() && reply[0] == kReasonReply) {

@@ -17,12 +17,20 @@ namespace relief::cli {
 inline constexpr uint64_t kImportDataBytes = uint64_t{256} << 20;
 inline constexpr int kImportCpuSeconds = 9;
 
+// A picture's relief, and whether the part of the picture used had one shade only (its relief
+// is then flat, whatever the options say).
+struct PictureRelief {
+    Relief heights{};
+    bool one_shade = false;
+};
+
 // In this process.
-std::optional<Relief> import_picture_bytes(std::span<const uint8_t> bytes,
-                                           const ImportOptions& options, std::string& error);
+std::optional<PictureRelief> import_picture_bytes(std::span<const uint8_t> bytes,
+                                                  const ImportOptions& options, std::string& error);
 
 // In a child process held to kImportDataBytes and kImportCpuSeconds.
-std::optional<Relief> import_picture_contained(std::span<const uint8_t> bytes,
-                                               const ImportOptions& options, std::string& error);
+std::optional<PictureRelief> import_picture_contained(std::span<const uint8_t> bytes,
+                                                      const ImportOptions& options,
+                                                      std::string& error);
 
 }  // namespace relief::cli

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "cli/import/file_kind.h"
+
 namespace relief::cli {
 
 namespace {
@@ -281,7 +283,7 @@ std::optional<PictureHeader> read_picture_header(std::span<const uint8_t> bytes,
     }
     const std::optional<PictureFormat> format = picture_format(bytes);
     if (!format) {
-        error = "not a picture in a format relief reads (PNG, JPEG, GIF)";
+        error = unread_file_reason(bytes);
         return std::nullopt;
     }
     switch (*format) {

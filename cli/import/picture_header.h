@@ -35,8 +35,8 @@ struct PictureHeader {
 std::optional<PictureFormat> picture_format(std::span<const uint8_t> bytes);
 
 // The header, when the picture is one the command reads and is within the limits; nothing
-// otherwise, with a one-line reason in error ("not a picture in a format relief reads (PNG,
-// JPEG, GIF)", "too large: 100000 x 100000 pixels (...)", "corrupt (...)").
+// otherwise, with a one-line reason in error (unread_file_reason's, "too large: 100000 x 100000
+// pixels (...)", "corrupt (...)").
 std::optional<PictureHeader> read_picture_header(std::span<const uint8_t> bytes,
                                                  std::string& error);
 

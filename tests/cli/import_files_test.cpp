@@ -175,14 +175,17 @@ TEST(ImportFiles, BadAndHostilePicturesAreOneLineAndStatusTwoAndTouchNoFile) {
         {"empty", {}, "empty"},
         {"not a picture", text_bytes("hello\n"), "not a picture in a format relief reads"},
         // Formats relief no longer reads (their decoders are not ones kept for hostile files).
-        {"BMP", encode_picture(pattern_picture(8, 6, 3), Format::Bmp), "not a picture"},
+        {"BMP", encode_picture(pattern_picture(8, 6, 3), Format::Bmp),
+         "a BMP picture, which relief does not read"},
         {"TGA", encode_picture(pattern_picture(8, 6, 3), Format::Tga), "not a picture"},
-        {"PSD", encode_picture(pattern_picture(8, 6, 3), Format::Psd), "not a picture"},
-        {"PPM", encode_picture(pattern_picture(8, 6, 3), Format::Pnm), "not a picture"},
+        {"PSD", encode_picture(pattern_picture(8, 6, 3), Format::Psd),
+         "a Photoshop document, which relief does not read"},
+        {"PPM", encode_picture(pattern_picture(8, 6, 3), Format::Pnm),
+         "a PNM picture, which relief does not read"},
         {"PPM 5000 bytes short", text_bytes("P6\n256 256\n255\n", 256 * 256 * 3 - 5000),
-         "not a picture"},
+         "a PNM picture, which relief does not read"},
         {"PNM of a 20-digit width", text_bytes("P6\n18446744073709551617 2\n255\n", 64),
-         "not a picture"},
+         "a PNM picture, which relief does not read"},
         {"truncated PNG", first_part(whole_png, 0.5), "truncated or corrupt"},
         {"truncated JPEG", first_part(whole_jpeg, 0.6), "truncated or corrupt"},
         {"truncated GIF", first_part(whole_gif, 0.6), "truncated or corrupt"},
@@ -306,6 +309,130 @@ TEST(ImportFiles, BadOptionsAreOneLineAndStatusTwoAndWriteNothing) {
         EXPECT_NE(run.standard_error.find(c.reason), std::string::npos) << run.standard_error;
         EXPECT_EQ(count_files(folder.path()), 1);
     }
+}
+
+// An output that is the picture (by any name) or the other output is refused before anything is
+// read or written, and an output that cannot be placed leaves the other one unwritten too.
+TEST(ImportFiles, TheUsersFilesAreNeverReplacedByMistake) {
+    const std::vector<uint8_t> photo = encode_picture(pattern_picture(64, 48, 3), Format::Png);
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* said;
+    };
+    const Case cases[] = {
+        {{"p.png", "-o", "p.png"},
+         "relief import: p.png: is the picture itself; the import would replace it\n"},
+        {{"p.png", "-o", "./sub/../p.png"},
+         "relief import: ./sub/../p.png: is the picture itself; the import would replace it\n"},
+        {{"p.png", "-o", "hard-link.dat"},
+         "relief import: hard-link.dat: is the picture itself; the import would replace it\n"},
+        {{"p.png", "-o", "out.dat", "--preview", "p.png"},
+         "relief import: p.png: is the picture itself; the import would replace it\n"},
+        {{"link.png", "--preview", "p.png"},
+         "relief import: p.png: is the picture itself; the import would replace it\n"},
+        {{"p.png", "-o", "out.dat", "--preview", "out.dat"},
+         "relief import: out.dat: named as both the relief and the preview\n"},
+        {{"p.png", "-o", "out.dat", "--preview", "sub/../out.dat"},
+         "relief import: out.dat: named as both the relief and the preview\n"},
+        {{"p.png", "-o", "old.dat", "--preview", "old-link.dat"},
+         "relief import: old.dat: named as both the relief and the preview\n"},
+        {{"p.png", "-o", "old.dat", "--preview", "no/such/folder/look.png"},
+         "relief import: no/such/folder/look.png: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        const TempFolder folder;
+        write_bytes(folder.path() / "p.png", photo);
+        write_bytes(folder.path() / "old.dat", {'o', 'l', 'd'});
+        std::filesystem::create_directory(folder.path() / "sub");
+        std::filesystem::create_hard_link(folder.path() / "p.png", folder.path() / "hard-link.dat");
+        std::filesystem::create_symlink("p.png", folder.path() / "link.png");
+        std::filesystem::create_hard_link(folder.path() / "old.dat",
+                                          folder.path() / "old-link.dat");
+        std::vector<std::string> arguments = {"import"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const RunResult run = relief_command(folder.path(), arguments);
+        EXPECT_EQ(run.exit_status, 2);
+        EXPECT_EQ(run.standard_error, c.said);
+        EXPECT_EQ(read_file_bytes(folder.path() / "p.png"), photo);
+        EXPECT_EQ(read_file_bytes(folder.path() / "old.dat"),
+                  (std::vector<uint8_t>{'o', 'l', 'd'}));
+        EXPECT_EQ(count_files(folder.path()), 6);
+    }
+}
+
+TEST(ImportFiles, APictureOfOneShadeIsImportedWithAWarning) {
+    const TempFolder folder;
+    // Black on transparent is black all over: transparent is black.
+    TestPicture logo = pattern_picture(32, 24, 4);
+    for (std::size_t i = 0; i < logo.samples8.size(); i += 4) {
+        logo.samples8[i] = logo.samples8[i + 1] = logo.samples8[i + 2] = 0;
+        logo.samples8[i + 3] = i % 12 == 0 ? 255 : 0;
+    }
+    write_bytes(folder.path() / "logo.png", encode_picture(logo, Format::Png));
+    write_bytes(folder.path() / "p.png", encode_picture(pattern_picture(64, 48, 3), Format::Png));
+    const RunResult flat = relief_command(folder.path(), {"import", "logo.png", "-o", "flat.dat"});
+    EXPECT_EQ(flat.exit_status, 0);
+    EXPECT_EQ(flat.standard_error,
+              "relief import: logo.png: the picture has one shade: the relief is flat\n");
+    EXPECT_EQ(read_file_bytes(folder.path() / "flat.dat"), std::vector<uint8_t>(kSurfaceBytes, 0));
+    const RunResult shaded = relief_command(folder.path(), {"import", "p.png"});
+    EXPECT_EQ(shaded.exit_status, 0);
+    EXPECT_EQ(shaded.standard_error, "");
+}
+
+// A file of a kind relief knows but does not read is named by its kind, and every command that
+// takes a picture says the same of it; a file name's control characters reach no terminal.
+TEST(ImportFiles, AKnownKindIsNamedAndSaidAlikeByEveryCommand) {
+    struct Case {
+        const char* file;
+        std::string bytes;
+        const char* reason;
+        bool said_alike = true;
+    };
+    const std::string riff_size("\x10\x00\x00\x00", 4);
+    const Case cases[] = {
+        {"doc.pdf", "%PDF-1.7\n", "a PDF document, which relief does not read"},
+        {"wall.webp", "RIFF" + riff_size + "WEBPVP8L",
+         "a WebP picture, which relief does not read"},
+        {"photo.heic", std::string("\x00\x00\x00\x18", 4) + "ftypheic",
+         "a HEIC picture, which relief does not read"},
+        {"clip.mp4", std::string("\x00\x00\x00\x18", 4) + "ftypisom",
+         "an MP4 video, which relief does not read"},
+        {"scan.tif", std::string("II*\x00", 4), "a TIFF picture, which relief does not read"},
+        {"logo.svg", "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"/>",
+         "an SVG drawing, which relief does not read"},
+        // Of no known kind: run and record take reliefs too, and say so.
+        {"notes.txt", "just words", "relief reads", false},
+        {"bad\nname.png", "just words", "bad\\x0aname.png: ", false},
+    };
+    const TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::ofstream(folder.path() / c.file, std::ios::binary) << c.bytes;
+        std::string said_by_import;
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{"import", c.file},
+              {"run", "one", "--relief", c.file},
+              {"record", "one", "-o", "x.gif", "--relief", c.file}}) {
+            SCOPED_TRACE(arguments.front());
+            const RunResult run = relief_command(folder.path(), arguments);
+            EXPECT_EQ(run.exit_status, 2);
+            const std::string prefix = "relief " + arguments.front() + ": ";
+            ASSERT_EQ(run.standard_error.rfind(prefix, 0), 0u) << run.standard_error;
+            const std::string said = run.standard_error.substr(prefix.size());
+            EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+            // What the commands take as a picture, they refuse alike.
+            if (said_by_import.empty()) {
+                said_by_import = said;
+            } else if (c.said_alike) {
+                EXPECT_EQ(said, said_by_import);
+            }
+        }
+        std::filesystem::remove(folder.path() / c.file);
+    }
+    EXPECT_EQ(count_files(folder.path()), 0);
 }
 
 TEST(ImportFiles, AnOutputThatCannotBeWrittenLeavesNoPartialFile) {

@@ -67,6 +67,9 @@ TEST(RecordProgress, TheBarTheCountAndTheTimeLeft) {
     EXPECT_EQ(cli::progress_line(280, 280, 3.0),
               "recording [########################] 280/280 frames");
     EXPECT_EQ(cli::progress_line(75, std::nullopt, 1.0), "recording: 75 frames");
+    EXPECT_EQ(cli::progress_line(1, std::nullopt, 0.0), "recording: 1 frame");
+    EXPECT_EQ(cli::counted(1, "refresh", "refreshes"), "1 refresh");
+    EXPECT_EQ(cli::counted(0, "picture", "pictures"), "0 pictures");
 }
 
 TEST(ReliefRecord, BadRequestsAreOneLineAndStatusTwoAndWriteNothing) {
@@ -189,6 +192,7 @@ TEST(ReliefRecord, TheGifHoldsEverySecondFrameOfADirectRunAtTheDisplaysPace) {
         {"three", RELIEF_THREE_BINARY, {"--frames", "8"}, "7", 8, 1},
         // Split after frame 2, a palette of its own from frame 3 on; Enter after frame 6.
         {"explore", RELIEF_EXPLORE_BINARY, {"--keys", "2:c,3"}, "2:c,3", 7, 1},
+        {"one", RELIEF_ONE_BINARY, {"--frames", "1"}, "0", 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
@@ -200,8 +204,13 @@ TEST(ReliefRecord, TheGifHoldsEverySecondFrameOfADirectRunAtTheDisplaysPace) {
         ASSERT_EQ(recorded.result.exit_status, 0) << recorded.result.standard_error;
         EXPECT_EQ(recorded.left_in_temp, 0);
         EXPECT_EQ(count_files(user.path()), 1);
-        EXPECT_NE(recorded.result.standard_output.find("run.gif: " + std::to_string(c.refreshes) +
-                                                       " refreshes"),
+        const uint32_t pictures = (c.refreshes + 1) / 2;
+        const std::string summary =
+            "run.gif: " + cli::counted(c.refreshes, "refresh", "refreshes") + " (";
+        EXPECT_EQ(recorded.result.standard_output.rfind(summary, 0), 0u)
+            << recorded.result.standard_output;
+        EXPECT_NE(recorded.result.standard_output.find(
+                      ") in " + cli::counted(pictures, "picture", "pictures") + ", "),
                   std::string::npos)
             << recorded.result.standard_output;
 
@@ -228,7 +237,7 @@ TEST(ReliefRecord, TheGifHoldsEverySecondFrameOfADirectRunAtTheDisplaysPace) {
         const std::optional<GifFrames> gif = read_gif_frames(user.path() / "run.gif", error);
         ASSERT_TRUE(gif.has_value()) << error;
         EXPECT_EQ(gif->width, 320 * int(c.scale));
-        EXPECT_EQ(gif->height, 200 * int(c.scale));
+        EXPECT_EQ(gif->height, 240 * int(c.scale));
         // Every second refresh, each shown from its refresh's time to the next one's.
         ASSERT_EQ(gif->pictures.size(), (c.refreshes + 1) / 2);
         for (std::size_t i = 0; i < gif->pictures.size(); ++i) {

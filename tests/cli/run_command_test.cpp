@@ -75,6 +75,14 @@ TEST(ReliefRun, FramesEqualADirectRunOnTheSameBytes) {
     write_bytes(user.path() / "photo.png", encode_picture(picture, Format::Png));
     const cli::Relief imported =
         cli::import_luma(cli::picture_luma(picture.view()), 80, 60, cli::ImportOptions{});
+    // The import's own options reach a picture given as the relief.
+    cli::ImportOptions options;
+    options.fit = cli::Fit::Contain;
+    options.invert = true;
+    options.levels = cli::Levels::None;
+    options.blur = 1.5;
+    const cli::Relief imported_with_options =
+        cli::import_luma(cli::picture_luma(picture.view()), 80, 60, options);
     struct Source {
         const char* name;
         std::vector<std::string> option;
@@ -84,6 +92,10 @@ TEST(ReliefRun, FramesEqualADirectRunOnTheSameBytes) {
         {"relief file", {"--relief", "mine.dat"}, heights},
         {"relief file that starts like a TGA", {"--relief", "tga-like.dat"}, tga_like},
         {"picture", {"--relief", "photo.png"}, {imported.begin(), imported.end()}},
+        {"picture with import options",
+         {"--relief", "photo.png", "--fit", "contain", "--invert", "--levels", "none", "--blur",
+          "1.5"},
+         {imported_with_options.begin(), imported_with_options.end()}},
         {"default relief", {}, read_file_bytes(RELIEF_DEFAULT_RELIEF)},
     };
     for (const Program& program : kPrograms) {
@@ -208,7 +220,7 @@ TEST(ReliefRun, ABadReliefOrProgramIsOneLineAndStatusTwoBeforeAnythingRuns) {
         {{"explore", "--relief", "short.dat"}, "64000 bytes (63999 bytes)"},
         {{"explore", "one"}, "one"},
         {{"explore", "--keys", "5"}, "--keys"},
-        {{"paint"}, "A subcommand is required"},
+        {{"paint"}, "unknown command 'paint'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.back());

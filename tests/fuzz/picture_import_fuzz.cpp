@@ -17,7 +17,7 @@ using namespace relief;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::span<const uint8_t> bytes(data, size);
     std::string error;
-    const std::optional<cli::Relief> relief =
+    const std::optional<cli::PictureRelief> relief =
         cli::import_picture_bytes(bytes, cli::ImportOptions{}, error);
     if (relief) {
         FUZZ_CHECK(error.empty());
