@@ -16,7 +16,7 @@ if(CMAKE_INSTALL_BINDIR MATCHES "/" OR NOT CMAKE_INSTALL_DATADIR STREQUAL "share
                         "${CMAKE_INSTALL_DATADIR})")
 endif()
 
-install(TARGETS relief relief-one relief-two relief-three
+install(TARGETS relief relief-one relief-two relief-three relief-explore
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(RELIEF_WITH_WINDOW)
     # Loaded with dlopen, never run: no execute bit.
@@ -29,6 +29,11 @@ find_program(RELIEF_GZIP gzip REQUIRED)
 add_subdirectory(docs/man)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The documents the README links to, under the same relative path, so its links hold there too.
+set(relief_documents building command glossary hosts performance programs recording settings)
+list(TRANSFORM relief_documents PREPEND ${PROJECT_SOURCE_DIR}/docs/)
+list(TRANSFORM relief_documents APPEND .md)
+install(FILES ${relief_documents} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 # Debian looks for the licence under this name, and for the changelog gzipped (-9n: no name or
 # time stamp, so the same text gives the same bytes).
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR}

@@ -14,6 +14,7 @@
 #include "hosts/process/terminal_mode.h"
 #include "hosts/terminal/frame_diff_encoder.h"
 #include "hosts/terminal/kitty_frame_encoder.h"
+#include "hosts/terminal/status_row.h"
 #include "hosts/terminal/terminal_graphics.h"
 #include "hosts/terminal/terminal_probe.h"
 #include "hosts/terminal/window_size_signal.h"
@@ -95,7 +96,7 @@ TerminalDrawing drawing_for(const EnvironmentLookup& environment, const Terminal
     return {choose_colour_depth(*parse_colour_setting(environment("RELIEF_COLOURS"), unused),
                                 environment("COLORTERM"), answers.true_colour),
             choose_terminal_graphics(graphics_setting(environment), tmux, answers.kitty_graphics),
-            tmux != nullptr && *tmux != '\0'};
+            tmux != nullptr && *tmux != '\0', answers.pixel_mouse};
 }
 
 // The query for a host that runs already: the terminal is in raw input, and stays so. The
@@ -150,6 +151,7 @@ TerminalHost::TerminalHost(const HostOptions& options, FrameCapture capture, Ask
 void TerminalHost::draw_with(const TerminalDrawing& drawing) {
     depth_ = drawing.depth;
     cell_shapes_ = CellShapeChoice(drawing.inside_tmux);
+    pixel_mouse_ = drawing.pixel_mouse;
     leave_text_ = kLeavePicture;
     if (drawing.graphics == TerminalGraphics::Kitty) {
         kitty_ = std::make_unique<KittyFrameEncoder>(kSurfaceWidth, kSurfaceHeight);
@@ -157,6 +159,12 @@ void TerminalHost::draw_with(const TerminalDrawing& drawing) {
         // shows it, and the terminal does not keep its pixels.
         leave_text_ = std::string(kKittyEndCutShortFrame) + kKittyDeletePicture + kLeavePicture;
     }
+    // Made before the picture starts: a signal handler may read them at any moment after they
+    // are handed over.
+    leave_with_pointer_ = std::string(kPointerReportsOff) + leave_text_;
+    resume_with_pointer_ = kResumePicture + std::string(pointer_reports_on(PointerUnits::Cells));
+    resume_with_pixel_pointer_ =
+        kResumePicture + std::string(pointer_reports_on(PointerUnits::Pixels));
 }
 
 TerminalHost::~TerminalHost() {
@@ -185,8 +193,11 @@ void TerminalHost::idle_until(RetraceClock::Clock::time_point deadline) {
         const auto progress = output_.flush();
         if (progress == TerminalOutput::Progress::Closed)
             terminal_closed();
-        if (progress == TerminalOutput::Progress::Done)
+        if (progress == TerminalOutput::Progress::Done) {
+            if (kitty_)
+                send_status_if_new();
             break;
+        }
         const auto room = output_.wait_for_room(clock().outside_wait(deadline));
         if (room == TerminalOutput::Room::TimeUp)
             break;
@@ -222,9 +233,9 @@ void TerminalHost::enter_picture() {
     if (unseen_)
         return;
     // The way back is known before the picture starts, so a crash at any moment leaves it.
-    set_terminal_restore_text(STDOUT_FILENO, leave_text_.c_str(), kResumePicture);
-    write_all(STDOUT_FILENO, kEnterPicture, sizeof kEnterPicture - 1);
     picture_on_ = true;
+    set_restore_text();
+    write_all(STDOUT_FILENO, kEnterPicture, sizeof kEnterPicture - 1);
     take_window_size_change();
     lay_out();
 }
@@ -232,6 +243,8 @@ void TerminalHost::enter_picture() {
 void TerminalHost::leave_picture() {
     if (unseen_)
         return;
+    if (pointer_on_)
+        pointer_reports(false);
     picture_on_ = false;
     drop_output();
     frame_cut_short_ = false;  // the leave text ends it
@@ -243,9 +256,16 @@ void TerminalHost::leave_picture() {
 
 void TerminalHost::lay_out() {
     const TerminalSize size = terminal_size(STDOUT_FILENO);
-    fit_ = fit_picture(size.columns, size.rows, cell_shapes_.choose(size));
-    border_ = {size.columns, size.rows, kNoInk};
+    // The status line, when there is one, has the terminal's last row; the border keeps off it.
+    const int status_rows = status_row_on_ && size.rows > 1 ? 1 : 0;
+    fit_ = fit_picture(size.columns, size.rows - status_rows, cell_shapes_.choose(size));
+    border_ = {size.columns, size.rows - status_rows, kNoInk};
     border_shown_ = kNoInk;
+    // Pixel mouse reports count the terminal's own pixels.
+    cell_ = {size.pixel_width / size.columns, size.pixel_height / size.rows};
+    terminal_columns_ = size.columns;
+    status_fits_ = fit_.top + fit_.rows < size.rows;
+    status_pending_ = status_row_on_;
     last_refresh_ = -1;
     if (kitty_) {
         // Every kitty frame is whole and placed anew: only the border is drawn in cells.
@@ -256,7 +276,8 @@ void TerminalHost::lay_out() {
     const auto cells = static_cast<std::size_t>(fit_.columns) * static_cast<std::size_t>(fit_.rows);
     shown_.assign(cells, Cell{});
     next_.assign(cells, Cell{});
-    update_.resize(frame_diff_capacity(fit_, border_));
+    // The status row rides on each frame's update, after its cells.
+    update_.resize(frame_diff_capacity(fit_, border_) + kStatusRowCapacity);
     redraw_whole_ = true;
     settled_redraw_refresh_ = retrace().refresh_at(clock().now()) + kSettleRefreshes;
 }
@@ -306,13 +327,20 @@ void TerminalHost::present_if_due() {
             kitty_->encode(screen_state().screen(), colours_, fit_, start);
         if (output_.send(frame.data(), frame.size()) == TerminalOutput::Progress::Closed)
             terminal_closed();
+        send_status_if_new();  // once the image is out
         return;
     }
 
     scaler_.scale(screen_state().screen().data(), colours_, depth_, next_, shown_);
     const UpdateStart start = redraw_whole_ ? UpdateStart::Whole : UpdateStart::FromPrevious;
-    const std::size_t count =
-        encode_frame_diff(shown_, next_, fit_, depth_, start, border, update_);
+    std::size_t count = encode_frame_diff(shown_, next_, fit_, depth_, start, border, update_);
+    // A whole redraw draws the status row again too.
+    if (status_row_on_ && status_fits_ && (status_pending_ || redraw_whole_)) {
+        status_pending_ = false;
+        count += encode_status_row(
+            status_line(), fit_.top + fit_.rows, terminal_columns_,
+            std::span<char, kStatusRowCapacity>(update_.data() + count, kStatusRowCapacity));
+    }
     redraw_whole_ = false;
     shown_.swap(next_);
     if (output_.send(update_.data(), count) == TerminalOutput::Progress::Closed) {
@@ -327,6 +355,71 @@ Border TerminalHost::border_due() {
     border.ink = ink == border_shown_ ? kNoInk : ink;
     border_shown_ = ink;
     return border;
+}
+
+void TerminalHost::set_restore_text() {
+    if (!picture_on_) {
+        set_terminal_restore_text(STDOUT_FILENO, "", "");
+        return;
+    }
+    if (!pointer_on_) {
+        set_terminal_restore_text(STDOUT_FILENO, leave_text_.c_str(), kResumePicture);
+        return;
+    }
+    // Back from Ctrl+Z the reports come on again with the picture.
+    const std::string& resume =
+        pointer_units_ == PointerUnits::Pixels ? resume_with_pixel_pointer_ : resume_with_pointer_;
+    set_terminal_restore_text(STDOUT_FILENO, leave_with_pointer_.c_str(), resume.c_str());
+}
+
+void TerminalHost::pointer_reports(bool on) {
+    if (on == pointer_on_ || (on && !picture_on_))
+        return;
+    // The switch goes out whole, after nothing: a frame still on its way is given up.
+    if (output_.pending()) {
+        drop_output();
+        redraw_whole_ = true;
+    }
+    pointer_on_ = on;
+    std::string_view sequence = kPointerReportsOff;
+    if (on) {
+        pointer_units_ = choose_pointer_units(pixel_mouse_, cell_);
+        sequence = pointer_reports_on(pointer_units_);
+    }
+    // Ends a synchronized update a dropped frame may have left open.
+    write_all(STDOUT_FILENO, kEndSynchronizedUpdate, sizeof kEndSynchronizedUpdate - 1);
+    write_all(STDOUT_FILENO, sequence.data(), sequence.size());
+    set_restore_text();
+}
+
+std::optional<PointerPosition> TerminalHost::host_pointer() {
+    const std::optional<MouseReport> report = keys().mouse();
+    if (!pointer_on_ || !report)
+        return std::nullopt;
+    return terminal_pointer_to_screen(*report, fit_, cell_, pointer_units_);
+}
+
+void TerminalHost::status_changed() {
+    const bool wanted = !status_line().empty();
+    status_pending_ = true;
+    if (wanted != status_row_on_) {
+        status_row_on_ = wanted;
+        if (picture_on_) {
+            drop_output();
+            lay_out();
+        }
+    }
+}
+
+void TerminalHost::send_status_if_new() {
+    // Only after everything else: a send replaces what is still to go out.
+    if (!status_pending_ || !status_row_on_ || !status_fits_ || output_.pending())
+        return;
+    status_pending_ = false;
+    const std::size_t count =
+        encode_status_row(status_line(), fit_.top + fit_.rows, terminal_columns_, status_bytes_);
+    if (output_.send(status_bytes_.data(), count) == TerminalOutput::Progress::Closed)
+        terminal_closed();
 }
 
 void TerminalHost::terminal_closed() {

@@ -2,7 +2,8 @@
 // offline. The network is asked first, so a new build is picked up whenever it can be.
 const kCache = 'relief-page';
 const kFiles = ['./', 'index.html', 'page.js', 'page.css', 'relief-one.js', 'relief-one.wasm',
-                'relief-two.js', 'relief-two.wasm', 'relief-three.js', 'relief-three.wasm'];
+                'relief-two.js', 'relief-two.wasm', 'relief-three.js', 'relief-three.wasm',
+                'relief-explore.js', 'relief-explore.wasm'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(kCache).then((cache) => cache.addAll(kFiles)));

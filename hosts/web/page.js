@@ -1,7 +1,7 @@
 // The page: picks the program from the address, runs its module with the page's settings, and
-// is the module's screen, text screen and keyboard (Module.reliefPage, called from
-// page_bridge.cpp). The address takes program=one|two|three, keys= (RELIEF_KEYS), hold=1,
-// simd=scalar and pace=max.
+// is the module's screen, text screen, keyboard and pointer (Module.reliefPage, called from
+// page_bridge.cpp). The address takes program=one|two|three|explore, keys= (RELIEF_KEYS),
+// pointer= (RELIEF_POINTER), hold=1, simd=scalar and pace=max.
 'use strict';
 
 (function () {
@@ -9,6 +9,7 @@
     one: { script: 'relief-one.js', factory: 'createReliefOne' },
     two: { script: 'relief-two.js', factory: 'createReliefTwo' },
     three: { script: 'relief-three.js', factory: 'createReliefThree' },
+    explore: { script: 'relief-explore.js', factory: 'createReliefExplore' },
   };
   // Extended keys: 0 and then the PC's scan code.
   const kScanCodes = {
@@ -29,6 +30,7 @@
   if (params.has('hold')) settings.RELIEF_HOLD = params.get('hold');
   if (params.has('simd')) settings.RELIEF_SIMD = params.get('simd');
   if (params.has('pace')) settings.RELIEF_PACE = params.get('pace');
+  if (params.has('pointer')) settings.RELIEF_POINTER = params.get('pointer');
 
   const box = document.getElementById('box');
   const view = document.getElementById('view');
@@ -61,14 +63,54 @@
   };
 
   // What tests and curious visitors can read: everything the program printed, the frames put
-  // on the canvas, when the module was ready and when the first frame came.
+  // on the canvas, the refreshes the run waited for, when the module was ready and when the
+  // first frame came.
   window.reliefConsole = '';
   window.reliefFrames = 0;
+  window.reliefRefreshes = 0;
   window.reliefHeld = false;
   window.reliefExit = null;
 
   let keys = [];
   let run = null;  // the page object of the run that is live
+
+  // The pointer over the canvas, for a program that asks for it (the explorer): the screen
+  // pixel under the mouse or a finger, or -1 off the picture. The canvas fills the 4:3 box, so
+  // a place in it is the same fraction of the 320 x 200 screen however the page is scaled.
+  window.reliefPointerWanted = false;
+  window.reliefStatus = '';
+  let pointerPlace = -1;
+  function screenPixel(event) {
+    const rect = view.getBoundingClientRect();
+    const x = Math.floor((event.clientX - rect.left) * 320 / rect.width);
+    const y = Math.floor((event.clientY - rect.top) * 200 / rect.height);
+    return x >= 0 && x < 320 && y >= 0 && y < 200 ? (x << 16) | y : -1;
+  }
+  function followPointer(event) {
+    if (!window.reliefPointerWanted) return;
+    pointerPlace = screenPixel(event);
+    if (event.pointerType === 'touch') event.preventDefault();
+  }
+  view.addEventListener('pointerdown', followPointer);
+  view.addEventListener('pointermove', followPointer);
+  // A finger lifted, or the mouse gone from the picture: the light goes back to its path.
+  for (const gone of ['pointerleave', 'pointercancel']) {
+    view.addEventListener(gone, () => { pointerPlace = -1; });
+  }
+  view.addEventListener('pointerup', (event) => {
+    if (event.pointerType !== 'mouse') pointerPlace = -1;
+  });
+  function wantPointer(wanted) {
+    window.reliefPointerWanted = wanted;
+    pointerPlace = -1;
+    // While the light follows a finger, a drag over the picture must not scroll the page.
+    view.style.touchAction = wanted ? 'none' : '';
+    view.style.cursor = wanted ? 'crosshair' : '';
+  }
+  function showStatus(line) {
+    window.reliefStatus = line;
+    document.getElementById('run-status').textContent = line;
+  }
 
   function showMode(graphics) {
     textBlock.hidden = graphics;
@@ -120,6 +162,9 @@
         if (window.reliefFrames++ === 0) window.reliefFirstFrameMs = performance.now();
         if (!viewDirty) { viewDirty = true; requestAnimationFrame(drawView); }
       },
+      wantPointer,
+      pointer() { return pointerPlace; },
+      showStatus,
       peekKey() { return keys.length ? keys[0] : -1; },
       popKey() { keys.shift(); },
       hold() {
@@ -127,6 +172,7 @@
         window.reliefHeld = true;
       },
       released() { return released; },
+      waitingForRefresh() { ++window.reliefRefreshes; },
       // A replaced run stays asleep for good, and its module is let go.
       sleep(ms) { return retired ? never : new Promise((r) => setTimeout(r, ms)); },
       yieldTurn() {
@@ -144,8 +190,11 @@
     if (run) run.retire();
     run = makeRun();
     keys = [];
+    wantPointer(false);
+    showStatus('');
     window.reliefConsole = '';
     window.reliefFrames = 0;
+    window.reliefRefreshes = 0;
     window.reliefExit = null;
     window.reliefHeld = false;
     showMode(false);
@@ -180,6 +229,13 @@
     pressKeys(codes);
   });
   document.getElementById('enter').addEventListener('click', () => pressKeys([13]));
+  // The explorer's keys as buttons, for a page without a keyboard: data-keys holds the codes.
+  for (const button of document.querySelectorAll('#explore-keys button')) {
+    button.addEventListener('click', () => pressKeys(button.dataset.keys.split(' ').map(Number)));
+  }
+  document.getElementById('explore-keys').hidden = programName !== 'explore';
+  document.getElementById('explore-help').hidden = programName !== 'explore';
+  document.getElementById('help').hidden = programName === 'explore';
 
   function useFile(file) {
     if (!file) return;

@@ -18,11 +18,23 @@ EM_JS(int, relief_page_peek_key, (), {
 EM_JS(void, relief_page_pop_key, (), {
     Module.reliefPage.popKey();
 });
+EM_JS(void, relief_page_want_pointer, (int wanted), {
+    Module.reliefPage.wantPointer(wanted !== 0);
+});
+EM_JS(int, relief_page_pointer, (), {
+    return Module.reliefPage.pointer();
+});
+EM_JS(void, relief_page_show_status, (const char* text, int length), {
+    Module.reliefPage.showStatus(UTF8ToString(text, length));
+});
 EM_JS(void, relief_page_announce_hold, (), {
     Module.reliefPage.hold();
 });
 EM_JS(int, relief_page_released, (), {
     return Module.reliefPage.released() ? 1 : 0;
+});
+EM_JS(void, relief_page_waiting_for_refresh, (), {
+    Module.reliefPage.waitingForRefresh();
 });
 EM_ASYNC_JS(void, relief_page_sleep, (double milliseconds), {
     await Module.reliefPage.sleep(milliseconds);
@@ -49,11 +61,23 @@ int peek_key() {
 void pop_key() {
     relief_page_pop_key();
 }
+void want_pointer(bool wanted) {
+    relief_page_want_pointer(wanted ? 1 : 0);
+}
+int pointer() {
+    return relief_page_pointer();
+}
+void show_status(const char* text, std::size_t length) {
+    relief_page_show_status(text, static_cast<int>(length));
+}
 void announce_hold() {
     relief_page_announce_hold();
 }
 bool released() {
     return relief_page_released() != 0;
+}
+void waiting_for_refresh() {
+    relief_page_waiting_for_refresh();
 }
 void sleep_ms(double milliseconds) {
     relief_page_sleep(milliseconds);

@@ -17,11 +17,20 @@ void present(const uint8_t* rgba);
 // The oldest key code pressed in the page, or -1 when none is waiting; pop removes it.
 int peek_key();
 void pop_key();
+// Pointer reports from the canvas (mouse and touch) on or off; the pointer's screen pixel as
+// x << 16 | y, or -1 when it is off the picture or the reports are off.
+void want_pointer(bool wanted);
+int pointer();
+// The program's status line, shown beside the canvas.
+void show_status(const char* text, std::size_t length);
 // A scripted run's hold (hold=1): the page is told, and released() turns true once the page's
 // reliefRelease() has been called.
 void announce_hold();
 bool released();
 
+// The run is about to wait for the next refresh; the page counts these waits (reliefRefreshes),
+// which tests hold the frames shown against.
+void waiting_for_refresh();
 // Gives the event loop back for at least the given time (a timer).
 void sleep_ms(double milliseconds);
 // Gives the event loop back for one turn, without a timer's minimum delay.

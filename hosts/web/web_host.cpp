@@ -113,12 +113,29 @@ uint8_t WebHost::next_key() {
 
 void WebHost::idle_until(Clock::time_point deadline) {
     present_pending();
+    page::waiting_for_refresh();
     const auto left = deadline - clock().now();
     if (left > kTimerSlack) {
         sleep_ms(std::chrono::duration<double, std::milli>(left - kTimerSlack).count());
     }
     while (clock().now() < deadline)
         yield_turn();
+}
+
+void WebHost::pointer_reports(bool on) {
+    page::want_pointer(on);
+}
+
+std::optional<PointerPosition> WebHost::host_pointer() {
+    const int place = page::pointer();
+    if (place < 0)
+        return std::nullopt;
+    return PointerPosition{static_cast<int16_t>(place >> 16), static_cast<int16_t>(place & 0xFFFF)};
+}
+
+void WebHost::status_changed() {
+    const std::string_view line = status_line();
+    page::show_status(line.data(), line.size());
 }
 
 const HostEntry kWebHostEntry{

@@ -10,6 +10,48 @@ namespace relief::testing {
 
 using namespace std::chrono_literals;
 
+namespace {
+
+// relief's only child, or -1 while it has none.
+pid_t child_of(pid_t relief) {
+    const std::string child = read_file_text("/proc/" + std::to_string(relief) + "/task/" +
+                                             std::to_string(relief) + "/children");
+    return child.empty() ? -1 : std::stoi(child);
+}
+
+// The same once there is one; -1 if none appears within 5 s.
+pid_t program_of(pid_t relief) {
+    for (int i = 0; i < 500; ++i, std::this_thread::sleep_for(10ms)) {
+        if (const pid_t child = child_of(relief); child > 0)
+            return child;
+    }
+    return -1;
+}
+
+// Waits until the program relief started (no longer a copy of relief) catches the signal, for
+// 20 s at most.
+void wait_until_program_catches(pid_t relief, int signal_number) {
+    const auto exe = [](pid_t process) {
+        std::error_code unreadable;
+        return std::filesystem::read_symlink("/proc/" + std::to_string(process) + "/exe",
+                                             unreadable);
+    };
+    for (int i = 0; i < 2000; ++i, std::this_thread::sleep_for(10ms)) {
+        const pid_t program = child_of(relief);
+        if (program < 0 || exe(program) == exe(relief))
+            continue;
+        const std::string status = read_file_text("/proc/" + std::to_string(program) + "/status");
+        const std::size_t at = status.find("SigCgt:");
+        if (at == std::string::npos)
+            continue;
+        const unsigned long long caught = std::stoull(status.substr(at + 7), nullptr, 16);
+        if ((caught >> (signal_number - 1) & 1) != 0)
+            return;
+    }
+}
+
+}  // namespace
+
 CommandRun command(std::vector<std::string> arguments) {
     CommandRun run;
     run.arguments = std::move(arguments);
@@ -34,19 +76,18 @@ CommandResult run_relief(const std::filesystem::path& folder, const CommandRun& 
     const pid_t relief = spawn(request);
     if (run.kill_the_program) {
         // The program is relief's only child.
-        const std::filesystem::path children =
-            "/proc/" + std::to_string(relief) + "/task/" + std::to_string(relief) + "/children";
-        std::string child;
-        for (int i = 0; i < 500 && child.empty(); ++i) {
-            std::this_thread::sleep_for(10ms);
-            child = read_file_text(children);
-        }
+        const pid_t program = program_of(relief);
         std::this_thread::sleep_for(200ms);
-        if (!child.empty())
-            ::kill(std::stoi(child), SIGKILL);
+        if (program > 0)
+            ::kill(program, SIGKILL);
+    }
+    if (run.signal_to_relief != 0) {
+        // Once the program catches the signal it is under way, and relief, which started it,
+        // passes the signal on: the signal is sent then, however long the start took.
+        wait_until_program_catches(relief, run.signal_to_relief);
     }
     CommandResult out;
-    out.result = wait_for_end(relief, 60s, run.signal_to_relief, 500ms);
+    out.result = wait_for_end(relief, 60s, run.signal_to_relief);
     if (run.standard_output.empty())
         out.result.standard_output = read_file_text(request.standard_output);
     out.result.standard_error = read_file_text(request.standard_error);

@@ -18,7 +18,6 @@
 namespace relief::testing {
 namespace {
 
-using std::chrono::milliseconds;
 using std::chrono::seconds;
 
 constexpr std::string_view kEnterPicture = "\x1b[?1049h";
@@ -149,11 +148,11 @@ TEST_F(ExitPaths, SignalsIgnoredAtStartStayIgnored) {
     start("none", {SIGHUP, SIGINT});
     pty.send_signal(SIGHUP);
     pty.send_signal(SIGINT);
-    std::this_thread::sleep_for(milliseconds(300));
-    ASSERT_TRUE(pty.running()) << "an ignored signal ended the run";
-    // One key ends the frames, one more the program.
+    // The signals are the program's before the keys typed next: had it not ignored them, they
+    // would have ended the run before it read a key, with 128 + the signal.
     pty.type("\r");
-    ASSERT_TRUE(pty.read_until("average frames per second", seconds(20))) << pty.output();
+    ASSERT_TRUE(pty.read_until("average frames per second", seconds(20)))
+        << "an ignored signal ended the run: " << pty.output();
     pty.type("\r");
     const RunResult result = pty.wait(seconds(20));
     EXPECT_EQ(result.exit_status, 0);

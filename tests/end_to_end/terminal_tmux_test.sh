@@ -127,6 +127,9 @@ wait_for "the picture" picture_in_colour
 wait_for "a 100 x 38 picture" picture_of 3800 0
 wait_for "the border above" border_row 0 100
 wait_for "the border below" border_row 39 100
+# The programs never ask for the mouse: the pane's mouse reports stay off.
+[[ $(tmux -S "$socket" display-message -p -t relief '#{mouse_any_flag}#{mouse_sgr_flag}') == 00 ]] ||
+    fail "mouse reports were turned on"
 
 # A smaller terminal: the picture is redrawn to fit, 64 x 24 cells centred in 80 x 24, and the
 # border is 8 cells either side.

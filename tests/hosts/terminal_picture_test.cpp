@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -368,6 +369,18 @@ TEST_F(CellScalerTest, DiffusionStaysStillWhereThePictureDoes) {
     // programs' frames: 36 % of the half cells that stay the same colour).
     EXPECT_LE(changed, elsewhere / 20);
     EXPECT_GT(changed_unsteady, 5 * changed) << "the steadiness was not what kept the cells";
+}
+
+TEST_F(CellScalerTest, TheDitherHoldsOnTheTallestTerminals) {
+    // A terminal may report rows up to the largest int: the picture sits a billion rows down,
+    // and its pixel rows are twice that (past the int range, an overflow the sanitizer stops).
+    colours[4] = {150, 60, 40};
+    std::fill(screen.begin(), screen.end(), 4);
+    const int top = std::numeric_limits<int>::max() - 25;  // even, as 0 is
+    EXPECT_EQ(scale({39, 24, 0, top}, ColourDepth::Palette256),
+              scale({39, 24, 0, 0}, ColourDepth::Palette256));
+    EXPECT_EQ(scale({39, 24, 0, top - 1}, ColourDepth::Palette256),
+              scale({39, 24, 0, 1}, ColourDepth::Palette256));
 }
 
 }  // namespace
