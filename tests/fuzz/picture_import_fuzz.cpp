@@ -27,7 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(!error.empty() && error.size() < 400);
     for (const char c : error)
         FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
+    // Bytes of no format relief reads are refused as such, named when their kind is known.
     if (!cli::picture_format(bytes))
-        FUZZ_CHECK(size == 0 || error.rfind("not a picture in a format relief reads", 0) == 0);
+        FUZZ_CHECK(size == 0 || error.rfind("not a picture in a format relief reads", 0) == 0 ||
+                   error.find(", which relief does not read (") != std::string::npos);
     return 0;
 }
