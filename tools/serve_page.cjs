@@ -7,7 +7,7 @@ const path = require('path');
 
 const kTypes = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm', '.png': 'image/png', '.dat': 'application/octet-stream',
+  '.wasm': 'application/wasm', '.png': 'image/png', '.svg': 'image/svg+xml', '.dat': 'application/octet-stream',
 };
 
 function servePage(folder, port) {

@@ -1,8 +1,9 @@
 // The page's service worker: every file of the page is kept, so that a page loaded once runs
 // offline. The network is asked first, so a new build is picked up whenever it can be.
 const kCache = 'relief-page';
-const kFiles = ['./', 'index.html', 'page.js', 'page.css', 'relief-one.js', 'relief-one.wasm',
-                'relief-two.js', 'relief-two.wasm', 'relief-three.js', 'relief-three.wasm'];
+importScripts('programs.js');
+const kFiles = ['./', 'index.html', 'programs.js', 'text_screen.js', 'page.js', 'page.css', 'favicon.svg']
+  .concat(...self.reliefPrograms.map((program) => [program.script, program.wasm]));
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(kCache).then((cache) => cache.addAll(kFiles)));

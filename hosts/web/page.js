@@ -1,64 +1,49 @@
-// The page: picks the program from the address, runs its module with the page's settings, and
-// is the module's screen, text screen and keyboard (Module.reliefPage, called from
-// page_bridge.cpp). The address takes program=one|two|three, keys= (RELIEF_KEYS), hold=1,
-// simd=scalar and pace=max.
+// The page: runs the chosen program's module with the page's settings, and is the module's
+// screen, text screen and keyboard (Module.reliefPage, called from page_bridge.cpp). The
+// address takes program= (a name from programs.js), keys= (RELIEF_KEYS), hold=1, simd=scalar
+// and pace=max; switching program keeps them, and the relief.
 'use strict';
 
 (function () {
-  const kPrograms = {
-    one: { script: 'relief-one.js', factory: 'createReliefOne' },
-    two: { script: 'relief-two.js', factory: 'createReliefTwo' },
-    three: { script: 'relief-three.js', factory: 'createReliefThree' },
-  };
+  const kPrograms = self.reliefPrograms;
+  const kSettings = { keys: 'RELIEF_KEYS', hold: 'RELIEF_HOLD', simd: 'RELIEF_SIMD', pace: 'RELIEF_PACE' };
   // Extended keys: 0 and then the PC's scan code.
   const kScanCodes = {
     ArrowUp: 0x48, ArrowDown: 0x50, ArrowLeft: 0x4b, ArrowRight: 0x4d, Home: 0x47, End: 0x4f,
     PageUp: 0x49, PageDown: 0x51, Insert: 0x52, Delete: 0x53, F11: 0x85, F12: 0x86,
   };
   for (let n = 1; n <= 10; ++n) kScanCodes['F' + n] = 0x3a + n;
-  const kPlainKeys = { Enter: 13, Escape: 27, Backspace: 8, Tab: 9 };
+  // Tab is not among them: it moves the focus on, as everywhere else on a page.
+  const kPlainKeys = { Enter: 13, Escape: 27, Backspace: 8 };
   // A module with one i8x16.splat: valid only where WebAssembly SIMD is.
   const kSimdProbe = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 0x60, 0, 1, 0x7b, 3, 2,
     1, 0, 10, 8, 1, 6, 0, 0x41, 0, 0xfd, 0x0f, 0x0b]);
+  // What the state of a run is called in the screen's label and the page's title.
+  const kStates = {
+    loading: 'loading', running: 'running', waiting: 'waiting for a key', held: 'held',
+    ended: 'ended', unable: 'cannot run in this browser',
+  };
 
   const params = new URLSearchParams(location.search);
-  const programName = kPrograms[params.get('program')] ? params.get('program') : 'one';
-  const program = kPrograms[programName];
+  const programNamed = (name) => kPrograms.find((p) => p.name === name) || kPrograms[0];
+  let program = programNamed(params.get('program'));
   const settings = {};
-  if (params.has('keys')) settings.RELIEF_KEYS = params.get('keys');
-  if (params.has('hold')) settings.RELIEF_HOLD = params.get('hold');
-  if (params.has('simd')) settings.RELIEF_SIMD = params.get('simd');
-  if (params.has('pace')) settings.RELIEF_PACE = params.get('pace');
+  for (const [name, variable] of Object.entries(kSettings)) {
+    if (params.has(name)) settings[variable] = params.get(name);
+  }
 
   const box = document.getElementById('box');
+  const picture = document.getElementById('picture');
   const view = document.getElementById('view');
   const screen = document.getElementById('screen');
   const textBlock = document.getElementById('text');
   const status = document.getElementById('status');
+  const again = document.getElementById('again');
+  const nav = document.getElementById('programs');
   const screenContext = screen.getContext('2d');
   const viewContext = view.getContext('2d');
   const image = screenContext.createImageData(320, 200);
-
-  // The PC's 80 x 25 text screen: text goes on at the cursor, a line feed starts the next row,
-  // a carriage return goes back to column 0, and the screen scrolls past row 25.
-  const text = {
-    rows: [''], column: 0,
-    clear() { this.rows = ['']; this.column = 0; this.show(); },
-    write(chars) {
-      for (const c of chars) {
-        if (c === '\n') { this.rows.push(''); this.column = 0; continue; }
-        if (c === '\r') { this.column = 0; continue; }
-        if (this.column === 80) { this.rows.push(''); this.column = 0; }
-        const row = this.rows[this.rows.length - 1].padEnd(this.column);
-        this.rows[this.rows.length - 1] =
-          row.slice(0, this.column) + c + row.slice(this.column + 1);
-        ++this.column;
-      }
-      if (this.rows.length > 25) this.rows.splice(0, this.rows.length - 25);
-      this.show();
-    },
-    show() { textBlock.textContent = this.rows.join('\n'); },
-  };
+  const text = new self.ReliefTextScreen(textBlock);
 
   // What tests and curious visitors can read: everything the program printed, the frames put
   // on the canvas, the refreshes the run waited for, when the module was ready and when the
@@ -71,6 +56,20 @@
 
   let keys = [];
   let run = null;  // the page object of the run that is live
+  let relief = null;  // the visitor's relief: { bytes, note }, or null for the default
+
+  // The run's state and the relief are said in the screen's label, the title and the status.
+  let state = 'loading';
+  let message = '';
+  function show(newState, newMessage) {
+    state = newState;
+    message = newMessage || '';
+    const said = program.title + ': ' + kStates[state];
+    box.setAttribute('aria-label', said);
+    document.title = said + ' \u2014 relief';
+    const note = relief ? relief.note : 'The default relief';
+    status.textContent = message ? note + '. ' + message : note + '.';
+  }
 
   function showMode(graphics) {
     textBlock.hidden = graphics;
@@ -84,19 +83,44 @@
   function drawView() {
     viewDirty = false;
     const ratio = window.devicePixelRatio || 1;
-    const wanted = Math.max(box.clientWidth * ratio / 320, box.clientHeight * ratio / 200);
+    const wanted = Math.max(picture.clientWidth * ratio / 320, picture.clientHeight * ratio / 200);
     const scale = Math.min(8, Math.max(1, Math.ceil(wanted)));
     if (view.width !== 320 * scale) { view.width = 320 * scale; view.height = 200 * scale; }
     viewContext.imageSmoothingEnabled = false;
     viewContext.drawImage(screen, 0, 0, view.width, view.height);
   }
 
-  function fitText() {
-    const h = box.clientHeight;
-    textBlock.style.lineHeight = (h / 25) + 'px';
-    textBlock.style.fontSize = Math.min(h / 25, box.clientWidth / 48) + 'px';
+  // The box is as wide as the page, or as the height left by everything else allows at 4:3.
+  function fitBox() {
+    const main = box.parentElement;
+    const style = getComputedStyle(main);
+    let rest = parseFloat(style.paddingTop) + parseFloat(style.paddingBottom);
+    for (const element of document.body.children) {
+      if (element !== main && element.tagName !== 'SCRIPT') rest += element.offsetHeight;
+    }
+    const gap = parseFloat(style.rowGap) || 0;
+    for (const element of main.children) {
+      if (element !== box && !element.hidden) rest += element.offsetHeight + gap;
+    }
+    const width = main.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+    const height = window.innerHeight - rest - 8;
+    const fitting = Math.floor(Math.min(width, Math.max(height, 150) * 4 / 3));
+    box.style.setProperty('--box-width', Math.max(Math.min(width, 240), fitting) + 'px');
   }
-  window.addEventListener('resize', () => { fitText(); drawView(); });
+
+  function fitText() {
+    const h = picture.clientHeight;
+    textBlock.style.lineHeight = (h / 25) + 'px';
+    textBlock.style.fontSize = Math.min(h / 25, picture.clientWidth / 48) + 'px';
+  }
+
+  function relayout() {
+    fitBox();
+    fitText();
+    drawView();
+  }
+  window.addEventListener('resize', relayout);
+  document.addEventListener('fullscreenchange', relayout);
 
   function makeRun() {
     let retired = false;
@@ -108,30 +132,39 @@
     const turns = new MessageChannel();
     let endTurn = null;
     turns.port1.onmessage = () => { const resume = endTurn; endTurn = null; resume(); };
+    // A replaced run stays asleep for good, and its module is let go: a wait under way when it
+    // was replaced never ends, and nothing it still does reaches the page.
+    const live = (body) => (...args) => (retired ? undefined : body(...args));
     const page = {
       retire() {
         retired = true;
         turns.port1.close();
         turns.port2.close();
       },
-      print(chars) { window.reliefConsole += chars; text.write(chars); },
-      showMode,
-      present(pixels) {
+      print: live((chars) => { window.reliefConsole += chars; text.write(chars); }),
+      showMode: live(showMode),
+      present: live((pixels) => {
         image.data.set(pixels);
         screenContext.putImageData(image, 0, 0);
         if (window.reliefFrames++ === 0) window.reliefFirstFrameMs = performance.now();
         if (!viewDirty) { viewDirty = true; requestAnimationFrame(drawView); }
-      },
+      }),
       peekKey() { return keys.length ? keys[0] : -1; },
       popKey() { keys.shift(); },
-      hold() {
-        window.reliefRelease = () => { released = true; window.reliefHeld = false; };
+      awaitingKey: live((waiting) => {
+        if (waiting) show('waiting', 'Press a key to go on.');
+        else if (state === 'waiting') show('running');
+      }),
+      hold: live(() => {
+        window.reliefRelease = () => { released = true; window.reliefHeld = false; show('running'); };
         window.reliefHeld = true;
-      },
+        show('held');
+      }),
       released() { return released; },
       waitingForRefresh() { ++window.reliefRefreshes; },
-      // A replaced run stays asleep for good, and its module is let go.
-      sleep(ms) { return retired ? never : new Promise((r) => setTimeout(r, ms)); },
+      sleep(ms) {
+        return retired ? never : new Promise((resume) => setTimeout(() => { if (!retired) resume(); }, ms));
+      },
       yieldTurn() {
         if (retired) return never;
         return new Promise((resume) => {
@@ -143,7 +176,7 @@
     return page;
   }
 
-  function start(relief, reliefName) {
+  function start() {
     if (run) run.retire();
     run = makeRun();
     keys = [];
@@ -152,43 +185,67 @@
     window.reliefRefreshes = 0;
     window.reliefExit = null;
     window.reliefHeld = false;
+    again.hidden = true;
     showMode(false);
-    status.textContent = reliefName ? 'relief: ' + reliefName : 'relief: the default';
+    show('loading');
+    relayout();
     const thisRun = run;
     window[program.factory]({
       reliefPage: run,
       reliefEnv: settings,
-      reliefRelief: relief,
+      reliefRelief: relief ? relief.bytes : null,
       print: (line) => console.log(line),
       printErr: (line) => { text.write(line + '\n'); console.error(line); },
       onExit: (code) => {
         if (run !== thisRun) return;
         window.reliefExit = code;
-        status.textContent += ' \u2014 the run ended (status ' + code + '); reload to run again';
+        show('ended', 'The run ended' + (code === 0 ? '.' : ' with status ' + code + '.'));
+        again.hidden = false;
+        relayout();
       },
       onAbort: (what) => { text.write('\n' + what + '\n'); },
-    }).then(() => { window.reliefReadyMs = window.reliefReadyMs || performance.now(); });
+    }).then(() => {
+      window.reliefReadyMs = window.reliefReadyMs || performance.now();
+      if (run === thisRun && state === 'loading') show('running');
+    });
   }
 
-  function pressKeys(codes) { keys.push(...codes); }
-
-  document.addEventListener('keydown', (event) => {
+  // Keys go to the program only while its screen has the focus.
+  box.addEventListener('keydown', (event) => {
     if (event.ctrlKey || event.metaKey || event.altKey) return;
-    if (event.target instanceof HTMLInputElement) return;
     let codes = null;
     if (event.key in kPlainKeys) codes = [kPlainKeys[event.key]];
     else if (event.key in kScanCodes) codes = [0, kScanCodes[event.key]];
     else if (event.key.length === 1 && event.key.charCodeAt(0) < 128) codes = [event.key.charCodeAt(0)];
     if (!codes) return;
     event.preventDefault();
-    pressKeys(codes);
+    keys.push(...codes);
   });
-  document.getElementById('enter').addEventListener('click', () => pressKeys([13]));
+  document.getElementById('enter').addEventListener('click', () => keys.push(13));
+  again.addEventListener('click', () => { start(); box.focus(); });
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (box.requestFullscreen) box.requestFullscreen().then(() => box.focus(), () => {});
+  }
+  document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
+  box.addEventListener('dblclick', (event) => {
+    if (event.pointerType !== 'touch') toggleFullscreen();
+  });
+  // Two taps close together: a phone's double-click.
+  let lastTap = 0;
+  box.addEventListener('pointerup', (event) => {
+    if (event.pointerType !== 'touch') return;
+    if (event.timeStamp - lastTap < 350) { lastTap = 0; toggleFullscreen(); } else lastTap = event.timeStamp;
+  });
 
   function useFile(file) {
     if (!file) return;
-    file.arrayBuffer().then((bytes) => start(new Uint8Array(bytes),
-      file.name + ' (' + bytes.byteLength + ' bytes)'));
+    file.arrayBuffer().then((bytes) => {
+      relief = { bytes: new Uint8Array(bytes), note: file.name + ' (' + bytes.byteLength + ' bytes)' };
+      start();
+      box.focus();
+    });
   }
   box.addEventListener('dragover', (event) => { event.preventDefault(); box.classList.add('dropping'); });
   box.addEventListener('dragleave', () => box.classList.remove('dropping'));
@@ -201,25 +258,66 @@
     useFile(event.target.files[0]);
   });
 
-  for (const link of document.querySelectorAll('#programs a')) {
-    if (link.dataset.program === programName) link.classList.add('current');
+  // The program links: each keeps the settings; followed here, they keep the relief too.
+  function addressOf(name) {
+    const query = new URLSearchParams(params);
+    query.set('program', name);
+    return '?' + query.toString();
   }
-  fitText();
+  function markCurrent() {
+    for (const link of nav.children) {
+      if (link.dataset.program === program.name) link.setAttribute('aria-current', 'page');
+      else link.removeAttribute('aria-current');
+    }
+  }
+  function loadProgram(then) {
+    if (window[program.factory]) { then(); return; }
+    const script = document.createElement('script');
+    script.src = program.script;
+    script.onload = then;
+    script.onerror = () => text.write('Cannot load ' + program.script + '.\n');
+    document.body.appendChild(script);
+  }
+  function switchTo(name) {
+    program = programNamed(name);
+    markCurrent();
+    if (run) run.retire();
+    run = null;
+    show('loading');
+    loadProgram(start);
+  }
+  for (const p of kPrograms) {
+    const link = document.createElement('a');
+    link.href = addressOf(p.name);
+    link.dataset.program = p.name;
+    link.textContent = p.title;
+    link.addEventListener('click', (event) => {
+      if (event.ctrlKey || event.metaKey || event.shiftKey || event.altKey || event.button !== 0) return;
+      event.preventDefault();
+      if (p.name === program.name) return;
+      history.pushState(null, '', link.href);
+      switchTo(p.name);
+    });
+    nav.appendChild(link);
+  }
+  window.addEventListener('popstate', () => {
+    switchTo(new URLSearchParams(location.search).get('program'));
+  });
+  markCurrent();
   showMode(false);
+  show('loading');
+  relayout();
+  box.focus();
 
   if (typeof WebAssembly !== 'object' || !WebAssembly.validate(kSimdProbe)) {
     text.write('This browser lacks WebAssembly SIMD, which the programs need.\n' +
                'A browser of 2021 or later has it (Chrome 91, Firefox 89, Safari 16.4).\n');
-    status.textContent = 'no WebAssembly SIMD';
+    show('unable', 'No WebAssembly SIMD.');
     window.reliefNoSimd = true;
     return;
   }
   if ('serviceWorker' in navigator && window.isSecureContext) {
     navigator.serviceWorker.register('offline.js').catch(() => {});
   }
-  const script = document.createElement('script');
-  script.src = program.script;
-  script.onload = () => start(null, null);
-  script.onerror = () => text.write('Cannot load ' + program.script + '.\n');
-  document.body.appendChild(script);
+  loadProgram(start);
 })();

@@ -18,6 +18,9 @@ EM_JS(int, relief_page_peek_key, (), {
 EM_JS(void, relief_page_pop_key, (), {
     Module.reliefPage.popKey();
 });
+EM_JS(void, relief_page_awaiting_key, (int waiting), {
+    Module.reliefPage.awaitingKey(waiting !== 0);
+});
 EM_JS(void, relief_page_announce_hold, (), {
     Module.reliefPage.hold();
 });
@@ -51,6 +54,9 @@ int peek_key() {
 }
 void pop_key() {
     relief_page_pop_key();
+}
+void awaiting_key(bool waiting) {
+    relief_page_awaiting_key(waiting ? 1 : 0);
 }
 void announce_hold() {
     relief_page_announce_hold();

@@ -17,6 +17,9 @@ void present(const uint8_t* rgba);
 // The oldest key code pressed in the page, or -1 when none is waiting; pop removes it.
 int peek_key();
 void pop_key();
+// The run waits for a key that has not been pressed yet (true), or has got it (false): the
+// page asks for one.
+void awaiting_key(bool waiting);
 // A scripted run's hold (hold=1): the page is told, and released() turns true once the page's
 // reliefRelease() has been called.
 void announce_hold();

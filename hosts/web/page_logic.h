@@ -9,8 +9,8 @@
 #include <string>
 
 #include "core/screen.h"
-#include "support/vga_colour.h"
 #include "hosts/contract/host_options.h"
+#include "support/vga_colour.h"
 
 namespace relief {
 

@@ -13,4 +13,15 @@ Module['preRun'].push(function () {
       FS.writeFile('bumpmap.dat', Module['reliefRelief']);
     });
   }
+  // The program's exit ends the module by throwing ExitStatus out of the wait it was resumed
+  // from, into a promise nobody awaits: every browser would report that as an uncaught error.
+  // The waits' promises take the exit as the run's end; anything else is still an error.
+  var handleSleep = Asyncify.handleSleep;
+  Asyncify.handleAsync = function (startAsync) {
+    return handleSleep(function (wakeUp) {
+      startAsync().then(wakeUp).catch(function (error) {
+        if (!(error instanceof ExitStatus)) throw error;
+      });
+    });
+  };
 });

@@ -100,13 +100,20 @@ uint8_t WebHost::next_key() {
         hold_.read(code);
         return code;
     }
+    bool awaiting = false;
     for (;;) {
         const int code = page::peek_key();
         if (code >= 0) {
             page::pop_key();
+            if (awaiting)
+                page::awaiting_key(false);
             return static_cast<uint8_t>(code);
         }
         present_pending();
+        if (!awaiting) {
+            awaiting = true;
+            page::awaiting_key(true);
+        }
         sleep_ms(kKeyWaitMs);
     }
 }

@@ -42,6 +42,7 @@ int peek_key() {
     return -1;
 }
 void pop_key() {}
+void awaiting_key(bool) {}
 void announce_hold() {}
 bool released() {
     return true;

@@ -1,8 +1,8 @@
 // The browsers the page is tested and measured in, behind one small interface so that every
 // check runs the same in each: Chromium through playwright-core, Firefox ESR over WebDriver BiDi
 // (firefox_bidi.cjs). A page offers goto, evaluate(fn, arg), waitFor(fn, arg, ms), press(key),
-// click(selector[, count]), setViewport, hasAccessible(role, name), screenshot, close, and the
-// errors its console and scripts reported.
+// click(selector[, count]), setFiles(selector, file), setViewport, hasAccessible(role, name),
+// screenshot, close, and the errors its console and scripts reported.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -25,6 +25,7 @@ class ChromiumPage {
   }
   press(key) { return this.page.keyboard.press(key); }
   click(selector, count = 1) { return this.page.click(selector, { clickCount: count }); }
+  setFiles(selector, file) { return this.page.setInputFiles(selector, file); }
   setViewport(width, height) { return this.page.setViewportSize({ width, height }); }
   emulateColourScheme(scheme) { return this.page.emulateMedia({ colorScheme: scheme }); }
   async hasAccessible(role, name) {

@@ -138,6 +138,11 @@ class FirefoxPage {
     await this.actions([{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: steps }]);
   }
 
+  async setFiles(selector, file) {
+    const element = await this.element(selector);
+    await this.bidi.send('input.setFiles', { context: this.context, element, files: [path.resolve(file)] });
+  }
+
   async setViewport(width, height) {
     await this.bidi.send('browsingContext.setViewport', { context: this.context, viewport: { width, height } });
   }

@@ -1,0 +1,7 @@
+// The programs the page offers, in the order it shows them. The page and its service worker
+// both read this list, so a program is added here and nowhere else.
+self.reliefPrograms = [
+  { name: 'one', title: 'ReliefOne', script: 'relief-one.js', wasm: 'relief-one.wasm', factory: 'createReliefOne' },
+  { name: 'two', title: 'ReliefTwo', script: 'relief-two.js', wasm: 'relief-two.wasm', factory: 'createReliefTwo' },
+  { name: 'three', title: 'ReliefThree', script: 'relief-three.js', wasm: 'relief-three.wasm', factory: 'createReliefThree' },
+];
