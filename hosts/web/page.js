@@ -90,10 +90,17 @@
     viewContext.drawImage(screen, 0, 0, view.width, view.height);
   }
 
-  // The box is as wide as the page, or as the height left by everything else allows at 4:3.
+  // The box is as wide as the page when the window stands upright (a phone: the help is a
+  // scroll away); in a wide window it is as large as the height left by everything else allows,
+  // so that the controls and the help stay in sight.
   function fitBox() {
     const main = box.parentElement;
     const style = getComputedStyle(main);
+    const width = main.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+    if (window.innerWidth <= window.innerHeight) {
+      box.style.setProperty('--box-width', width + 'px');
+      return;
+    }
     let rest = parseFloat(style.paddingTop) + parseFloat(style.paddingBottom);
     for (const element of document.body.children) {
       if (element !== main && element.tagName !== 'SCRIPT') rest += element.offsetHeight;
@@ -102,10 +109,8 @@
     for (const element of main.children) {
       if (element !== box && !element.hidden) rest += element.offsetHeight + gap;
     }
-    const width = main.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
-    const height = window.innerHeight - rest - 8;
-    const fitting = Math.floor(Math.min(width, Math.max(height, 150) * 4 / 3));
-    box.style.setProperty('--box-width', Math.max(Math.min(width, 240), fitting) + 'px');
+    const fitting = Math.floor((window.innerHeight - rest) * 4 / 3);
+    box.style.setProperty('--box-width', Math.min(width, Math.max(fitting, 240)) + 'px');
   }
 
   function fitText() {

@@ -18,7 +18,7 @@ const { launchBrowser, pageProcessMb } = require('./browsers.cjs');
 const { nativeRuns } = require('./native_runs.cjs');
 
 // Each group is a file of checks/, run in this order in every browser.
-const kCheckGroups = ['program_checks', 'run_end_checks', 'access_checks', 'pacing_checks'];
+const kCheckGroups = ['program_checks', 'run_end_checks', 'access_checks', 'layout_checks', 'pacing_checks'];
 
 const options = { browsers: 'chromium,firefox', checks: kCheckGroups.join(',') };
 for (let i = 2; i < process.argv.length; ++i) {
