@@ -127,6 +127,26 @@
   window.addEventListener('resize', relayout);
   document.addEventListener('fullscreenchange', relayout);
 
+  // A page in a background tab stops its run as a stopped process would: every wait of the run
+  // that ends while the page is hidden comes back only once it is shown, and the time hidden is
+  // left out of the program's clock (page_clock() in web_host.cpp).
+  let hiddenTotal = 0;
+  let hiddenSince = document.hidden ? performance.now() : null;
+  let whenShown = [];
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden) {
+      if (hiddenSince === null) hiddenSince = performance.now();
+      return;
+    }
+    if (hiddenSince !== null) hiddenTotal += performance.now() - hiddenSince;
+    hiddenSince = null;
+    const waiting = whenShown;
+    whenShown = [];
+    for (const resume of waiting) resume();
+  });
+  const hiddenMs = () => hiddenTotal + (hiddenSince === null ? 0 : performance.now() - hiddenSince);
+  const onceShown = (resume) => { if (hiddenSince === null) resume(); else whenShown.push(resume); };
+
   function makeRun() {
     let retired = false;
     let released = false;
@@ -136,7 +156,7 @@
     // by hundreds of megabytes a minute and its collections cost shown frames.
     const turns = new MessageChannel();
     let endTurn = null;
-    turns.port1.onmessage = () => { const resume = endTurn; endTurn = null; resume(); };
+    turns.port1.onmessage = () => { const resume = endTurn; endTurn = null; onceShown(resume); };
     // A replaced run stays asleep for good, and its module is let go: a wait under way when it
     // was replaced never ends, and nothing it still does reaches the page.
     const live = (body) => (...args) => (retired ? undefined : body(...args));
@@ -167,8 +187,10 @@
       }),
       released() { return released; },
       waitingForRefresh() { ++window.reliefRefreshes; },
+      hiddenMs,
       sleep(ms) {
-        return retired ? never : new Promise((resume) => setTimeout(() => { if (!retired) resume(); }, ms));
+        if (retired) return never;
+        return new Promise((resume) => setTimeout(() => { if (!retired) onceShown(resume); }, ms));
       },
       yieldTurn() {
         if (retired) return never;

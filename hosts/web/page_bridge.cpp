@@ -30,6 +30,9 @@ EM_JS(int, relief_page_released, (), {
 EM_JS(void, relief_page_waiting_for_refresh, (), {
     Module.reliefPage.waitingForRefresh();
 });
+EM_JS(double, relief_page_hidden_ms, (), {
+    return Module.reliefPage.hiddenMs();
+});
 EM_ASYNC_JS(void, relief_page_sleep, (double milliseconds), {
     await Module.reliefPage.sleep(milliseconds);
 });
@@ -66,6 +69,9 @@ bool released() {
 }
 void waiting_for_refresh() {
     relief_page_waiting_for_refresh();
+}
+double hidden_ms() {
+    return relief_page_hidden_ms();
 }
 void sleep_ms(double milliseconds) {
     relief_page_sleep(milliseconds);

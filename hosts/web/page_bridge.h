@@ -28,6 +28,9 @@ bool released();
 // The run is about to wait for the next refresh; the page counts these waits (reliefRefreshes),
 // which tests hold the frames shown against.
 void waiting_for_refresh();
+// How long the page has been hidden (a tab in the background) in all, in milliseconds: a wait
+// below that starts or ends while the page is hidden comes back once it is shown again.
+double hidden_ms();
 // Gives the event loop back for at least the given time (a timer).
 void sleep_ms(double milliseconds);
 // Gives the event loop back for one turn, without a timer's minimum delay.

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "hosts/clocks/shown_clock.h"
 #include "hosts/web/page_bridge.h"
 
 namespace relief {
@@ -127,6 +128,14 @@ void WebHost::idle_until(Clock::time_point deadline) {
     }
     while (clock().now() < deadline)
         yield_turn();
+}
+
+HostClock& page_clock() {
+    static ShownClock clock(steady_host_clock(), [] {
+        return std::chrono::duration_cast<HostClock::Clock::duration>(
+            std::chrono::duration<double, std::milli>(page::hidden_ms()));
+    });
+    return clock;
 }
 
 const HostEntry kWebHostEntry{

@@ -13,6 +13,16 @@ function countChannels() {
   };
 }
 
+// Lets the test hide and show the page as a tab going to the background and back.
+function controlVisibility() {
+  let hidden = false;
+  Object.defineProperty(Document.prototype, 'hidden', { configurable: true, get: () => hidden });
+  Object.defineProperty(Document.prototype, 'visibilityState', {
+    configurable: true, get: () => (hidden ? 'hidden' : 'visible'),
+  });
+  window.reliefTestHide = (hide) => { hidden = hide; document.dispatchEvent(new Event('visibilitychange')); };
+}
+
 module.exports = async function pacingChecks(t) {
   const { check, expect, open } = t;
   const framesAndRefreshes = (page) => page.evaluate(() => [window.reliefFrames, window.reliefRefreshes]);
@@ -52,6 +62,21 @@ module.exports = async function pacingChecks(t) {
     expect(channels <= 2, channels + ' message channels made');
     if (heap0 !== null) expect(heap1 - heap0 < 4, 'the script heap grew from ' + heap0.toFixed(1) + ' to ' + heap1.toFixed(1) + ' MB');
     expect(process1 - process0 < 64, 'the page process grew from ' + process0.toFixed(0) + ' to ' + process1.toFixed(0) + ' MB');
+    await page.close();
+  });
+
+  await check('ReliefOne: a hidden page stops the run, which goes on once it is shown', async () => {
+    const page = await open('program=one', { init: controlVisibility });
+    await t.waitFrames(page, 20);
+    await page.evaluate(() => window.reliefTestHide(true));
+    const [frames0, refreshes0] = await framesAndRefreshes(page);
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    const [frames1, refreshes1] = await framesAndRefreshes(page);
+    // The wait under way when the page was hidden may still end in a frame.
+    expect(frames1 - frames0 <= 1 && refreshes1 - refreshes0 <= 1,
+           (frames1 - frames0) + ' frames and ' + (refreshes1 - refreshes0) + ' refreshes while hidden');
+    await page.evaluate(() => window.reliefTestHide(false));
+    await t.waitFrames(page, frames1 + 20);
     await page.close();
   });
 };
