@@ -57,6 +57,7 @@
   let keys = [];
   let run = null;  // the page object of the run that is live
   let relief = null;  // the visitor's relief: { bytes, note }, or null for the default
+  let defaultRelief = null;  // its 64000 bytes, fetched with the first program
 
   // The run's state and the relief are said in the screen's label, the title and the status.
   let state = 'loading';
@@ -147,6 +148,18 @@
   const hiddenMs = () => hiddenTotal + (hiddenSince === null ? 0 : performance.now() - hiddenSince);
   const onceShown = (resume) => { if (hiddenSince === null) resume(); else whenShown.push(resume); };
 
+  // The first picture of the page: the service worker may now fetch the other programs.
+  let pictureShown = false;
+  function firstPicture() {
+    if (pictureShown) return;
+    pictureShown = true;
+    window.reliefFirstFrameMs = performance.now();
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    navigator.serviceWorker.ready.then((registration) => {
+      if (registration.active) registration.active.postMessage({ keep: program.name });
+    }, () => {});
+  }
+
   function makeRun() {
     let retired = false;
     let released = false;
@@ -171,7 +184,7 @@
       present: live((pixels) => {
         image.data.set(pixels);
         screenContext.putImageData(image, 0, 0);
-        if (window.reliefFrames++ === 0) window.reliefFirstFrameMs = performance.now();
+        if (window.reliefFrames++ === 0) firstPicture();
         if (!viewDirty) { viewDirty = true; requestAnimationFrame(drawView); }
       }),
       peekKey() { return keys.length ? keys[0] : -1; },
@@ -220,7 +233,7 @@
     window[program.factory]({
       reliefPage: run,
       reliefEnv: settings,
-      reliefRelief: relief ? relief.bytes : null,
+      reliefRelief: relief ? relief.bytes : defaultRelief,
       print: (line) => console.log(line),
       printErr: (line) => { text.write(line + '\n'); console.error(line); },
       onExit: (code) => {
@@ -311,7 +324,7 @@
     if (run) run.retire();
     run = null;
     show('loading');
-    loadProgram(start);
+    loadProgram(() => reliefLoaded.then(start));
   }
   for (const p of kPrograms) {
     const link = document.createElement('a');
@@ -343,8 +356,16 @@
     window.reliefNoSimd = true;
     return;
   }
+  // Registered once: the browser checks the worker for a new build on every visit by itself,
+  // and registering it again is one more request for the same file.
   if ('serviceWorker' in navigator && window.isSecureContext) {
-    navigator.serviceWorker.register('offline.js').catch(() => {});
+    navigator.serviceWorker.getRegistration()
+      .then((registration) => registration || navigator.serviceWorker.register('offline.js'))
+      .catch(() => {});
   }
-  loadProgram(start);
+  const reliefLoaded = fetch('bumpmap.dat')
+    .then((response) => (response.ok ? response.arrayBuffer() : Promise.reject(response.status)))
+    .then((bytes) => { defaultRelief = new Uint8Array(bytes); },
+          () => text.write('Cannot load the default relief, bumpmap.dat.\n'));
+  loadProgram(() => reliefLoaded.then(start));
 })();

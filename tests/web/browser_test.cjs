@@ -18,7 +18,8 @@ const { launchBrowser, pageProcessMb } = require('./browsers.cjs');
 const { nativeRuns } = require('./native_runs.cjs');
 
 // Each group is a file of checks/, run in this order in every browser.
-const kCheckGroups = ['program_checks', 'run_end_checks', 'access_checks', 'layout_checks', 'pacing_checks'];
+const kCheckGroups = ['program_checks', 'run_end_checks', 'access_checks', 'layout_checks', 'load_checks',
+                     'pacing_checks'];
 
 const options = { browsers: 'chromium,firefox', checks: kCheckGroups.join(',') };
 for (let i = 2; i < process.argv.length; ++i) {
@@ -47,8 +48,10 @@ function expect(condition, message) {
 // a page of the program at index.html?query, the native runs, and the page's common waits.
 function checkKit(browser, base) {
   const t = {
-    browserName: browser.name, base, scratch, native, expect, pageDir: path.resolve(options.page),
+    browser, browserName: browser.name, base, scratch, native, expect, pageDir: path.resolve(options.page),
     loadMs: null,
+    // A figure the check measured, printed with its result.
+    note: (text) => console.log('      ' + browser.name + ': ' + text),
     async check(name, body) {
       const label = browser.name + ': ' + name;
       try {

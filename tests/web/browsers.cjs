@@ -7,6 +7,7 @@
 const fs = require('fs');
 const path = require('path');
 const { launchFirefox } = require('./firefox_bidi.cjs');
+const { pollUntil } = require('./poll_until.cjs');
 
 const kExecutables = { chromium: '/usr/bin/chromium', firefox: '/usr/bin/firefox-esr' };
 
@@ -20,9 +21,8 @@ class ChromiumPage {
 
   goto(url) { return this.page.goto(url); }
   evaluate(fn, arg) { return this.page.evaluate(fn, arg); }
-  async waitFor(fn, arg, timeoutMs) {
-    return (await this.page.waitForFunction(fn, arg, { timeout: timeoutMs, polling: 20 })).jsonValue();
-  }
+  // A predicate that gives a promise is waited for, as in Firefox.
+  waitFor(fn, arg, timeoutMs) { return pollUntil(this, fn, arg, timeoutMs); }
   press(key) { return this.page.keyboard.press(key); }
   click(selector, count = 1) { return this.page.click(selector, { clickCount: count }); }
   setFiles(selector, file) { return this.page.setInputFiles(selector, file); }

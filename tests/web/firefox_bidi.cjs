@@ -5,6 +5,7 @@
 const { spawn } = require('child_process');
 const fs = require('fs');
 const path = require('path');
+const { pollUntil } = require('./poll_until.cjs');
 
 // Quiet, offline start-up: no first-run pages, updates, telemetry or connectivity checks.
 const kPreferences = {
@@ -98,15 +99,7 @@ class FirefoxPage {
     return JSON.parse(reply.result.value);
   }
 
-  async waitFor(fn, arg, timeoutMs) {
-    const until = Date.now() + timeoutMs;
-    for (;;) {
-      const value = await this.evaluate(fn, arg);
-      if (value) return value;
-      if (Date.now() > until) throw new Error('waited ' + timeoutMs + ' ms for ' + fn.toString());
-      await new Promise((resolve) => setTimeout(resolve, 20));
-    }
-  }
+  waitFor(fn, arg, timeoutMs) { return pollUntil(this, fn, arg, timeoutMs); }
 
   async element(selector) {
     const reply = await this.bidi.send('script.callFunction', {

@@ -11,9 +11,8 @@ const ratesIn = (text) => (text.match(/[0-9]+\.[0-9]{6}/g) || []).length;
 module.exports = async function programChecks(t) {
   const { check, expect, open, native } = t;
 
-  await check('the page has the default relief the native build generates', async () => {
-    const web = path.join(path.dirname(t.pageDir), 'web-cmake', 'relief', 'bumpmap.dat');
-    if (!fs.existsSync(web)) return;  // another build layout: the frames below still tell
+  await check('the page serves the default relief the native build generates', async () => {
+    const web = path.join(t.pageDir, 'bumpmap.dat');
     expect(Buffer.compare(fs.readFileSync(web), fs.readFileSync(native.defaultRelief)) === 0, 'the reliefs differ');
   });
 
