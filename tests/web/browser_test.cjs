@@ -143,23 +143,31 @@ async function measurePace(t) {
   }
 }
 
-// Frames per second unpaced, from each program's own rate report, page against native.
+// Frames per second unpaced, from each program's own rate report, page against native on the
+// path of the same width: the page's SIMD128 against SSE4 (128 bits as well), the plain forms
+// against the plain forms. Each run is long enough for 2.5 s of the programs' 18.2 Hz timer,
+// from a first short run's rate, so that the timer's ticks count to within 2 %.
 async function measure(t) {
-  const runs = { one: '100000', two: '30000,30000', three: '60000' };
-  for (const program of Object.keys(runs)) {
-    for (const simd of [null, 'scalar']) {
-      const keys = runs[program];
-      const page = await t.open('program=' + program + '&pace=max&keys=' + keys + (simd ? '&simd=' + simd : ''));
-      await page.waitFor(() => window.reliefExit !== null, null, 120000);
-      const pageRates = (await page.evaluate(() => window.reliefConsole)).match(/[0-9]+\.[0-9]{6}/g).map(Number);
-      await page.close();
-      const env = { RELIEF_KEYS: keys };
-      if (simd) env.RELIEF_SIMD = simd;
-      const nativeRates = native.run(program, env).stdout.match(/[0-9]+\.[0-9]{6}/g).map(Number);
+  const kSeconds = 2.5;
+  const parts = { one: 1, two: 2, three: 1 };
+  const keysFor = (program, frames) => Array(parts[program]).fill(String(frames)).join(',');
+  const ratesIn = (text) => text.match(/[0-9]+\.[0-9]{6}/g).map(Number);
+  const inPage = async (program, keys, simd) => {
+    const page = await t.open('program=' + program + '&pace=max&keys=' + keys + (simd ? '&simd=' + simd : ''));
+    await page.waitFor(() => window.reliefExit !== null, null, 300000);
+    const rates = ratesIn(await page.evaluate(() => window.reliefConsole));
+    await page.close();
+    return rates;
+  };
+  const natively = (program, keys, simd) => ratesIn(native.run(program, { RELIEF_KEYS: keys, RELIEF_SIMD: simd }).stdout);
+  for (const program of Object.keys(parts)) {
+    for (const [pageSimd, nativeSimd, label] of [[null, 'sse4', 'SIMD128 / SSE4'], ['scalar', 'scalar', 'plain forms']]) {
+      const frames = (rates) => Math.ceil(Math.max(...rates) * kSeconds);
+      const pageRates = await inPage(program, keysFor(program, frames(await inPage(program, keysFor(program, 20000), pageSimd))), pageSimd);
+      const nativeRates = natively(program, keysFor(program, frames(natively(program, keysFor(program, 20000), nativeSimd))), nativeSimd);
       pageRates.forEach((rate, i) => console.log('measure ' + t.browserName + ' Relief' + program +
-        (pageRates.length > 1 ? ' part ' + (i + 1) : '') + (simd ? ' scalar' : ' simd') + ': page ' +
-        rate.toFixed(1) + ' fps, native ' + nativeRates[i].toFixed(1) + ' fps, ratio ' +
-        (rate / nativeRates[i]).toFixed(2)));
+        (pageRates.length > 1 ? ' part ' + (i + 1) : '') + ' ' + label + ': page ' + rate.toFixed(0) +
+        ' fps, native ' + nativeRates[i].toFixed(0) + ' fps, ratio ' + (rate / nativeRates[i]).toFixed(2)));
     }
   }
 }
