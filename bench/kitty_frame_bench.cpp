@@ -15,12 +15,12 @@
 #include "core/screen.h"
 #include "core/surface.h"
 #include "core/surfaces.h"
-#include "support/vga_colour.h"
 #include "hosts/terminal/kitty_frame_encoder.h"
 #include "relief_one/render_analytic.h"
 #include "relief_three/normal_map.h"
 #include "relief_three/render_paired.h"
 #include "relief_two/render_with_light_map.h"
+#include "support/vga_colour.h"
 
 namespace relief::bench {
 
@@ -53,8 +53,7 @@ std::vector<Screen> program_frames(Program program) {
         if (program == Program::One)
             render_analytic(bump_map, light, FrameBuffer{screen.data()});
         if (program == Program::Two)
-            render_with_light_map(bump_map, folded, light.x, light.y,
-                                  FrameBuffer{screen.data()});
+            render_with_light_map(bump_map, folded, light.x, light.y, FrameBuffer{screen.data()});
         if (program == Program::Three)
             render_paired(normal_map, folded, light.x, light.y, VideoMemory{screen});
     }

@@ -1,60 +1,73 @@
 #pragma once
-// Each benchmark's kernel timed together with a 64000-byte memcpy on the same core, the copies
-// interleaved with the kernel's iterations: the two then share whatever load the machine had
-// over the whole repetition, and the reporter divides one by the other repetition by repetition.
+// Each benchmark's kernel timed together with its floor (bench/floor_loops.h) on the same core,
+// one after the other in every iteration: the two then share whatever load the machine had over
+// the whole repetition, and the reporter divides one by the other repetition by repetition. What
+// it divides are the median times of the repetition's iterations: an iteration the system took
+// the core away in moves a median no more than any other, where it moves a mean by all the time
+// it lost.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
-
-#include "bench/bench_fixtures.h"
+#include <vector>
 
 namespace relief::bench {
 
-// The counter that holds a run's baseline, the mean time of one 64000-byte memcpy in ns.
-inline constexpr const char* kBaselineCounter = "memcpy_ns";
+// The counters that hold a repetition's median iteration times, in ns.
+inline constexpr const char* kKernelCounter = "kernel_median_ns";
+inline constexpr const char* kFloorCounter = "floor_median_ns";
 
-// The memcpys timed between a kernel's iterations.
-class PairedBaseline {
-  public:
-    PairedBaseline();
-    // Times a few copies, adding them to the mean.
-    void sample();
-    double mean_ns() const;
+inline double median_of(std::vector<double>& values) {
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
 
-  private:
-    Block source_;
-    Block destination_;
-    double total_ns_ = 0;
-    long copies_ = 0;
-};
-
-// Runs kernel() once an iteration, timing it alone (the benchmark is registered with
-// UseManualTime), with untimed() run just before it outside the timing; every few iterations
-// the baseline's copies are timed in between, and their mean goes into kBaselineCounter.
-template <class Kernel, class Untimed>
-void time_with_paired_baseline(benchmark::State& state, Kernel&& kernel, Untimed&& untimed) {
+// Runs kernel() and then floor() once an iteration, timing each alone; the kernel's time is the
+// benchmark's (it is registered with UseManualTime), and both medians go into the counters.
+// untimed() runs before them, outside the timing.
+template <class Kernel, class Floor, class Untimed>
+void time_with_floor(benchmark::State& state, Kernel&& kernel, Floor&& floor, Untimed&& untimed) {
     using Clock = std::chrono::steady_clock;
-    constexpr std::size_t kIterationsPerSample = 8;
-    PairedBaseline baseline;
-    std::size_t iteration = 0;
+    std::vector<double> kernel_ns;
+    std::vector<double> floor_ns;
     for (auto _ : state) {
-        if (iteration++ % kIterationsPerSample == 0)
-            baseline.sample();
         untimed();
         const Clock::time_point start = Clock::now();
         kernel();
         benchmark::ClobberMemory();
-        const Clock::time_point end = Clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        const Clock::time_point kernel_end = Clock::now();
+        floor();
+        benchmark::ClobberMemory();
+        const Clock::time_point floor_end = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(kernel_end - start).count());
+        kernel_ns.push_back(std::chrono::duration<double, std::nano>(kernel_end - start).count());
+        floor_ns.push_back(
+            std::chrono::duration<double, std::nano>(floor_end - kernel_end).count());
     }
-    state.counters[kBaselineCounter] = baseline.mean_ns();
+    if (kernel_ns.empty())
+        return;
+    state.counters[kKernelCounter] = median_of(kernel_ns);
+    state.counters[kFloorCounter] = median_of(floor_ns);
 }
 
+template <class Kernel, class Floor>
+void time_with_floor(benchmark::State& state, Kernel&& kernel, Floor&& floor) {
+    time_with_floor(state, kernel, floor, [] {});
+}
+
+// A kernel without a floor, for its time alone.
 template <class Kernel>
-void time_with_paired_baseline(benchmark::State& state, Kernel&& kernel) {
-    time_with_paired_baseline(state, kernel, [] {});
+void time_alone(benchmark::State& state, Kernel&& kernel) {
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        kernel();
+        benchmark::ClobberMemory();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
 }
 
 }  // namespace relief::bench

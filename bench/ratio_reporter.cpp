@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 
+#include "bench/machine_description.h"
 #include "bench/paired_baseline.h"
 
 namespace relief::bench {
@@ -15,13 +17,38 @@ double nanoseconds(const benchmark::BenchmarkReporter::Run& run) {
            benchmark::GetTimeUnitMultiplier(run.time_unit);
 }
 
-double median(std::vector<double> values) {
+// The value at fraction q of the sorted values, between neighbours as a straight line.
+double quantile(std::vector<double> values, double q) {
     std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    const double at = q * static_cast<double>(values.size() - 1);
+    const auto below = static_cast<std::size_t>(at);
+    const std::size_t above = std::min(below + 1, values.size() - 1);
+    return values[below] + (values[above] - values[below]) * (at - static_cast<double>(below));
+}
+
+double median(const std::vector<double>& values) {
+    return quantile(values, 0.5);
+}
+
+std::string family_of(const std::string& name) {
+    return name.substr(0, name.find('/'));
+}
+
+// Vector rows, the ones held to their floors, name a target other than the plain forms'.
+bool is_vector_row(const std::string& name) {
+    return name.find('/') != std::string::npos && name.find("/scalar") == std::string::npos;
 }
 
 }  // namespace
+
+RatioReporter::RatioReporter(std::map<std::string, std::string> floor_names)
+    : floor_names_(std::move(floor_names)) {}
+
+bool RatioReporter::ReportContext(const Context& context) {
+    machine_ = machine_description();
+    std::printf("%s", machine_.c_str());
+    return ConsoleReporter::ReportContext(context);
+}
 
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
     std::vector<Run> aggregates;
@@ -36,62 +63,84 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
         row.name = run.run_name.str();
         row.family = run.family_index;
         row.instance = run.per_family_instance_index;
-        // Every benchmark here is timed by hand; the suffix says nothing in this table.
+        // The suffix of the rows timed by hand says nothing in this table.
         const std::string suffix = "/manual_time";
         if (row.name.ends_with(suffix))
             row.name.erase(row.name.size() - suffix.size());
-        const auto baseline = run.counters.find(kBaselineCounter);
-        if (baseline == run.counters.end() || baseline->second.value <= 0)
-            continue;
-        row.times_ns.push_back(nanoseconds(run));
-        row.baselines_ns.push_back(baseline->second.value);
-        row.ratios.push_back(row.times_ns.back() / row.baselines_ns.back());
+        const auto kernel = run.counters.find(kKernelCounter);
+        const auto floor = run.counters.find(kFloorCounter);
+        if (kernel != run.counters.end() && floor != run.counters.end()) {
+            row.times_ns.push_back(kernel->second.value);
+            row.floors_ns.push_back(floor->second.value);
+        } else {
+            row.times_ns.push_back(nanoseconds(run));
+        }
     }
     ConsoleReporter::ReportRuns(aggregates.empty() ? runs : aggregates);
-    if (!row.ratios.empty())
+    if (!row.times_ns.empty())
         rows_.push_back(std::move(row));
 }
 
 void RatioReporter::Finalize() {
     ConsoleReporter::Finalize();
-    if (rows_.empty()) {
-        std::printf("\nno run carried its memcpy baseline\n");
-        return;
-    }
     // Shuffled repetitions reach the reporter in no fixed order.
     std::sort(rows_.begin(), rows_.end(), [](const Row& a, const Row& b) {
         return a.family != b.family ? a.family < b.family : a.instance < b.instance;
     });
-    std::vector<double> baselines;
-    std::size_t width = 0;
+    std::size_t name_width = 3;
+    std::size_t floor_width = 5;
     for (const Row& row : rows_) {
-        baselines.insert(baselines.end(), row.baselines_ns.begin(), row.baselines_ns.end());
-        width = std::max(width, row.name.size());
+        name_width = std::max(name_width, row.name.size());
+        const auto floor = floor_names_.find(family_of(row.name));
+        if (floor != floor_names_.end())
+            floor_width = std::max(floor_width, floor->second.size());
     }
     std::printf(
-        "\ntime as a multiple of a 64000-byte memcpy timed between the same repetition's "
-        "iterations on the same core\n(memcpy %.0f ns, median over all repetitions): median, "
-        "min-max and spread (max - min) / median\nof the per-repetition ratios, then the "
-        "median time of one iteration\n",
-        median(baselines));
-    int untrusted = 0;
+        "\n%s\nEach kernel and its floor run one after the other in every iteration. A "
+        "repetition's ratio divides the median\ntimes of its iterations; kernel / floor is the "
+        "median of the repetitions' ratios, spread their\ninterquartile range over that median "
+        "(* over %.0f %%), the times medians over the repetitions.\n\n",
+        machine_.c_str(), kSteadySpread * 100);
+    std::printf("  %-*s %10s  %-*s %10s %13s %7s\n", static_cast<int>(name_width), "row",
+                "kernel us", static_cast<int>(floor_width), "floor", "floor us", "kernel/floor",
+                "spread");
+    int unsteady = 0;
+    double worst = 0;
+    std::string worst_row;
     for (const Row& row : rows_) {
-        const double mid = median(row.ratios);
-        const auto [low, high] = std::minmax_element(row.ratios.begin(), row.ratios.end());
-        const double spread = (*high - *low) / mid;
-        const bool trusted = spread <= kTrustedSpread;
-        untrusted += trusted ? 0 : 1;
-        std::printf("  %-*s %7.2f x  %7.2f - %-7.2f %5.1f %%%s %10.1f us\n",
-                    static_cast<int>(width), row.name.c_str(), mid, *low, *high, spread * 100,
-                    trusted ? " " : "*", median(row.times_ns) / 1000);
+        const double kernel_us = median(row.times_ns) / 1000;
+        const auto floor = floor_names_.find(family_of(row.name));
+        if (row.floors_ns.size() != row.times_ns.size() || floor == floor_names_.end()) {
+            std::printf("  %-*s %10.2f\n", static_cast<int>(name_width), row.name.c_str(),
+                        kernel_us);
+            continue;
+        }
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < row.times_ns.size(); ++i)
+            ratios.push_back(row.times_ns[i] / row.floors_ns[i]);
+        const double ratio = median(ratios);
+        const double spread = (quantile(ratios, 0.75) - quantile(ratios, 0.25)) / ratio;
+        const bool steady = spread <= kSteadySpread;
+        unsteady += steady ? 0 : 1;
+        if (is_vector_row(row.name) && ratio > worst) {
+            worst = ratio;
+            worst_row = row.name;
+        }
+        std::printf("  %-*s %10.2f  %-*s %10.2f %11.2f x %5.1f %%%s\n",
+                    static_cast<int>(name_width), row.name.c_str(), kernel_us,
+                    static_cast<int>(floor_width), floor->second.c_str(),
+                    median(row.floors_ns) / 1000, ratio, spread * 100, steady ? "" : "*");
     }
-    if (untrusted == 0) {
-        std::printf("every row's spread is within %.0f %%\n", kTrustedSpread * 100);
+    if (!worst_row.empty())
+        std::printf("\nhighest kernel / floor of a vector row: %.2f x (%s)\n", worst,
+                    worst_row.c_str());
+    if (unsteady == 0) {
+        std::printf("every row's spread is within %.0f %%\n", kSteadySpread * 100);
     } else {
         std::printf(
-            "SPREAD OVER %.0f %% in %d of %zu rows (marked *): the machine was too noisy "
-            "for those ratios to be trusted\n",
-            kTrustedSpread * 100, untrusted, rows_.size());
+            "SPREAD OVER %.0f %% in %d rows (marked *): the middle half of their repetitions "
+            "disagreed, so the machine was too busy for those ratios\n",
+            kSteadySpread * 100, unsteady);
     }
 }
 

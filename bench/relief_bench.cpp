@@ -1,8 +1,8 @@
 // relief-bench: each per-frame kernel on every path this processor has, on the bundled relief and
-// on a random one, at the light positions of the programs' own paths, beside a 64000-byte memcpy.
-// Every run times memcpys between its kernel's iterations (bench/paired_baseline.h); after the
-// usual report each row's ratios to them are printed with their spread. The start-up work, done
-// once per run, is timed too, for its absolute time.
+// on a random one, at the light positions of the programs' own paths, each beside its floor
+// (bench/floor_loops.h) timed in the same iterations (bench/paired_baseline.h); after the usual
+// report the table gives each row's kernel / floor with its spread, under a description of the
+// machine. The start-up work, done once per run, is timed too, for its absolute time.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/bench_fixtures.h"
+#include "bench/floor_loops.h"
 #include "bench/paired_baseline.h"
 #include "bench/ratio_reporter.h"
 #include "core/light_map.h"
@@ -32,32 +33,58 @@ namespace relief::bench {
 
 namespace {
 
-// Timed like any kernel, its ratio to its own paired baseline shows how well the pairing holds.
-constexpr const char* kBaseline = "memcpy_64000";
-
 void copy_relief(ReliefKind kind, const Block& block) {
     const std::vector<uint8_t> bytes = relief_bytes(kind);
     std::copy(bytes.begin(), bytes.end(), block.data());
 }
 
+// The floors' own inputs and outputs, apart from the kernels': a floor never changes what its
+// kernel works on, and what the floors read does not change their time. The three surfaces sit at
+// fixed distances in one block, half a page apart modulo 4096, so that no store of a floor's can
+// seem to alias a load of the next few (4K aliasing) wherever the heap put the block: separate
+// blocks made a floor's time vary by a fifth from one run to the next.
+class Floors {
+  public:
+    Floors() {
+        const std::vector<uint8_t> relief = relief_bytes(ReliefKind::Random);
+        std::copy(relief.begin(), relief.end(), source());
+    }
+
+    void stencil() const { stencil_only(source(), stencilled()); }
+    void copy() const { std::memcpy(copied(), stencilled(), kSurfaceBytes); }
+    void lookups(int first_row, int end_row) const {
+        lookups_only(offsets_, ConstLightQuadrant{quadrant_.bytes.data()}, stencilled(), first_row,
+                     end_row);
+    }
+
+  private:
+    // Room for a surface and the zero margin the stencil reads past it, a whole number of pages
+    // and a half.
+    static constexpr std::size_t kStride = 16 * 4096 + 2048;
+    static_assert(kStride >= kSurfaceBytes + 2 * kBlockMargin);
+
+    uint8_t* source() const { return block_.data(); }
+    uint8_t* stencilled() const { return block_.data() + kStride; }
+    uint8_t* copied() const { return block_.data() + 2 * kStride; }
+
+    Block block_{2 * kStride + kSurfaceBytes};
+    LightQuadrantCells quadrant_;
+    std::vector<uint16_t> offsets_ = row_of_quadrant_offsets();
+};
+
 // Times draw(light) once an iteration, the light stepping through every position of a path's
-// cycle as the programs' frames do.
-template <class Draw>
-void over_light_cycle(benchmark::State& state, LightPathVariant variant, Draw draw) {
+// cycle as the programs' frames do, and floor() after it.
+template <class Draw, class Floor>
+void over_light_cycle(benchmark::State& state, LightPathVariant variant, Draw draw, Floor floor) {
     const std::vector<LightPos> lights = light_cycle(variant);
     std::size_t next = 0;
-    time_with_paired_baseline(state, [&] {
-        draw(lights[next]);
-        next = (next + 1) % lights.size();
-    });
-}
-
-void bench_memcpy(benchmark::State& state) {
-    const Block source(kSurfaceBytes);
-    const Block destination(kSurfaceBytes);
-    copy_relief(ReliefKind::Random, source);
-    time_with_paired_baseline(
-        state, [&] { std::memcpy(destination.data(), source.data(), kSurfaceBytes); });
+    time_with_floor(
+        state,
+        [&] {
+            draw(lights[next]);
+            next = (next + 1) % lights.size();
+        },
+        floor);
 }
 
 void bench_render_analytic(benchmark::State& state, ReliefKind kind, SimdTarget target) {
@@ -67,8 +94,11 @@ void bench_render_analytic(benchmark::State& state, ReliefKind kind, SimdTarget 
     copy_relief(kind, bump);
     const ConstBumpMap bump_map{bump.data()};
     const FrameBuffer frame_buffer{frame.data()};
-    over_light_cycle(state, LightPathVariant::A,
-                     [&](LightPos light) { render_analytic(bump_map, light, frame_buffer); });
+    const Floors floors;
+    over_light_cycle(
+        state, LightPathVariant::A,
+        [&](LightPos light) { render_analytic(bump_map, light, frame_buffer); },
+        [&] { floors.stencil(); });
 }
 
 void bench_render_paired(benchmark::State& state, ReliefKind kind, SimdTarget target) {
@@ -87,9 +117,13 @@ void bench_render_paired(benchmark::State& state, ReliefKind kind, SimdTarget ta
     fold_light_map(light_map, quadrant.view());
     const NormalMap normal_map{ConstNormalMapHalf{upper.data()}, ConstNormalMapHalf{lower.data()}};
     const VideoMemory video_memory{screen};
-    over_light_cycle(state, LightPathVariant::B, [&](LightPos light) {
-        render_paired(normal_map, {light_map, quadrant.view()}, light.x, light.y, video_memory);
-    });
+    const Floors floors;
+    over_light_cycle(
+        state, LightPathVariant::B,
+        [&](LightPos light) {
+            render_paired(normal_map, {light_map, quadrant.view()}, light.x, light.y, video_memory);
+        },
+        [&] { floors.lookups(kFirstPairedRow, kEndPairedRow); });
 }
 
 void bench_render_with_light_map(benchmark::State& state, ReliefKind kind, SimdTarget target) {
@@ -104,10 +138,14 @@ void bench_render_with_light_map(benchmark::State& state, ReliefKind kind, SimdT
     build_light_map(light_map);
     LightQuadrantCells quadrant;
     fold_light_map(light_map, quadrant.view());
-    over_light_cycle(state, LightPathVariant::B, [&](LightPos light) {
-        render_with_light_map(bump_map, {light_map, quadrant.view()}, light.x, light.y,
-                              frame_buffer);
-    });
+    const Floors floors;
+    over_light_cycle(
+        state, LightPathVariant::B,
+        [&](LightPos light) {
+            render_with_light_map(bump_map, {light_map, quadrant.view()}, light.x, light.y,
+                                  frame_buffer);
+        },
+        [&] { floors.lookups(0, kSurfaceHeight); });
 }
 
 // The field is refreshed from the relief outside the timing now and then, so that it does not
@@ -120,11 +158,16 @@ void bench_smooth_and_copy(benchmark::State& state, ReliefKind kind, SimdTarget 
     const BumpMap bump_map{bump.data()};
     const FrameBuffer frame_buffer{frame.data()};
     int frames = 0;
-    time_with_paired_baseline(
+    const Floors floors;
+    time_with_floor(
         state,
         [&] {
             smooth_heights(bump_map, frame_buffer);
             copy_surface(frame_buffer, bump_map);
+        },
+        [&] {
+            floors.stencil();
+            floors.copy();
         },
         [&] {
             if (frames++ % 64 == 0)
@@ -135,7 +178,8 @@ void bench_smooth_and_copy(benchmark::State& state, ReliefKind kind, SimdTarget 
 // Whole frames of ReliefTwo's part two as it runs them: six stamps, then the smoothing, the copy
 // back and the render as three passes. Every cycle of the light path starts again from the relief
 // (outside the timing), so every timed frame is one of part two's first 256 on that relief, not a
-// field long since decayed to the blobs alone.
+// field long since decayed to the blobs alone. The floor is its passes' floors; the stamps, a few
+// hundred bytes, have none.
 void bench_relief_two_frame(benchmark::State& state, ReliefKind kind, SimdTarget target) {
     use_simd_target(target);
     const Block bump(kSurfaceBytes);
@@ -151,7 +195,8 @@ void bench_relief_two_frame(benchmark::State& state, ReliefKind kind, SimdTarget
     const FoldedLightMap folded{light_map, quadrant.view()};
     const std::vector<LightPos> lights = light_cycle(LightPathVariant::B);
     std::size_t next = lights.size();
-    time_with_paired_baseline(
+    const Floors floors;
+    time_with_floor(
         state,
         [&] {
             const LightPos light = lights[next++];
@@ -161,6 +206,11 @@ void bench_relief_two_frame(benchmark::State& state, ReliefKind kind, SimdTarget
             smooth_heights(bump_map, frame_buffer);
             copy_surface(frame_buffer, bump_map);
             render_with_light_map(bump_map, folded, light.x, light.y, frame_buffer);
+        },
+        [&] {
+            floors.stencil();
+            floors.copy();
+            floors.lookups(0, kSurfaceHeight);
         },
         [&] {
             if (next == lights.size()) {
@@ -186,7 +236,7 @@ void bench_start_up(benchmark::State& state) {
     LightQuadrantCells quadrant;
     TrigTables tables;
     Palette palette{};
-    time_with_paired_baseline(state, [&] {
+    time_alone(state, [&] {
         build_trig_tables(tables);
         for (const PaletteParams& params :
              {kReliefOnePalette, kReliefTwoPalette, kReliefThreePalette}) {
@@ -214,9 +264,6 @@ void register_per_path(const std::string& kernel, Function function) {
 }
 
 void register_benchmarks() {
-    benchmark::RegisterBenchmark(kBaseline, bench_memcpy)
-        ->UseManualTime()
-        ->Unit(benchmark::kMicrosecond);
     register_per_path("render_analytic", bench_render_analytic);
     register_per_path("render_with_light_map", bench_render_with_light_map);
     register_per_path("render_paired", bench_render_paired);
@@ -253,7 +300,13 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
         return 1;
     relief::bench::register_benchmarks();
-    relief::bench::RatioReporter reporter;
+    relief::bench::RatioReporter reporter({
+        {"render_analytic", "stencil only"},
+        {"render_with_light_map", "lookups only"},
+        {"render_paired", "lookups only, rows 4-195"},
+        {"smooth_heights+copy_surface", "stencil + plain copy"},
+        {"relief_two_part_two_frame", "stencil + copy + lookups"},
+    });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     relief::use_simd_target(relief::available_simd_targets().front());

@@ -1,35 +1,121 @@
 #include "cli/import_command.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 
-#include "cli/import/decode_image.h"
+#include "cli/import/import_picture.h"
 #include "cli/import/input_file.h"
 #include "cli/import/preview.h"
+#include "core/printable_text.h"
 #include "support/replace_file.h"
 
 namespace relief::cli {
 
-std::optional<Relief> import_file(const std::filesystem::path& picture,
-                                  const ImportOptions& options, std::string& error) {
-    const std::optional<std::vector<uint8_t>> bytes = read_input_file(picture, error);
-    if (!bytes)
-        return std::nullopt;
+namespace {
+
+// Two paths and a reason fit.
+constexpr std::size_t kMaxLineChars = 8192;
+
+// Whether a and b are one file: the same device and inode when both exist (a hard link, a
+// symbolic link, another spelling), the same path made absolute when neither does.
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
+    struct stat sa {};
+    struct stat sb {};
+    const bool a_exists = ::stat(a.c_str(), &sa) == 0;
+    const bool b_exists = ::stat(b.c_str(), &sb) == 0;
+    if (a_exists && b_exists)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    std::error_code ec;
+    return !a_exists && !b_exists &&
+           std::filesystem::weakly_canonical(std::filesystem::absolute(a, ec), ec) ==
+               std::filesystem::weakly_canonical(std::filesystem::absolute(b, ec), ec);
+}
+
+void say(const std::string& line) {
+    // Paths and decoders' words can hold any byte; none reaches the terminal as it is.
+    std::fprintf(stderr, "relief import: %s\n", printable_text(line, kMaxLineChars).c_str());
+}
+
+// Writes the relief and the preview under temporary names, and only once both are whole puts
+// them in place.
+bool write_outputs(const ImportRequest& request, const Relief& relief, std::string& error) {
+    std::optional<std::vector<uint8_t>> preview;
+    if (!request.preview.empty() && !(preview = preview_png(relief, error))) {
+        error = request.preview.string() + ": " + error;
+        return false;
+    }
+    std::filesystem::path relief_temporary;
+    if (!write_temporary_beside(request.output, relief, relief_temporary, error))
+        return false;
+    std::filesystem::path preview_temporary;
+    if (preview && !write_temporary_beside(request.preview, *preview, preview_temporary, error)) {
+        ::unlink(relief_temporary.c_str());
+        return false;
+    }
+    if (!place_temporary(relief_temporary, request.output, Placing::ReplaceRegularFile, error)) {
+        if (preview)
+            ::unlink(preview_temporary.c_str());
+        return false;
+    }
+    return !preview ||
+           place_temporary(preview_temporary, request.preview, Placing::ReplaceRegularFile, error);
+}
+
+}  // namespace
+
+std::optional<Relief> import_picture_file_bytes(const std::filesystem::path& picture,
+                                                std::span<const uint8_t> bytes,
+                                                const ImportOptions& options,
+                                                std::string_view subcommand, std::string& error) {
     std::string why;
-    const std::optional<DecodedPicture> decoded = decode_image(*bytes, why);
-    if (!decoded) {
+    const std::optional<PictureRelief> relief = import_picture_contained(bytes, options, why);
+    if (!relief) {
         error = picture.string() + ": " + why;
         return std::nullopt;
     }
-    const PictureView& view = decoded->view();
-    return import_luma(picture_luma(view), view.width, view.height, options);
+    if (relief->one_shade) {
+        const std::string warning =
+            picture.string() + ": the picture has one shade: the relief is flat";
+        std::fprintf(stderr, "relief %.*s: %s\n", static_cast<int>(subcommand.size()),
+                     subcommand.data(), printable_text(warning, kMaxLineChars).c_str());
+    }
+    return relief->heights;
+}
+
+bool outputs_allowed(const ImportRequest& request, std::string& error) {
+    const bool preview = !request.preview.empty();
+    if (!regular_file_or_none(request.output, error) ||
+        (preview && !regular_file_or_none(request.preview, error)))
+        return false;
+    for (const std::filesystem::path* output : {&request.output, &request.preview}) {
+        if (!output->empty() && same_file(*output, request.picture)) {
+            error = output->string() + ": is the picture itself; the import would replace it";
+            return false;
+        }
+    }
+    if (preview && same_file(request.output, request.preview)) {
+        error = request.output.string() + ": named as both the relief and the preview";
+        return false;
+    }
+    return true;
 }
 
 int relief_import(const ImportRequest& request) {
     std::string error;
-    const std::optional<Relief> relief = import_file(request.picture, request.options, error);
-    if (!relief || !replace_file(request.output, *relief, error) ||
-        (!request.preview.empty() && !write_preview(request.preview, *relief, error))) {
-        std::fprintf(stderr, "relief import: %s\n", error.c_str());
+    // The outputs are looked at before the picture is decoded, and again as they are placed.
+    if (!outputs_allowed(request, error)) {
+        say(error);
+        return 2;
+    }
+    const std::optional<std::vector<uint8_t>> bytes = read_input_file(request.picture, error);
+    std::optional<Relief> relief;
+    if (!bytes ||
+        !(relief = import_picture_file_bytes(request.picture, *bytes, request.options, "import",
+                                             error)) ||
+        !write_outputs(request, *relief, error)) {
+        say(error);
         return 2;
     }
     return 0;

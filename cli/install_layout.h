@@ -14,8 +14,8 @@
 
 namespace relief::cli {
 
-// The program's binary for "one", "two" or "three", or nothing with the places looked at in
-// error.
+// The program's binary for "one", "two", "three" or "explore", or nothing with the places
+// looked at in error.
 std::optional<std::filesystem::path> find_program_binary(std::string_view program,
                                                          std::string& error);
 

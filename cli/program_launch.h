@@ -24,10 +24,11 @@ struct DescriptorMove {
 
 struct ProgramLaunch {
     std::filesystem::path binary;
-    std::string program;                   // "one", "two" or "three"; argv[0] is relief-<program>
-    std::filesystem::path folder;          // the program's current folder
-    Settings settings;                     // in place of the user's variables of those names
-    std::vector<std::string> dropped;      // the user's variables the program does not get
+    // "one", "two", "three" or "explore"; argv[0] is relief-<program>
+    std::string program;
+    std::filesystem::path folder;      // the program's current folder
+    Settings settings;                 // in place of the user's variables of those names
+    std::vector<std::string> dropped;  // the user's variables the program does not get
     std::vector<DescriptorMove> descriptors;
     // Where a signal handler of relief's finds the program's id: set before any of relief's
     // signals is handled (nullptr: not needed).

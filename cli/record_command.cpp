@@ -18,11 +18,13 @@
 #include <vector>
 
 #include "cli/command_signals.h"
+#include "cli/help_text.h"
 #include "cli/install_layout.h"
 #include "cli/program_launch.h"
 #include "cli/record_progress.h"
 #include "cli/relief_source.h"
 #include "cli/run_folder.h"
+#include "core/printable_text.h"
 #include "support/exit_signal_set.h"
 #include "support/frame_stream.h"
 #include "support/replace_file.h"
@@ -30,6 +32,9 @@
 namespace relief::cli {
 
 namespace {
+
+// Two paths and a reason fit.
+constexpr std::size_t kMaxReasonChars = 8192;
 
 // The descriptor the program writes its frames to.
 constexpr int kFrameFd = 3;
@@ -207,7 +212,7 @@ class TemporaryOutput {
         path_.clear();
     }
     bool place(const std::filesystem::path& output, std::string& error) {
-        const bool placed = place_temporary(path_, output, Placing::Replace, error);
+        const bool placed = place_temporary(path_, output, Placing::ReplaceRegularFile, error);
         path_.clear();  // placed, or removed by place_temporary
         return placed;
     }
@@ -284,7 +289,11 @@ std::optional<Recorded> record_frames(const RecordRequest& request,
 }
 
 int fail(const Failure& failure) {
-    std::fprintf(stderr, "relief record: %s\n", failure.reason.c_str());
+    // Before anything runs the reason holds the user's words (paths, which can hold any byte),
+    // shown escaped; a failed recording's reason may quote the program's own lines.
+    const std::string reason =
+        failure.status == 2 ? printable_text(failure.reason, kMaxReasonChars) : failure.reason;
+    std::fprintf(stderr, "relief record: %s\n", reason.c_str());
     return failure.status;
 }
 
@@ -326,15 +335,16 @@ int relief_record(const RecordRequest& request) {
         return fail({2, request.output.string() + ": the extension says no format relief records "
                                                   "(.gif, .mp4 or .webm)"});
     std::error_code ec;
-    if (std::filesystem::is_directory(request.output, ec))
-        return fail({2, request.output.string() + ": is a folder"});
+    if (std::string why; !regular_file_or_none(request.output, why))
+        return fail({2, why});
     const unsigned scale = request.scale.value_or(*format == RecordingFormat::Gif ? 1 : 4);
     Failure failure;
     const std::optional<std::filesystem::path> binary =
         find_program_binary(request.program, failure.reason);
     if (!binary)
         return fail({2, failure.reason});
-    const std::optional<std::vector<uint8_t>> relief = relief_bytes(request.relief, failure.reason);
+    const std::optional<std::vector<uint8_t>> relief =
+        relief_bytes(request.relief, request.import, "record", failure.reason);
     if (!relief)
         return fail({2, failure.reason});
 
@@ -383,15 +393,20 @@ int relief_record(const RecordRequest& request) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const uintmax_t bytes = std::filesystem::file_size(request.output, ec);
     const unsigned width = 320 * scale;
-    const unsigned height = (*format == RecordingFormat::Gif ? 200 : 240) * scale;
-    std::printf(
-        "%s: %u refreshes (%.2f s at 70.086 Hz%s) in %u pictures, %u x %u, %s, made in "
-        "%.1f s\n",
-        request.output.string().c_str(), recorded->refreshes,
-        recorded->refreshes * double(kRefreshTicks) / kRefreshRate,
-        recorded->program_ended ? ", until the program ended" : "", pictures, width, height,
-        ec ? "?" : size_text(bytes).c_str(), made_s);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    const unsigned height = 240 * scale;
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "%s: %s (%.2f s at 70.086 Hz%s) in %s, %u x %u, %s, made in %.1f s\n",
+                  request.output.string().c_str(),
+                  counted(recorded->refreshes, "refresh", "refreshes").c_str(),
+                  recorded->refreshes * double(kRefreshTicks) / kRefreshRate,
+                  recorded->program_ended ? ", until the program ended" : "",
+                  counted(pictures, "picture", "pictures").c_str(), width, height,
+                  ec ? "?" : size_text(bytes).c_str(), made_s);
+    std::string why;
+    if (!write_standard_output(line, why))
+        return fail({1, why});
+    return 0;
 }
 
 }  // namespace relief::cli

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/import/import_core.h"
 #include "cli/record/frame_encoder.h"
 
 namespace relief::cli {
@@ -20,9 +21,10 @@ namespace relief::cli {
 enum class RecordingFormat { Gif, Mp4, WebM };
 
 struct RecordRequest {
-    std::string program;           // "one", "two" or "three"
+    std::string program;           // "one", "two", "three" or "explore"
     std::filesystem::path output;  // .gif, .mp4 or .webm
     std::filesystem::path relief;  // the default relief when empty
+    ImportOptions import;          // for a picture as the relief
     std::optional<uint32_t> frames;
     std::optional<double> seconds;
     std::string keys;  // RELIEF_KEYS when not empty

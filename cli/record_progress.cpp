@@ -10,11 +10,13 @@ constexpr int kBarWidth = 24;
 
 }  // namespace
 
+std::string counted(uint64_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 std::string progress_line(uint32_t done, std::optional<uint32_t> total, double elapsed_s) {
-    char line[160];
     if (!total) {
-        std::snprintf(line, sizeof line, "recording: %u frames", done);
-        return line;
+        return "recording: " + counted(done, "frame", "frames");
     }
     const double part = *total == 0 ? 1.0 : std::min(1.0, double(done) / double(*total));
     const int filled = static_cast<int>(part * kBarWidth);
@@ -26,6 +28,7 @@ std::string progress_line(uint32_t done, std::optional<uint32_t> total, double e
         const double remaining_s = elapsed_s / done * (*total - done);
         std::snprintf(left, sizeof left, ", %.0f s left", std::ceil(remaining_s));
     }
+    char line[160];
     std::snprintf(line, sizeof line, "recording [%s] %u/%u frames%s", bar.c_str(), done, *total,
                   left);
     return line;

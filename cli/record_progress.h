@@ -10,6 +10,9 @@
 
 namespace relief::cli {
 
+// A count and its noun, singular for one: "1 refresh", "2 refreshes".
+std::string counted(uint64_t count, const char* one, const char* many);
+
 // The line for done of total refreshes after elapsed seconds; no total: the count alone.
 std::string progress_line(uint32_t done, std::optional<uint32_t> total, double elapsed_s);
 

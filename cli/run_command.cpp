@@ -12,10 +12,14 @@
 #include "cli/program_launch.h"
 #include "cli/relief_source.h"
 #include "cli/run_folder.h"
+#include "core/printable_text.h"
 
 namespace relief::cli {
 
 namespace {
+
+// Two paths and a reason fit.
+constexpr std::size_t kMaxReasonChars = 8192;
 
 volatile sig_atomic_t running_child = 0;
 
@@ -30,7 +34,8 @@ extern "C" void forward_signal(int signal_number, siginfo_t* info, void*) {
 }
 
 [[noreturn]] void fail(const std::string& reason) {
-    std::fprintf(stderr, "relief run: %s\n", reason.c_str());
+    // Paths can hold any byte; none reaches the terminal as it is.
+    std::fprintf(stderr, "relief run: %s\n", printable_text(reason, kMaxReasonChars).c_str());
     std::exit(2);
 }
 
@@ -64,7 +69,8 @@ int relief_run(const RunRequest& request) {
     const std::optional<std::filesystem::path> binary = find_program_binary(request.program, error);
     if (!binary)
         fail(error);
-    const std::optional<std::vector<uint8_t>> relief = relief_bytes(request.relief, error);
+    const std::optional<std::vector<uint8_t>> relief =
+        relief_bytes(request.relief, request.import, "run", error);
     if (!relief)
         fail(error);
     std::optional<RunFolder> folder = RunFolder::make(*relief, error);

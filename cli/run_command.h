@@ -12,13 +12,15 @@
 #include <filesystem>
 #include <string>
 
+#include "cli/import/import_core.h"
 #include "cli/program_environment.h"
 
 namespace relief::cli {
 
 struct RunRequest {
-    std::string program;            // "one", "two" or "three"
+    std::string program;            // "one", "two", "three", or "explore" (relief explore)
     std::filesystem::path relief;   // the default relief when empty
+    ImportOptions import;           // for a picture as the relief
     std::string display;            // RELIEF_DISPLAY when not empty
     std::string keys;               // RELIEF_KEYS when not empty
     std::filesystem::path capture;  // RELIEF_CAPTURE, made absolute, when not empty

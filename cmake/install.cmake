@@ -16,7 +16,7 @@ if(CMAKE_INSTALL_BINDIR MATCHES "/" OR NOT CMAKE_INSTALL_DATADIR STREQUAL "share
                         "${CMAKE_INSTALL_DATADIR})")
 endif()
 
-install(TARGETS relief relief-one relief-two relief-three
+install(TARGETS relief relief-one relief-two relief-three relief-explore
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(RELIEF_WITH_WINDOW)
     # Loaded with dlopen, never run: no execute bit.

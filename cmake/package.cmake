@@ -21,7 +21,7 @@ reads a 320 x 200 relief, moves a light over it and shows the lit relief in
 graphics) or headless, then prints its average frame rate.
 
 The relief command runs them on a relief of your choice from any folder,
-turns pictures (PNG, JPEG, BMP, GIF, TGA, PSD, PNM) into reliefs, and records
+turns pictures (PNG, JPEG, GIF) into reliefs, and records
 a run as a GIF or a video. A default relief is included.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${RELIEF_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)

@@ -18,7 +18,8 @@ concept BlockName = std::is_enum_v<Name>;
 
 class BufferSet {
   public:
-    static constexpr std::size_t kMaxBlocks = 4;
+    // The explorer holds the most: every technique's buffers at once.
+    static constexpr std::size_t kMaxBlocks = 10;
 
     // The sizes of blocks #1, #2, ... in paragraphs, in allocation order.
     BufferSet(std::initializer_list<uint16_t> paragraphs);

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "core/palette.h"
@@ -17,6 +18,13 @@ using TickCount = uint32_t;
 using FrameCounter = uint32_t;
 using FileHandle = int;
 inline constexpr FileHandle kNoFile = -1;
+
+// A place on the graphics screen, in its pixels: x 0..319, y 0..199.
+struct PointerPosition {
+    int16_t x = 0;
+    int16_t y = 0;
+    bool operator==(const PointerPosition&) const = default;
+};
 
 enum class VideoMode : uint8_t {
     Text = 0x03,      // 80 x 25 colour text
@@ -73,6 +81,19 @@ class Platform {
     // The 64000 bytes of the graphics screen, a surface of palette indices. What is written there
     // is what the display shows, without a separate presentation call.
     virtual uint8_t* video_memory() = 0;
+
+    // Asks the host for pointer reports (true) or gives them up (false). A host turns its own
+    // reports on only while they are asked for: for a program that never asks, a mouse move or
+    // a click is nothing at all, and never a key.
+    virtual void want_pointer(bool wanted) = 0;
+    // Where the pointer is over the picture as the last finished frame left it, in screen
+    // pixels; none while it is off the picture, while no reports are asked for, and on a host
+    // that has no pointer.
+    virtual std::optional<PointerPosition> pointer() = 0;
+    // One line about the run for the host to show beside the picture (a window's or page's
+    // text, a line below a terminal's picture), never on standard output; it stands until the
+    // next one, and an empty line shows none. A host with no place for it lets it go.
+    virtual void show_status(std::string_view line) = 0;
 
     // A tick count that grows by one 1193182 / 65536 (about 18.2065) times a second.
     virtual TickCount read_ticks() = 0;

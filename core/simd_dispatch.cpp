@@ -2,7 +2,9 @@
 
 #include <cctype>
 
-#include "hwy/highway.h"
+#include "core/printable_text.h"
+#include "core/processor_simd_targets.h"
+#include "core/simd_table.h"
 #include "hwy/targets.h"
 
 namespace relief {
@@ -19,9 +21,6 @@ std::string lower_case(std::string_view text) {
 // Highway's one-lane scalar target, its fallback for processors without a vector unit it
 // knows, is left out: there the plain forms are the better path, and "scalar" always means them.
 constexpr int64_t kCompiledTargets = HWY_TARGETS & ~int64_t{HWY_SCALAR};
-// With one target compiled (the wasm build) Highway dispatches statically: there is no runtime
-// choice to narrow, and its runtime library need not be linked.
-constexpr bool kOneTargetCompiled = (HWY_TARGETS & (HWY_TARGETS - 1)) == 0;
 
 SimdTarget target_from_bit(int64_t bit) {
     return SimdTarget{bit, lower_case(hwy::TargetName(bit))};
@@ -40,11 +39,21 @@ std::string joined_names(const std::vector<SimdTarget>& targets) {
 struct DispatchState {
     SimdTarget active;
     bool scalar_forced = false;
+    std::size_t table_slot = 0;
+
+    void use(const SimdTarget& target) {
+        active = target;
+        scalar_forced = target.is_scalar();
+        table_slot = simd_table_slot(target.bits);
+    }
 };
 
 DispatchState& dispatch_state() {
-    static DispatchState state{available_simd_targets().front(),
-                               available_simd_targets().front().is_scalar()};
+    static DispatchState state = [] {
+        DispatchState widest;
+        widest.use(available_simd_targets().front());
+        return widest;
+    }();
     return state;
 }
 
@@ -60,10 +69,8 @@ std::vector<SimdTarget> compiled_simd_targets() {
 }
 
 const std::vector<SimdTarget>& available_simd_targets() {
-    // Computed before anything narrows Highway's view of the processor: use_simd_target reaches
-    // this list first.
     static const std::vector<SimdTarget> targets = [] {
-        const int64_t supported = HWY_SUPPORTED_TARGETS;
+        const int64_t supported = processor_simd_targets();
         std::vector<SimdTarget> list;
         for (const SimdTarget& target : compiled_simd_targets()) {
             if ((supported & target.bits) != 0)
@@ -90,18 +97,12 @@ std::optional<SimdTarget> parse_simd_target(std::string_view value, std::string&
         }
     }
     error =
-        "RELIEF_SIMD: '" + std::string(value) + "' is not one of scalar, " + joined_names(compiled);
+        "RELIEF_SIMD: " + quoted_text(value) + " is not one of scalar, " + joined_names(compiled);
     return std::nullopt;
 }
 
 void use_simd_target(const SimdTarget& target) {
-    DispatchState& state = dispatch_state();
-    state.active = target;
-    state.scalar_forced = target.is_scalar();
-    // Every other target is masked off, so Highway's dispatch can only pick this one; a mask of
-    // nothing gives the plain forms' setting Highway's own best choice back.
-    if constexpr (!kOneTargetCompiled)
-        hwy::DisableTargets(target.is_scalar() ? 0 : ~target.bits);
+    dispatch_state().use(target);
 }
 
 const SimdTarget& active_simd_target() {
@@ -110,6 +111,10 @@ const SimdTarget& active_simd_target() {
 
 bool simd_scalar_forced() {
     return dispatch_state().scalar_forced;
+}
+
+std::size_t active_simd_table_slot() {
+    return dispatch_state().table_slot;
 }
 
 }  // namespace relief

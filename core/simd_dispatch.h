@@ -3,9 +3,10 @@
 // asked for by name, or the plain scalar forms that every fast form is tested against.
 //
 // The choice is process-wide, like the processor it describes. Each kernel's public function
-// asks simd_scalar_forced() once per call and then runs its plain form or its vector form, whose
-// target Highway's runtime dispatch picks among the ones use_simd_target allows.
+// asks simd_scalar_forced() once per call and then runs its plain form or its vector form, the
+// active target's entry in the kernel's table of per-target forms (core/simd_table.h).
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,5 +41,8 @@ const SimdTarget& active_simd_target();
 
 // True when the kernels must run their plain scalar forms.
 bool simd_scalar_forced();
+
+// The active target's slot in a kernel's table of forms (core/simd_table.h).
+std::size_t active_simd_table_slot();
 
 }  // namespace relief

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "core/program_frame.h"
 #include "core/light_path.h"
 #include "core/palette.h"
+#include "core/program_frame.h"
 #include "core/surfaces.h"
 #include "relief_one/render_analytic.h"
 

@@ -12,6 +12,7 @@
 #define HWY_TARGET_INCLUDE "relief_one/render_analytic_simd.cpp"
 #include <algorithm>
 
+#include "core/simd_table.h"
 #include "core/surface.h"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
@@ -135,10 +136,10 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace relief {
 
-HWY_EXPORT(render_analytic_lanes);
+RELIEF_SIMD_TABLE(render_analytic_lanes);
 
 void render_analytic_simd(ConstBumpMap bump, LightPos light, FrameBuffer frame) {
-    HWY_DYNAMIC_DISPATCH(render_analytic_lanes)(bump, light, frame);
+    RELIEF_SIMD_CALL(render_analytic_lanes)(bump, light, frame);
 }
 
 }  // namespace relief

@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "core/program_frame.h"
 #include "core/light_map.h"
 #include "core/light_path.h"
 #include "core/palette.h"
+#include "core/program_frame.h"
 #include "core/surfaces.h"
 #include "relief_three/normal_map.h"
 #include "relief_three/render_paired.h"

@@ -4,6 +4,7 @@
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "relief_three/render_paired_simd.cpp"
 
+#include "core/simd_table.h"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
 #include "relief_three/render_paired.h"
@@ -35,11 +36,11 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace relief {
 
-HWY_EXPORT(render_paired_lanes);
+RELIEF_SIMD_TABLE(render_paired_lanes);
 
 void render_paired_simd(NormalMap normal_map, FoldedLightMap light_map, int16_t lx, int16_t ly,
                         VideoMemory screen) {
-    HWY_DYNAMIC_DISPATCH(render_paired_lanes)(normal_map, light_map, lx, ly, screen);
+    RELIEF_SIMD_CALL(render_paired_lanes)(normal_map, light_map, lx, ly, screen);
 }
 
 }  // namespace relief

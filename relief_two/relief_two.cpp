@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "core/program_frame.h"
 #include "core/light_map.h"
 #include "core/light_path.h"
 #include "core/palette.h"
+#include "core/program_frame.h"
 #include "core/surfaces.h"
 #include "relief_two/height_field.h"
 #include "relief_two/render_with_light_map.h"

@@ -3,6 +3,7 @@
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "relief_two/render_with_light_map_simd.cpp"
+#include "core/simd_table.h"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
 #include "relief_two/render_with_light_map.h"
@@ -34,11 +35,11 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace relief {
 
-HWY_EXPORT(render_with_light_map_lanes);
+RELIEF_SIMD_TABLE(render_with_light_map_lanes);
 
 void render_with_light_map_simd(ConstBumpMap heights, FoldedLightMap light_map, int16_t lx,
                                 int16_t ly, FrameBuffer target) {
-    HWY_DYNAMIC_DISPATCH(render_with_light_map_lanes)(heights, light_map, lx, ly, target);
+    RELIEF_SIMD_CALL(render_with_light_map_lanes)(heights, light_map, lx, ly, target);
 }
 
 }  // namespace relief

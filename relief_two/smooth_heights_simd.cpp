@@ -3,6 +3,7 @@
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "relief_two/smooth_heights_simd.cpp"
+#include "core/simd_table.h"
 #include "core/surface.h"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
@@ -33,10 +34,10 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace relief {
 
-HWY_EXPORT(smooth_heights_lanes);
+RELIEF_SIMD_TABLE(smooth_heights_lanes);
 
 void smooth_heights_simd(ConstBumpMap source, FrameBuffer destination) {
-    HWY_DYNAMIC_DISPATCH(smooth_heights_lanes)(source, destination);
+    RELIEF_SIMD_CALL(smooth_heights_lanes)(source, destination);
 }
 
 }  // namespace relief

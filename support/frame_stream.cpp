@@ -10,6 +10,14 @@
 namespace relief {
 
 bool FrameStream::open(int fd, std::string& error) {
+    // The program's report and messages go there: frames would be mixed into the text.
+    if (fd >= 0 && fd <= 2) {
+        static constexpr const char* kNames[] = {"standard input", "standard output",
+                                                 "standard error"};
+        error = "descriptor " + std::to_string(fd) + " is " + kNames[fd] +
+                ", which frames would be mixed into";
+        return false;
+    }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0) {
         error = "descriptor " + std::to_string(fd) + " is not open";

@@ -24,7 +24,8 @@ static_assert(sizeof(FrameRecord) == kFrameRecordBytes, "a record has no padding
 
 class FrameStream {
   public:
-    // Takes fd, which must be open for writing; false with a reason when it is not.
+    // Takes fd, which must be open for writing and not one of the standard descriptors; false
+    // with a reason otherwise.
     bool open(int fd, std::string& error);
     bool active() const { return fd_ >= 0; }
     // Writes one record whole. A reader that went away ends the stream quietly (it has what it

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,8 +26,20 @@ int create_temporary_beside(const std::filesystem::path& path, std::filesystem::
     return fd;
 }
 
+bool regular_file_or_none(const std::filesystem::path& path, std::string& error) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode))
+        return true;  // nothing there (or nothing to see: the rename will say)
+    error = path.string() + ": not a regular file";
+    return false;
+}
+
 bool place_temporary(const std::filesystem::path& temporary, const std::filesystem::path& path,
                      Placing placing, std::string& error) {
+    if (placing == Placing::ReplaceRegularFile && !regular_file_or_none(path, error)) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
     // A plain rename replaces whatever stands at path, a symbolic link as itself (its target
     // is never written); RENAME_NOREPLACE keeps an existing file.
     const unsigned flags = placing == Placing::KeepExisting ? RENAME_NOREPLACE : 0;
@@ -38,9 +51,8 @@ bool place_temporary(const std::filesystem::path& temporary, const std::filesyst
     return true;
 }
 
-bool replace_file(const std::filesystem::path& path, std::span<const uint8_t> bytes,
-                  std::string& error, Placing placing) {
-    std::filesystem::path temporary;
+bool write_temporary_beside(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                            std::filesystem::path& temporary, std::string& error) {
     const int fd = create_temporary_beside(path, temporary);
     if (fd < 0) {
         error = path.string() + ": " + std::strerror(errno);
@@ -64,7 +76,14 @@ bool replace_file(const std::filesystem::path& path, std::span<const uint8_t> by
         ::unlink(temporary.c_str());
         return false;
     }
-    return place_temporary(temporary, path, placing, error);
+    return true;
+}
+
+bool replace_file(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                  std::string& error, Placing placing) {
+    std::filesystem::path temporary;
+    return write_temporary_beside(path, bytes, temporary, error) &&
+           place_temporary(temporary, path, placing, error);
 }
 
 }  // namespace relief

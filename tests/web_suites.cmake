@@ -55,6 +55,15 @@ foreach(suite relief_one_tests relief_two_tests relief_three_tests program_frame
     set_tests_properties(${suite}_on_plain_forms PROPERTIES ENVIRONMENT RELIEF_SIMD=scalar)
 endforeach()
 
+# The explorer against the programs' plain kernels, its views, keys and costs.
+relief_web_test(relief_explore_tests relief_explore/explore_run.cpp
+                relief_explore/lit_picture_test.cpp relief_explore/views_test.cpp
+                relief_explore/explorer_keys_test.cpp relief_explore/frame_costs_test.cpp)
+target_link_libraries(relief_explore_tests PRIVATE relief_explore_program)
+target_compile_definitions(relief_explore_tests PRIVATE
+                           RELIEF_DEFAULT_RELIEF="${RELIEF_DEFAULT_RELIEF}")
+add_dependencies(relief_explore_tests default-relief)
+
 relief_web_test(simd_tests simd/differential.cpp simd/simd_dispatch_test.cpp
                 simd/render_analytic_simd_test.cpp simd/render_paired_simd_test.cpp
                 simd/relief_two_simd_test.cpp simd/partial_vectors_test.cpp)

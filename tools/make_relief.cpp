@@ -95,8 +95,8 @@ bool ink(int column, int row) {
     const int cell_x = (x % kLetterAdvance) / kCellColumns;
     if (cell_x >= 5)
         return false;
-    return glyph(kWord[x / kLetterAdvance]).rows[static_cast<std::size_t>(y / kCellRows)]
-                                               [cell_x] == '#';
+    return glyph(kWord[x / kLetterAdvance]).rows[static_cast<std::size_t>(y / kCellRows)][cell_x] ==
+           '#';
 }
 
 // How far into its stroke an inked pixel is, in screen units, up to limit.
@@ -129,9 +129,9 @@ double tiles(int column, int row, double ground) {
     const int in_x = shifted % kTileColumns;
     const int in_y = row % kTileRows;
     // Distance to the tile's edge in screen units; the joints are the outer 1.5 of each side.
-    const double edge = std::min({in_x + 0.5, kTileColumns - in_x - 0.5,
-                                  (in_y + 0.5) * kPixelAspect,
-                                  (kTileRows - in_y - 0.5) * kPixelAspect});
+    const double edge =
+        std::min({in_x + 0.5, kTileColumns - in_x - 0.5, (in_y + 0.5) * kPixelAspect,
+                  (kTileRows - in_y - 0.5) * kPixelAspect});
     const double joint_depth = 28.0 + 0.25 * ground;
     if (edge < 1.5)
         return joint_depth + 6.0 * grain(column, row);
@@ -144,9 +144,9 @@ double tiles(int column, int row, double ground) {
 
 // The riveted plate: a raised sheet with rivets every 16 columns and 14 rows.
 double plate(int column, int row, int left, int top, int right, int bottom) {
-    const double edge = std::min({column - left + 0.5, right - column - 0.5,
-                                  (row - top + 0.5) * kPixelAspect,
-                                  (bottom - row - 0.5) * kPixelAspect});
+    const double edge =
+        std::min({column - left + 0.5, right - column - 0.5, (row - top + 0.5) * kPixelAspect,
+                  (bottom - row - 0.5) * kPixelAspect});
     const double bevel = std::min(1.0, edge / 4.0);
     double h = 60.0 + 90.0 * bevel + 5.0 * grain(column, row / 3);
     const double rx = column - left - 8.0;

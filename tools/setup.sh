@@ -17,9 +17,9 @@ packages=(
     libpng-dev libhwy-dev libsdl2-dev libx11-dev zlib1g-dev console-setup-linux
 )
 
-# The relief command and the tests. stb and CLI11 are the command's header libraries; giflib
-# and FFmpeg's libraries (with libx264 and libvpx) write relief record's GIF, MP4 and WebM
-# files. gzip compresses the installed manual pages and changelog; groff-base and man-db check
+# The relief command and the tests. stb and CLI11 are the command's header libraries; libvips
+# decodes the pictures relief import reads; giflib and FFmpeg's libraries (with libx264 and
+# libvpx) write relief record's GIF, MP4 and WebM files. gzip compresses the installed manual pages and changelog; groff-base and man-db check
 # the pages; dpkg-dev's dpkg-shlibdeps gives the Debian package its dependencies (make package).
 # xvfb, xdotool and imagemagick drive and read a real window (x11-utils' xdpyinfo waits for its
 # server in bench/); tmux runs a real terminal.
@@ -27,7 +27,7 @@ packages=(
 # emscripten builds the page (make web); chromium and firefox-esr run its browser test, driven
 # from node.
 test_packages=(
-    libcli11-dev libstb-dev libgif-dev libavcodec-dev libavformat-dev libavutil-dev
+    libcli11-dev libstb-dev libvips-dev libgif-dev libavcodec-dev libavformat-dev libavutil-dev
     libgtest-dev libgmock-dev libbenchmark-dev gzip groff-base man-db dpkg-dev
     xvfb xdotool x11-utils imagemagick tmux
     clang libclang-rt-14-dev clang-format-14

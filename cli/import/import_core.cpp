@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 namespace relief::cli {
 
@@ -19,11 +21,10 @@ uint32_t weighted_luma(uint32_t r, uint32_t g, uint32_t b) {
 }
 
 template <typename Sample>
-std::vector<float> luma_of(const Sample* samples, const PictureView& picture, uint32_t max_value,
-                           float scale) {
+void luma_of(const Sample* samples, const PictureView& picture, uint32_t max_value, float scale,
+             std::span<float> luma) {
     const std::size_t pixels =
         static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
-    std::vector<float> luma(pixels);
     const int channels = picture.channels;
     const bool colour = channels >= 3;
     const bool alpha = channels == 2 || channels == 4;
@@ -36,15 +37,22 @@ std::vector<float> luma_of(const Sample* samples, const PictureView& picture, ui
         }
         luma[i] = static_cast<float>(y) * scale;
     }
-    return luma;
 }
 
 }  // namespace
 
+void strip_luma(const PictureView& strip, std::span<float> out) {
+    if (strip.samples16 != nullptr)
+        luma_of(strip.samples16, strip, 65535, 1.0f / 257.0f, out);
+    else
+        luma_of(strip.samples8, strip, 255, 1.0f, out);
+}
+
 std::vector<float> picture_luma(const PictureView& picture) {
-    if (picture.samples16 != nullptr)
-        return luma_of(picture.samples16, picture, 65535, 1.0f / 257.0f);
-    return luma_of(picture.samples8, picture, 255, 1.0f);
+    std::vector<float> luma(static_cast<std::size_t>(picture.width) *
+                            static_cast<std::size_t>(picture.height));
+    strip_luma(picture, luma);
+    return luma;
 }
 
 Placement place_picture(int width, int height, Fit fit) {
@@ -154,32 +162,38 @@ void blur_relief(std::span<float> relief, double blur) {
     blur_pass(relief, gaussian_kernel(blur / kPixelAspect), false);
 }
 
-Relief import_luma(std::span<const float> luma, int width, int height,
-                   const ImportOptions& options) {
-    std::vector<float> source(luma.begin(), luma.end());
+Relief import_picture(LumaPicture picture, const ImportOptions& options) {
     if (options.invert) {
-        for (float& v : source)
+        for (float& v : picture.luma)
             v = 255.0f - v;
+        // 255 - v rounds the same way for every v, so the extremes swap exactly.
+        const float low = 255.0f - picture.high;
+        picture.high = 255.0f - picture.low;
+        picture.low = low;
     }
+    const int width = picture.picture_width;
+    const int height = picture.picture_height;
     const Placement p = place_picture(width, height, options.fit);
     std::vector<float> placed(static_cast<std::size_t>(p.width) *
                               static_cast<std::size_t>(p.height));
-    if (p.width == width && p.height == height && p.source_x0 == 0 && p.source_y0 == 0 &&
-        p.source_x1 == width && p.source_y1 == height) {
-        placed = source;
+    if (picture.factor == 1 && p.width == width && p.height == height && p.source_x0 == 0 &&
+        p.source_y0 == 0 && p.source_x1 == width && p.source_y1 == height) {
+        placed = std::move(picture.luma);
     } else {
-        stbir_resize_region(
-            source.data(), width, height, width * static_cast<int>(sizeof(float)), placed.data(),
-            p.width, p.height, p.width * static_cast<int>(sizeof(float)), STBIR_TYPE_FLOAT, 1,
-            STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP, STBIR_FILTER_DEFAULT,
-            STBIR_FILTER_DEFAULT, STBIR_COLORSPACE_LINEAR, nullptr,
-            static_cast<float>(p.source_x0 / width), static_cast<float>(p.source_y0 / height),
-            static_cast<float>(p.source_x1 / width), static_cast<float>(p.source_y1 / height));
+        // The used part in the stored pixels' coordinates, as fractions of the stored picture.
+        const double factor = picture.factor;
+        stbir_resize_region(picture.luma.data(), picture.width, picture.height,
+                            picture.width * static_cast<int>(sizeof(float)), placed.data(), p.width,
+                            p.height, p.width * static_cast<int>(sizeof(float)), STBIR_TYPE_FLOAT,
+                            1, STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP,
+                            STBIR_FILTER_DEFAULT, STBIR_FILTER_DEFAULT, STBIR_COLORSPACE_LINEAR,
+                            nullptr, static_cast<float>(p.source_x0 / factor / picture.width),
+                            static_cast<float>(p.source_y0 / factor / picture.height),
+                            static_cast<float>(p.source_x1 / factor / picture.width),
+                            static_cast<float>(p.source_y1 / factor / picture.height));
     }
-    if (options.levels == Levels::Auto) {
-        const auto [low, high] = luma_range(source, width, p);
-        stretch_levels(placed, low, high);
-    }
+    if (options.levels == Levels::Auto)
+        stretch_levels(placed, picture.low, picture.high);
     std::vector<float> relief(kSurfaceBytes, 0.0f);
     for (int row = 0; row < p.height; ++row) {
         for (int column = 0; column < p.width; ++column) {
@@ -193,6 +207,17 @@ Relief import_luma(std::span<const float> luma, int width, int height,
         bytes[i] = static_cast<uint8_t>(std::lround(std::clamp(relief[i], 0.0f, 255.0f)));
     }
     return bytes;
+}
+
+Relief import_luma(std::span<const float> luma, int width, int height,
+                   const ImportOptions& options) {
+    LumaPicture picture;
+    picture.luma.assign(luma.begin(), luma.end());
+    picture.width = picture.picture_width = width;
+    picture.height = picture.picture_height = height;
+    std::tie(picture.low, picture.high) =
+        luma_range(luma, width, place_picture(width, height, options.fit));
+    return import_picture(std::move(picture), options);
 }
 
 }  // namespace relief::cli

@@ -57,6 +57,8 @@ struct PictureView {
 // values, rounded to the stored precision (a whole number for 8-bit samples, a 16-bit value / 257
 // for 16-bit ones). Alpha makes a pixel darker in proportion: transparent is black.
 std::vector<float> picture_luma(const PictureView& picture);
+// The same for the rows of a strip, into out (width x height values).
+void strip_luma(const PictureView& strip, std::span<float> out);
 
 // Where the picture goes: the part of it that is used, in its own pixels, and the rectangle of
 // the relief it is resampled onto.
@@ -66,10 +68,26 @@ struct Placement {
 };
 Placement place_picture(int width, int height, Fit fit);
 
-// The whole import on a luma picture of width x height: invert, fit and resample, levels, blur,
-// rounding to bytes. Resampling uses stb_image_resize's filters (Mitchell when shrinking,
-// Catmull-Rom when enlarging); a picture already of the relief's size under Stretch is taken
-// as it is.
+// A picture's luma on its way into a relief, perhaps averaged down (LumaAverager).
+struct LumaPicture {
+    std::vector<float> luma;  // width x height, row by row
+    int width = 0;
+    int height = 0;
+    int picture_width = 0;  // the picture's own size
+    int picture_height = 0;
+    int factor = 1;  // picture pixels per stored pixel, along each side
+    // The lowest and highest luma of the part of the picture that the fit uses, taken from the
+    // picture's own pixels (not the averaged ones) so that averaging leaves the levels alone.
+    float low = 0.0f;
+    float high = 0.0f;
+};
+
+// The whole import on a luma picture: invert, fit and resample, levels, blur, rounding to bytes.
+// Resampling uses stb_image_resize's filters (Mitchell when shrinking, Catmull-Rom when
+// enlarging); a picture already of the relief's size under Stretch is taken as it is.
+Relief import_picture(LumaPicture picture, const ImportOptions& options);
+
+// import_picture on the luma of a whole picture of width x height, as picture_luma gives it.
 Relief import_luma(std::span<const float> luma, int width, int height,
                    const ImportOptions& options);
 

@@ -3,10 +3,6 @@
 #include <stb/stb_image_resize.h>
 #include <stb/stb_image_write.h>
 
-#include <vector>
-
-#include "support/replace_file.h"
-
 namespace relief::cli {
 
 namespace {
@@ -19,23 +15,23 @@ extern "C" void append_bytes(void* context, void* data, int size) {
 
 }  // namespace
 
-bool write_preview(const std::filesystem::path& path, const Relief& relief, std::string& error) {
+std::optional<std::vector<uint8_t>> preview_png(const Relief& relief, std::string& error) {
     // Doubled across, 2.4 times down: Catmull-Rom keeps the steps crisp without blocks.
     std::vector<uint8_t> picture(static_cast<std::size_t>(kPreviewWidth) * kPreviewHeight);
     if (stbir_resize_uint8_generic(
             relief.data(), kSurfaceWidth, kSurfaceHeight, kSurfaceWidth, picture.data(),
             kPreviewWidth, kPreviewHeight, kPreviewWidth, 1, STBIR_ALPHA_CHANNEL_NONE, 0,
             STBIR_EDGE_CLAMP, STBIR_FILTER_CATMULLROM, STBIR_COLORSPACE_LINEAR, nullptr) == 0) {
-        error = path.string() + ": cannot scale the preview";
-        return false;
+        error = "cannot scale the preview";
+        return std::nullopt;
     }
     std::vector<uint8_t> png;
     if (stbi_write_png_to_func(append_bytes, &png, kPreviewWidth, kPreviewHeight, 1, picture.data(),
                                kPreviewWidth) == 0) {
-        error = path.string() + ": cannot encode the preview";
-        return false;
+        error = "cannot encode the preview";
+        return std::nullopt;
     }
-    return replace_file(path, png, error);
+    return png;
 }
 
 }  // namespace relief::cli

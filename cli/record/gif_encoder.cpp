@@ -1,6 +1,10 @@
 // The GIF of a recording: every second refresh, each stored as the rectangle that changed since
 // the picture before it, in a GIF89a that loops forever.
 //
+// GIF has no pixel aspect that viewers honour, so the picture is made 4:3 as the videos are:
+// 320K x 240K, each screen column K columns and each screen row a whole number of rows, placed
+// by the videos' rule (video_row_start). The colours are the palette's own: nothing is blended.
+//
 // GIF delays are whole centiseconds and viewers stretch anything under 2 cs, so pictures are kept
 // at half the refresh rate and each one's delay is the difference of the rounded start times of
 // it and the next: the clock never strays from the display by more than half a centisecond.
@@ -23,6 +27,7 @@
 #include <vector>
 
 #include "cli/record/frame_encoder.h"
+#include "cli/record/video_picture.h"
 #include "core/surface.h"
 #include "support/vga_colour.h"
 
@@ -216,8 +221,8 @@ class GifEncoder final : public FrameEncoder {
         started_ = true;
         global_palette_ = palette;
         ColorMapObject map = colour_map(palette);
-        if (EGifPutScreenDesc(gif_, kSurfaceWidth * scale_, kSurfaceHeight * scale_, 8, 0, &map) ==
-            GIF_ERROR)
+        if (EGifPutScreenDesc(gif_, video_width(static_cast<unsigned>(scale_)),
+                              video_height(static_cast<unsigned>(scale_)), 8, 0, &map) == GIF_ERROR)
             return fail_in_giflib("the screen descriptor");
         // NETSCAPE2.0 with a repeat count of 0: loop forever.
         static constexpr char kApplication[] = "NETSCAPE2.0";
@@ -264,15 +269,19 @@ class GifEncoder final : public FrameEncoder {
             GifFreeMapObject(gif_->Image.ColorMap);
             gif_->Image.ColorMap = nullptr;
         }
-        if (EGifPutImageDesc(gif_, rect.left * scale_, rect.top * scale_, rect.width * scale_,
-                             rect.height * scale_, false, global ? nullptr : &local) == GIF_ERROR)
+        const unsigned scale = static_cast<unsigned>(scale_);
+        const int top = video_row_start(scale, rect.top);
+        const int bottom = video_row_start(scale, rect.top + rect.height);
+        if (EGifPutImageDesc(gif_, rect.left * scale_, top, rect.width * scale_, bottom - top,
+                             false, global ? nullptr : &local) == GIF_ERROR)
             return fail_in_giflib("a picture");
         const int line_pixels = rect.width * scale_;
         for (int row = rect.top; row < rect.top + rect.height; ++row) {
             const uint8_t* source = row_of(*held_, row) + rect.left;
             for (int x = 0; x < rect.width; ++x)
                 std::fill_n(line_.begin() + x * scale_, scale_, source[x]);
-            for (int copy = 0; copy < scale_; ++copy) {
+            const int copies = video_row_start(scale, row + 1) - video_row_start(scale, row);
+            for (int copy = 0; copy < copies; ++copy) {
                 if (EGifPutLine(gif_, line_.data(), line_pixels) == GIF_ERROR)
                     return fail_in_giflib("a picture");
             }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "core/printable_text.h"
 #include "core/surface.h"
 #include "support/replace_file.h"
 #include "support/vga_colour.h"
@@ -118,20 +119,29 @@ bool FrameCapture::open(const std::filesystem::path& directory, std::string& err
     std::error_code ec;
     std::filesystem::create_directories(directory, ec);
     if (ec || !std::filesystem::is_directory(directory, ec)) {
-        error = "cannot create the capture folder " + directory.string() +
+        error = "cannot create the capture folder " + printable_text(directory.string()) +
                 (ec ? ": " + ec.message() : ": not a folder");
         return false;
     }
-    // Root passes every permission test, so try a real file.
-    const std::filesystem::path probe = directory / (".relief-probe-" + std::to_string(::getpid()));
-    std::FILE* file = std::fopen(probe.c_str(), "wb");
-    if (file == nullptr) {
-        error = "cannot write into the capture folder " + directory.string() + ": " +
-                std::strerror(errno);
+    // Root passes every permission test, so try a real file: a new one, never through a link
+    // planted under its name (in a shared folder anyone may have put one there), and gone again.
+    const std::string probe = (directory / ".relief-probe-").string() + std::to_string(::getpid());
+    int fd = -1;
+    for (int n = 0; fd < 0 && n < 100; ++n) {
+        const std::string name = n == 0 ? probe : probe + "-" + std::to_string(n);
+        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(name.c_str());
+        } else if (errno != EEXIST) {
+            break;
+        }
+    }
+    if (fd < 0) {
+        error = "cannot write into the capture folder " + printable_text(directory.string()) +
+                ": " + std::strerror(errno);
         return false;
     }
-    std::fclose(file);
-    std::filesystem::remove(probe, ec);
     directory_ = directory;
     next_ = 0;
     active_ = true;

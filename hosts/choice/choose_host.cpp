@@ -1,5 +1,7 @@
 #include "hosts/choice/choose_host.h"
 
+#include "core/printable_text.h"
+
 namespace relief {
 
 bool check_host_settings(std::span<const HostEntry* const> table,
@@ -24,7 +26,7 @@ const HostEntry* choose_host(std::span<const HostEntry* const> table, const Host
             error = "RELIEF_DISPLAY=" + named + ": " + reason;
             return nullptr;
         }
-        error = "RELIEF_DISPLAY: '" + named + "' is not one of";
+        error = "RELIEF_DISPLAY: " + quoted_text(named) + " is not one of";
         for (const HostEntry* entry : table)
             error += (entry == table.front() ? " " : ", ") + std::string(entry->name);
         return nullptr;

@@ -15,10 +15,32 @@ std::string short_name(std::string_view title) {
     return name;
 }
 
+// The explorer's --help: what it does, its keys and its settings.
+void print_explorer_help(std::FILE* out, const std::string& program, std::string_view title,
+                         std::string_view keys_help) {
+    std::fprintf(out,
+                 "Usage: %s\n"
+                 "%.*s: the three demos' ways of lighting a relief, side by side, with the light\n"
+                 "where you point and what each technique computes on the way. It reads a\n"
+                 "320 x 200 relief from bumpmap.dat in the current folder (64000 height bytes).\n"
+                 "Keys:\n"
+                 "%.*s"
+                 "It takes no other arguments; RELIEF_* environment variables choose the display\n"
+                 "and the run: RELIEF_DISPLAY=window|terminal|none, RELIEF_KEYS (9:v types v),\n"
+                 "RELIEF_POINTER (160,100@0;40,20@70), RELIEF_CAPTURE, RELIEF_PACE, RELIEF_SIMD\n"
+                 "(man relief, ENVIRONMENT).\n"
+                 "\n"
+                 "To run it on the bundled relief or on a picture of your own, from any folder:\n"
+                 "  relief explore [--relief FILE|IMAGE]\n",
+                 program.c_str(), static_cast<int>(title.size()), title.data(),
+                 static_cast<int>(keys_help.size()), keys_help.data());
+}
+
 }  // namespace
 
 std::optional<int> answer_program_arguments(int argc, const char* const* argv,
-                                            std::string_view title, std::FILE* out) {
+                                            std::string_view title, std::FILE* out,
+                                            std::string_view keys_help) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         const std::string name = short_name(title);
@@ -26,6 +48,10 @@ std::optional<int> answer_program_arguments(int argc, const char* const* argv,
         if (argument == "--version") {
             std::fprintf(out, "%s (%.*s) " RELIEF_VERSION "\n", program.c_str(),
                          static_cast<int>(title.size()), title.data());
+            return 0;
+        }
+        if (argument == "--help" && !keys_help.empty()) {
+            print_explorer_help(out, program, title, keys_help);
             return 0;
         }
         if (argument == "--help") {

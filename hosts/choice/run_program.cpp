@@ -30,8 +30,10 @@ int run_program(Program program, std::string_view title) {
                        [](const char* name) -> const char* { return std::getenv(name); });
 }
 
-int run_program(Program program, std::string_view title, int argc, char** argv) {
-    if (const std::optional<int> answered = answer_program_arguments(argc, argv, title, stdout))
+int run_program(Program program, std::string_view title, int argc, char** argv,
+                std::string_view keys_help) {
+    if (const std::optional<int> answered =
+            answer_program_arguments(argc, argv, title, stdout, keys_help))
         return std::fflush(stdout) == 0 ? *answered : 1;
     return run_program(program, title);
 }
@@ -53,12 +55,13 @@ int run_on_chosen_host(Program program, std::string_view title,
     if (entry == nullptr)
         refuse(error);
 
-    // Only now, so that a run refused before it starts leaves no capture folder behind.
+    // Only now, and the folder last, so that a run refused before it starts (a frame stream
+    // that cannot be written among the reasons) leaves no capture folder behind.
     FrameCapture capture;
-    if (options->capture_folder && !capture.open(*options->capture_folder, error))
-        refuse("RELIEF_CAPTURE: " + error);
     if (options->frame_fd && !capture.open_stream(*options->frame_fd, error))
         refuse("RELIEF_FRAME_FD: " + error);
+    if (options->capture_folder && !capture.open(*options->capture_folder, error))
+        refuse("RELIEF_CAPTURE: " + error);
     const std::unique_ptr<HostBase> host = entry->make(setup, std::move(capture));
 
     const int status = program(*host);

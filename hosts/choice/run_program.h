@@ -15,8 +15,10 @@ using Program = int (*)(Platform&);
 // title names the program where a host shows a name ("ReliefOne").
 int run_program(Program program, std::string_view title);
 // The same after the program's arguments: --help and --version are answered without a run
-// (hosts/program_arguments.h), every other argument is ignored.
-int run_program(Program program, std::string_view title, int argc, char** argv);
+// (hosts/choice/program_arguments.h), every other argument is ignored. keys_help, when given,
+// lists the keys of a program that has more than one (the explorer's) in its --help.
+int run_program(Program program, std::string_view title, int argc, char** argv,
+                std::string_view keys_help = {});
 // The same with the environment read through the given lookup.
 int run_program(Program program, std::string_view title, const EnvironmentLookup& environment);
 

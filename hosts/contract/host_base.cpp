@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -19,7 +20,8 @@ HostBase::HostBase(const HostOptions& options, FrameCapture capture, RetraceWait
       retrace_(clock.now()),
       retrace_wait_(retrace),
       pacing_(options.pace.value_or(pacing)),
-      keys_scripted_(options.key_script.has_value()) {
+      keys_scripted_(options.key_script.has_value()),
+      pointer_script_(options.pointer_script) {
     install_exit_signal_handlers();
     stdout_is_terminal_ = ::isatty(STDOUT_FILENO) != 0;
     // On a terminal the text and the dots must appear in the order they are produced.
@@ -60,6 +62,7 @@ bool HostBase::key_waiting() {
         if (pacing_ == Pacing::Display && !waited_for_retrace_)
             sleep_until_next_refresh();
         waited_for_retrace_ = false;
+        ++frames_finished_;
     }
     if (screen_.frame_finished())
         frame_finished();
@@ -69,6 +72,31 @@ bool HostBase::key_waiting() {
 uint8_t HostBase::read_key() {
     exit_if_signalled();
     return next_key();
+}
+
+void HostBase::want_pointer(bool wanted) {
+    if (wanted == pointer_wanted_)
+        return;
+    pointer_wanted_ = wanted;
+    if (!pointer_script_)
+        pointer_reports(wanted);
+}
+
+std::optional<PointerPosition> HostBase::pointer() {
+    if (!pointer_wanted_)
+        return std::nullopt;
+    if (pointer_script_)
+        return scripted_pointer_at(*pointer_script_, frames_finished_);
+    return host_pointer();
+}
+
+void HostBase::show_status(std::string_view line) {
+    line = line.substr(0, status_.size());
+    if (line == status_line())
+        return;
+    std::copy(line.begin(), line.end(), status_.begin());
+    status_length_ = line.size();
+    status_changed();
 }
 
 void HostBase::set_video_mode(VideoMode mode) {

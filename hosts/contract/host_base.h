@@ -3,6 +3,7 @@
 // the exit signals, the screen state, the keys and the retrace. A host adds how a finished
 // screen is shown (the presenter hooks below) and, if it has input of its own, its keys.
 
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -10,11 +11,11 @@
 #include "core/block_heap.h"
 #include "core/platform.h"
 #include "hosts/clocks/host_clock.h"
+#include "hosts/clocks/retrace_clock.h"
+#include "hosts/contract/host_options.h"
 #include "hosts/keys/key_source.h"
 #include "hosts/keys/make_key_source.h"
-#include "hosts/clocks/retrace_clock.h"
 #include "hosts/screen/screen_state.h"
-#include "hosts/contract/host_options.h"
 
 namespace relief {
 
@@ -48,6 +49,11 @@ class HostBase : public Platform {
     uint8_t* video_memory() final { return screen_.screen().data(); }
     TickCount read_ticks() override;
     bool has_386() override { return true; }
+    // Under RELIEF_POINTER the script is the pointer, and the host's own reports stay off.
+    void want_pointer(bool wanted) final;
+    std::optional<PointerPosition> pointer() final;
+    // Kept for the host to show (status_line); at most kMaxStatusBytes of it.
+    void show_status(std::string_view line) final;
 
     // Gives the display and the terminal back, and on a terminal ends a line the program's
     // output left open (ReliefTwo's and ReliefThree's rate lines), so the shell's prompt gets
@@ -76,6 +82,14 @@ class HostBase : public Platform {
     // The keys as the program sees them; a host with input of its own merges it here.
     virtual bool keys_waiting() { return keys_->waiting(); }
     virtual uint8_t next_key() { return keys_->read(); }
+    // A new status line is in status_line().
+    virtual void status_changed() {}
+    // Turns the host's own pointer reports on or off; called only when that changes, and never
+    // under a pointer script.
+    virtual void pointer_reports(bool /*on*/) {}
+    // The host's own pointer over the picture while its reports are on: none by default, for a
+    // host without one.
+    virtual std::optional<PointerPosition> host_pointer() { return std::nullopt; }
     // Waits until the deadline (the next refresh, when a paced retrace wait or display pacing
     // holds the program); a host with output still to send may use the time to send it. The
     // default sleeps. Either way a signal must end the run (exit_if_signalled).
@@ -87,6 +101,8 @@ class HostBase : public Platform {
 
     const ScreenState& screen_state() const { return screen_; }
     KeySource& keys() { return *keys_; }
+    static constexpr std::size_t kMaxStatusBytes = 160;
+    std::string_view status_line() const { return {status_.data(), status_length_}; }
     // True when RELIEF_KEYS gives every key of the run.
     bool keys_scripted() const { return keys_scripted_; }
     HostClock& clock() const { return clock_; }
@@ -112,6 +128,11 @@ class HostBase : public Platform {
     int dots_fd_ = -1;                 // the controlling terminal, when there is one
     bool stdout_is_terminal_ = false;
     bool keys_scripted_ = false;
+    std::optional<std::vector<PointerStep>> pointer_script_;
+    bool pointer_wanted_ = false;
+    uint32_t frames_finished_ = 0;  // key polls in graphics mode: the frame under way
+    std::array<char, kMaxStatusBytes> status_{};
+    std::size_t status_length_ = 0;
     bool restored_ = false;
     std::atomic<bool> at_line_start_{true};
 };

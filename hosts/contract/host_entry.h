@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "hosts/contract/host_base.h"
 #include "hosts/capture/png_capture.h"
+#include "hosts/contract/host_base.h"
 #include "hosts/contract/host_options.h"
 
 namespace relief {

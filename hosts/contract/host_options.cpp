@@ -4,6 +4,8 @@
 #include <limits>
 #include <string_view>
 
+#include "core/printable_text.h"
+
 namespace relief {
 
 std::optional<HostOptions> read_host_options(EnvironmentLookup get, std::string& error) {
@@ -13,6 +15,11 @@ std::optional<HostOptions> read_host_options(EnvironmentLookup get, std::string&
     if (const char* keys = get("RELIEF_KEYS"); keys != nullptr) {
         options.key_script = parse_key_script(keys, error);
         if (!options.key_script)
+            return std::nullopt;
+    }
+    if (const char* pointer = get("RELIEF_POINTER"); pointer != nullptr) {
+        options.pointer_script = parse_pointer_script(pointer, error);
+        if (!options.pointer_script)
             return std::nullopt;
     }
     if (const char* folder = get("RELIEF_CAPTURE"); folder != nullptr) {
@@ -29,7 +36,7 @@ std::optional<HostOptions> read_host_options(EnvironmentLookup get, std::string&
         } else if (value == "max") {
             options.pace = Pacing::Max;
         } else {
-            error = "RELIEF_PACE: '" + std::string(value) + "' is not one of display, max";
+            error = "RELIEF_PACE: " + quoted_text(value) + " is not one of display, max";
             return std::nullopt;
         }
     }
@@ -46,7 +53,7 @@ std::optional<HostOptions> read_host_options(EnvironmentLookup get, std::string&
             std::from_chars(value.data(), value.data() + value.size(), number);
         if (failure != std::errc() || end != value.data() + value.size() ||
             number > unsigned{std::numeric_limits<int>::max()}) {
-            error = "RELIEF_FRAME_FD: '" + std::string(value) + "' is not a descriptor number";
+            error = "RELIEF_FRAME_FD: " + quoted_text(value) + " is not a descriptor number";
             return std::nullopt;
         }
         options.frame_fd = static_cast<int>(number);

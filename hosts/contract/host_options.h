@@ -9,6 +9,7 @@
 
 #include "core/simd_dispatch.h"
 #include "hosts/keys/key_script.h"
+#include "hosts/keys/pointer_script.h"
 
 namespace relief {
 
@@ -23,8 +24,9 @@ struct HostOptions {
     std::optional<std::vector<ScriptedKey>> key_script;   // RELIEF_KEYS
     std::optional<std::filesystem::path> capture_folder;  // RELIEF_CAPTURE
     std::optional<SimdTarget> simd;                       // RELIEF_SIMD
-    std::optional<Pacing> pace;  // RELIEF_PACE; unset: the host's own default
+    std::optional<Pacing> pace;   // RELIEF_PACE; unset: the host's own default
     std::optional<int> frame_fd;  // RELIEF_FRAME_FD: every frame, raw, onto this descriptor
+    std::optional<std::vector<PointerStep>> pointer_script;  // RELIEF_POINTER
 };
 
 // The one way hosts read the environment: getenv in the programs, a filled table in tests.

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "core/printable_text.h"
+
 namespace relief {
 
 std::optional<std::vector<ScriptedKey>> parse_key_script(std::string_view text,
@@ -14,15 +16,20 @@ std::optional<std::vector<ScriptedKey>> parse_key_script(std::string_view text,
             position, comma == std::string_view::npos ? std::string_view::npos : comma - position);
         ScriptedKey key;
         std::string_view digits = entry;
-        if (!digits.empty() && digits.back() == 'x') {
+        if (digits.size() >= 2 && digits[digits.size() - 2] == ':' && digits.back() >= ' ' &&
+            digits.back() <= '~') {
+            key.code = static_cast<uint8_t>(digits.back());
+            digits.remove_suffix(2);
+        } else if (!digits.empty() && digits.back() == 'x') {
             key.extended = true;
+            key.code = kScriptedScanCode;
             digits.remove_suffix(1);
         }
         const auto [end, result] =
             std::from_chars(digits.data(), digits.data() + digits.size(), key.polls);
         if (digits.empty() || result != std::errc{} || end != digits.data() + digits.size()) {
-            error = "RELIEF_KEYS: '" + std::string(entry) +
-                    "' is not a frame count N or Nx (in a list such as 0,120x,500)";
+            error = "RELIEF_KEYS: " + quoted_text(entry) +
+                    " is not a frame count N, Nx or N:c (in a list such as 0,120x,500,9:v)";
             return std::nullopt;
         }
         keys.push_back(key);
@@ -45,9 +52,10 @@ bool KeyScript::waiting() {
 uint8_t KeyScript::read() {
     if (scan_pending_) {
         scan_pending_ = false;
+        const uint8_t scan = keys_[next_].code;
         ++next_;
         polls_ = 0;
-        return kScriptedScanCode;
+        return scan;
     }
     if (next_ >= keys_.size())
         return kEnterKey;
@@ -55,9 +63,10 @@ uint8_t KeyScript::read() {
         scan_pending_ = true;
         return 0;
     }
+    const uint8_t code = keys_[next_].code;
     ++next_;
     polls_ = 0;
-    return kEnterKey;
+    return code;
 }
 
 }  // namespace relief

@@ -1,11 +1,13 @@
 #pragma once
-// Scripted keys for unattended runs (RELIEF_KEYS): a comma-separated list of entries N or Nx.
+// Scripted keys for unattended runs (RELIEF_KEYS): a comma-separated list of entries N, Nx or
+// N:c.
 //
 // An entry's key becomes waiting once waiting() has been asked N times since the previous
 // entry's key was fully read (since the start, for the first); as the programs ask once per
 // frame, N counts frames, and 0 is a key pressed during start-up. N gives Enter (13); Nx gives
-// an extended key, 0 and then the scan code 48h. A read before the key is due delivers it at
-// once. When the list is used up, a key is always waiting and reads give 13, so a run finishes.
+// an extended key, 0 and then the scan code 48h; N:c types the character c, any printable one
+// but the comma (the explorer's keys: 10:v). A read before the key is due delivers it at once.
+// When the list is used up, a key is always waiting and reads give 13, so a run finishes.
 
 #include <cstdint>
 #include <optional>
@@ -23,6 +25,7 @@ inline constexpr uint8_t kScriptedScanCode = pc_key::kUp;
 struct ScriptedKey {
     uint32_t polls = 0;
     bool extended = false;
+    uint8_t code = kEnterKey;  // the character, or the scan code after the 0 of an extended key
 };
 
 // The entries of a RELIEF_KEYS value, or nullopt (with the reason in error) when malformed.

@@ -3,6 +3,9 @@
 // scan code, and while the scan code is pending a key counts as waiting.
 
 #include <cstdint>
+#include <optional>
+
+#include "hosts/keys/terminal_key_decoder.h"
 
 namespace relief {
 
@@ -18,6 +21,9 @@ class KeySource {
     // Like waiting(), but only for a key really pressed: a source that has run dry reports a key
     // to let a run finish, which a host with keys of its own (a window) must not mistake for one.
     virtual bool typed_key_waiting() { return waiting(); }
+    // Where a terminal's last mouse report, read along with the keys, put the pointer; none
+    // for a source that has no mouse.
+    virtual std::optional<MouseReport> mouse() const { return std::nullopt; }
 };
 
 }  // namespace relief

@@ -21,6 +21,7 @@ class StdinKeys final : public KeySource {
     // True only for a key really typed: the end of input, which waiting() reports as a key so
     // that a run can finish, does not count here.
     bool typed_key_waiting() override;
+    std::optional<MouseReport> mouse() const override { return decoder_.mouse(); }
 
   private:
     // Reads what is there, waiting up to timeout_ms (-1: without limit) for the first byte.

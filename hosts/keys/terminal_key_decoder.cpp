@@ -29,6 +29,10 @@ bool is_control_byte(uint8_t byte) {
 
 // Keys named by a number are all below this; larger numbers, however many digits, stay here.
 constexpr unsigned kNoKeyNumber = 1000;
+// A mouse report's numbers stay below this, however many digits come.
+constexpr int kLargestMouseNumber = 1 << 20;
+// X10 reports send each number plus 32, the pointer's place from 1.
+constexpr int kX10Offset = 32;
 
 // Keys named by a letter: ESC [ A, ESC O A, ESC [ 1 ; 5 A and the like.
 uint8_t letter_scan_code(uint8_t letter) {
@@ -102,7 +106,46 @@ void TerminalKeyDecoder::feed(const uint8_t* bytes, std::size_t count, std::dequ
         feed_byte(bytes[i], keys);
 }
 
+bool TerminalKeyDecoder::feed_mouse_byte(uint8_t byte) {
+    if (mouse_ == Mouse::X10) {
+        if (byte < kX10Offset)
+            return false;
+        mouse_numbers_[mouse_field_++] = byte - kX10Offset;
+        if (mouse_field_ == 3) {
+            last_mouse_ = MouseReport{mouse_numbers_[1], mouse_numbers_[2]};
+            mouse_ = Mouse::None;
+        }
+        return true;
+    }
+    if (byte >= '0' && byte <= '9') {
+        int& number = mouse_numbers_[mouse_field_];
+        number = std::min(number * 10 + (byte - '0'), kLargestMouseNumber);
+        return true;
+    }
+    if (byte == ';' && mouse_field_ < 2) {
+        ++mouse_field_;
+        return true;
+    }
+    if ((byte == 'M' || byte == 'm') && mouse_field_ == 2) {
+        last_mouse_ = MouseReport{mouse_numbers_[1], mouse_numbers_[2]};
+        mouse_ = Mouse::None;
+        return true;
+    }
+    return false;
+}
+
 void TerminalKeyDecoder::feed_byte(uint8_t byte, std::deque<uint8_t>& keys) {
+    if (mouse_ != Mouse::None) {
+        if (feed_mouse_byte(byte))
+            return;
+        // No report after all: it goes without a key, and a control byte is a key of its own.
+        mouse_ = Mouse::None;
+        if (is_control_byte(byte))
+            feed_byte(byte, keys);
+        else
+            discarding_ = !is_final_byte(byte);
+        return;
+    }
     if (discarding_) {
         if (is_final_byte(byte))
             discarding_ = false;
@@ -133,6 +176,19 @@ void TerminalKeyDecoder::feed_byte(uint8_t byte, std::deque<uint8_t>& keys) {
         // A control key inside a sequence means it was no sequence: Alt+[ and then Enter, say.
         flush_pending(keys);
         feed_byte(byte, keys);
+        return;
+    }
+    if (pending_ == 2 && buffer_[1] == '[' && byte == '<') {
+        pending_ = 0;
+        mouse_ = Mouse::Sgr;
+        mouse_field_ = 0;
+        mouse_numbers_[0] = mouse_numbers_[1] = mouse_numbers_[2] = 0;
+        return;
+    }
+    if (pending_ == 2 && buffer_[1] == '[' && byte == 'M') {
+        pending_ = 0;
+        mouse_ = Mouse::X10;
+        mouse_field_ = 0;
         return;
     }
     // The Linux console's F1..F5 are ESC [ [ A..E: a second '[' right after the first.
@@ -183,6 +239,7 @@ void TerminalKeyDecoder::flush_pending(std::deque<uint8_t>& keys) {
         keys.push_back(plain_key(buffer_[i]));
     pending_ = 0;
     discarding_ = false;
+    mouse_ = Mouse::None;  // a report cut short is no key
 }
 
 }  // namespace relief

@@ -1,10 +1,10 @@
 #pragma once
 // Ending, pausing or crashing a run without leaving the terminal or display in a bad state.
 //
-// Exit signals (support/exit_signal_set.h): the handlers only note the signal; the host notices it at its next operation
-// (every frame asks for keys) and ends the run there, restoring everything, with status
-// 128 + the signal. A second signal before that restores the terminal at once and ends the
-// process.
+// Exit signals (support/exit_signal_set.h): the handlers only note the signal; the host notices it
+// at its next operation (every frame asks for keys) and ends the run there, restoring everything,
+// with status 128 + the signal. A second signal before that restores the terminal at once and ends
+// the process.
 //
 // Ctrl+Z (SIGTSTP), and SIGTTIN and SIGTTOU (a background job touching the terminal): the
 // terminal is given back while the process is stopped and taken again when it continues. A bare

@@ -49,8 +49,10 @@ void CellScaler::scale(const uint8_t* screen, const std::array<Rgb, 256>& colour
         average_row(screen, colours, row_spans_[2 * y + 1], lower_);
         Cell* row = &cells[static_cast<std::size_t>(y) * columns];
         if (depth == ColourDepth::Palette256) {
-            // The dither's pattern is the terminal's, counted from its corner.
-            const int upper_row = 2 * (fit_.top + y);
+            // The dither's pattern is the terminal's, counted from its corner. Only the pixel
+            // row's place in the 4-row pattern counts: the row number itself, doubled, would
+            // overflow an int on a terminal of a billion rows.
+            const int upper_row = 2 * ((fit_.top + y) % 2);
             for (std::size_t x = 0; x < columns; ++x) {
                 const int column = fit_.left + static_cast<int>(x);
                 row[x] = {dithered_xterm_colour(upper_[x], column, upper_row),

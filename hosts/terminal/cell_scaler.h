@@ -8,9 +8,9 @@
 #include <span>
 #include <vector>
 
-#include "support/vga_colour.h"
 #include "hosts/terminal/picture_fit.h"
 #include "hosts/terminal/terminal_colour.h"
+#include "support/vga_colour.h"
 
 namespace relief {
 

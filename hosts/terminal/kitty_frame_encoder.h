@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "support/vga_colour.h"
 #include "hosts/terminal/picture_fit.h"
+#include "support/vga_colour.h"
 
 namespace relief {
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "core/printable_text.h"
+
 namespace relief {
 
 namespace {
@@ -86,7 +88,7 @@ std::optional<ColourSetting> parse_colour_setting(const char* value, std::string
         return ColourSetting::TrueColour;
     if (text == "256")
         return ColourSetting::Palette256;
-    error = "RELIEF_COLOURS: '" + std::string(text) + "' is not one of 256, 24bit, auto";
+    error = "RELIEF_COLOURS: " + quoted_text(text) + " is not one of 256, 24bit, auto";
     return std::nullopt;
 }
 

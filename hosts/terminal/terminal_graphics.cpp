@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "core/printable_text.h"
+
 namespace relief {
 
 std::optional<GraphicsSetting> parse_graphics_setting(const char* value, std::string& error) {
@@ -12,8 +14,7 @@ std::optional<GraphicsSetting> parse_graphics_setting(const char* value, std::st
         return GraphicsSetting::Kitty;
     if (text == "blocks")
         return GraphicsSetting::Blocks;
-    error =
-        "RELIEF_TERMINAL_GRAPHICS: '" + std::string(text) + "' is not one of auto, kitty, blocks";
+    error = "RELIEF_TERMINAL_GRAPHICS: " + quoted_text(text) + " is not one of auto, kitty, blocks";
     return std::nullopt;
 }
 

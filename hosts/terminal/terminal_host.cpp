@@ -14,6 +14,7 @@
 #include "hosts/process/terminal_mode.h"
 #include "hosts/terminal/frame_diff_encoder.h"
 #include "hosts/terminal/kitty_frame_encoder.h"
+#include "hosts/terminal/status_row.h"
 #include "hosts/terminal/terminal_graphics.h"
 #include "hosts/terminal/terminal_probe.h"
 #include "hosts/terminal/window_size_signal.h"
@@ -107,11 +108,12 @@ bool terminal_host_possible(const HostSetup& setup, std::string& reason) {
 }  // namespace
 
 TerminalHost::TerminalHost(const HostOptions& options, FrameCapture capture, ColourDepth depth,
-                           TerminalGraphics graphics, HostClock& clock)
+                           TerminalGraphics graphics, HostClock& clock, bool pixel_mouse)
     : HostBase(options, std::move(capture), RetraceWait::Paced, Pacing::Display, RawInput::Always,
                clock),
       depth_(depth),
-      output_(STDOUT_FILENO) {
+      output_(STDOUT_FILENO),
+      pixel_mouse_(pixel_mouse) {
     leave_text_ = kLeavePicture;
     if (graphics == TerminalGraphics::Kitty) {
         kitty_ = std::make_unique<KittyFrameEncoder>(kSurfaceWidth, kSurfaceHeight);
@@ -119,6 +121,11 @@ TerminalHost::TerminalHost(const HostOptions& options, FrameCapture capture, Col
         // shows it, and the terminal does not keep its pixels.
         leave_text_ = std::string(kKittyEndCutShortFrame) + kKittyDeletePicture + kLeavePicture;
     }
+    // Made once: a signal handler may read them at any moment after they are handed over.
+    leave_with_pointer_ = std::string(kPointerReportsOff) + leave_text_;
+    resume_with_pointer_ = kResumePicture + std::string(pointer_reports_on(PointerUnits::Cells));
+    resume_with_pixel_pointer_ =
+        kResumePicture + std::string(pointer_reports_on(PointerUnits::Pixels));
     watch_window_size();
     resumes_seen_ = terminal_resume_count();
 }
@@ -149,8 +156,11 @@ void TerminalHost::idle_until(RetraceClock::Clock::time_point deadline) {
         const auto progress = output_.flush();
         if (progress == TerminalOutput::Progress::Closed)
             terminal_closed();
-        if (progress == TerminalOutput::Progress::Done)
+        if (progress == TerminalOutput::Progress::Done) {
+            if (kitty_)
+                send_status_if_new();
             break;
+        }
         const auto room = output_.wait_for_room(clock().outside_wait(deadline));
         if (room == TerminalOutput::Room::TimeUp)
             break;
@@ -173,14 +183,16 @@ void TerminalHost::drop_output() {
 void TerminalHost::enter_picture() {
     std::fflush(stdout);
     // The way back is known before the picture starts, so a crash at any moment leaves it.
-    set_terminal_restore_text(STDOUT_FILENO, leave_text_.c_str(), kResumePicture);
-    write_all(STDOUT_FILENO, kEnterPicture, sizeof kEnterPicture - 1);
     picture_on_ = true;
+    set_restore_text();
+    write_all(STDOUT_FILENO, kEnterPicture, sizeof kEnterPicture - 1);
     take_window_size_change();
     lay_out();
 }
 
 void TerminalHost::leave_picture() {
+    if (pointer_on_)
+        pointer_reports(false);
     picture_on_ = false;
     drop_output();
     frame_cut_short_ = false;  // the leave text ends it
@@ -193,7 +205,12 @@ void TerminalHost::leave_picture() {
 void TerminalHost::lay_out() {
     const TerminalSize size = terminal_size(STDOUT_FILENO);
     const CellShape cell{size.pixel_width / size.columns, size.pixel_height / size.rows};
-    fit_ = fit_picture(size.columns, size.rows, cell);
+    const int status_rows = status_row_on_ && size.rows > 1 ? 1 : 0;
+    fit_ = fit_picture(size.columns, size.rows - status_rows, cell);
+    cell_ = cell;
+    terminal_columns_ = size.columns;
+    status_fits_ = fit_.top + fit_.rows < size.rows;
+    status_pending_ = status_row_on_;
     last_refresh_ = -1;
     if (kitty_)
         return;  // every kitty frame is whole and placed anew: nothing to size or redraw
@@ -201,7 +218,8 @@ void TerminalHost::lay_out() {
     const auto cells = static_cast<std::size_t>(fit_.columns) * static_cast<std::size_t>(fit_.rows);
     shown_.assign(cells, Cell{});
     next_.assign(cells, Cell{});
-    update_.resize(frame_diff_capacity(fit_));
+    // The status row rides on each frame's update, after its cells.
+    update_.resize(frame_diff_capacity(fit_) + kStatusRowCapacity);
     redraw_whole_ = true;
     settled_redraw_refresh_ = retrace().refresh_at(clock().now()) + kSettleRefreshes;
 }
@@ -237,6 +255,7 @@ void TerminalHost::present_if_due() {
             kitty_->encode(screen_state().screen(), colours_, fit_, start);
         if (output_.send(frame.data(), frame.size()) == TerminalOutput::Progress::Closed)
             terminal_closed();
+        send_status_if_new();  // once the image is out
         return;
     }
     if (settled_redraw_refresh_ >= 0 && refresh >= settled_redraw_refresh_) {
@@ -247,12 +266,84 @@ void TerminalHost::present_if_due() {
     scaler_.scale(screen_state().screen().data(), colours_, depth_, next_);
     const UpdateStart start =
         redraw_whole_ ? UpdateStart::FromBlankScreen : UpdateStart::FromPrevious;
-    const std::size_t count = encode_frame_diff(shown_, next_, fit_, depth_, start, update_);
+    std::size_t count = encode_frame_diff(shown_, next_, fit_, depth_, start, update_);
+    // A whole redraw clears the status row too.
+    if (status_row_on_ && status_fits_ && (status_pending_ || redraw_whole_)) {
+        status_pending_ = false;
+        count += encode_status_row(
+            status_line(), fit_.top + fit_.rows, terminal_columns_,
+            std::span<char, kStatusRowCapacity>(update_.data() + count, kStatusRowCapacity));
+    }
     redraw_whole_ = false;
     shown_.swap(next_);
     if (output_.send(update_.data(), count) == TerminalOutput::Progress::Closed) {
         terminal_closed();
     }
+}
+
+void TerminalHost::set_restore_text() {
+    if (!picture_on_) {
+        set_terminal_restore_text(STDOUT_FILENO, "", "");
+        return;
+    }
+    if (!pointer_on_) {
+        set_terminal_restore_text(STDOUT_FILENO, leave_text_.c_str(), kResumePicture);
+        return;
+    }
+    // Back from Ctrl+Z the reports come on again with the picture.
+    const std::string& resume =
+        pointer_units_ == PointerUnits::Pixels ? resume_with_pixel_pointer_ : resume_with_pointer_;
+    set_terminal_restore_text(STDOUT_FILENO, leave_with_pointer_.c_str(), resume.c_str());
+}
+
+void TerminalHost::pointer_reports(bool on) {
+    if (on == pointer_on_ || (on && !picture_on_))
+        return;
+    // The switch goes out whole, after nothing: a frame still on its way is given up.
+    if (output_.pending()) {
+        drop_output();
+        redraw_whole_ = true;
+    }
+    pointer_on_ = on;
+    std::string_view sequence = kPointerReportsOff;
+    if (on) {
+        pointer_units_ = choose_pointer_units(pixel_mouse_, cell_);
+        sequence = pointer_reports_on(pointer_units_);
+    }
+    // Ends a synchronized update a dropped frame may have left open.
+    write_all(STDOUT_FILENO, kEndSynchronizedUpdate, sizeof kEndSynchronizedUpdate - 1);
+    write_all(STDOUT_FILENO, sequence.data(), sequence.size());
+    set_restore_text();
+}
+
+std::optional<PointerPosition> TerminalHost::host_pointer() {
+    const std::optional<MouseReport> report = keys().mouse();
+    if (!pointer_on_ || !report)
+        return std::nullopt;
+    return terminal_pointer_to_screen(*report, fit_, cell_, pointer_units_);
+}
+
+void TerminalHost::status_changed() {
+    const bool wanted = !status_line().empty();
+    status_pending_ = true;
+    if (wanted != status_row_on_) {
+        status_row_on_ = wanted;
+        if (picture_on_) {
+            drop_output();
+            lay_out();
+        }
+    }
+}
+
+void TerminalHost::send_status_if_new() {
+    // Only after everything else: a send replaces what is still to go out.
+    if (!status_pending_ || !status_row_on_ || !status_fits_ || output_.pending())
+        return;
+    status_pending_ = false;
+    const std::size_t count =
+        encode_status_row(status_line(), fit_.top + fit_.rows, terminal_columns_, status_bytes_);
+    if (output_.send(status_bytes_.data(), count) == TerminalOutput::Progress::Closed)
+        terminal_closed();
 }
 
 void TerminalHost::terminal_closed() {
@@ -277,7 +368,8 @@ const HostEntry kTerminalHostEntry{
                                 setup.environment("COLORTERM"), answers.true_colour);
         const TerminalGraphics graphics = choose_terminal_graphics(
             graphics_setting(setup.environment), setup.environment("TMUX"), answers.kitty_graphics);
-        return std::make_unique<TerminalHost>(setup.options, std::move(capture), depth, graphics);
+        return std::make_unique<TerminalHost>(setup.options, std::move(capture), depth, graphics,
+                                              steady_host_clock(), answers.pixel_mouse);
     },
     [](const EnvironmentLookup& environment, std::string& error) {
         return parse_colour_setting(environment("RELIEF_COLOURS"), error).has_value() &&

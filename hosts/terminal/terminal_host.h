@@ -21,14 +21,16 @@
 #include <vector>
 
 #include "hosts/contract/host_base.h"
-#include "support/vga_colour.h"
 #include "hosts/contract/host_entry.h"
 #include "hosts/terminal/cell_scaler.h"
 #include "hosts/terminal/kitty_frame_encoder.h"
 #include "hosts/terminal/picture_fit.h"
+#include "hosts/terminal/status_row.h"
 #include "hosts/terminal/terminal_colour.h"
 #include "hosts/terminal/terminal_graphics.h"
 #include "hosts/terminal/terminal_output.h"
+#include "hosts/terminal/terminal_pointer.h"
+#include "support/vga_colour.h"
 
 namespace relief {
 
@@ -37,7 +39,8 @@ class TerminalHost final : public HostBase {
     // The options are checked already; the capture folder is opened by the caller. Standard
     // input and output must be a terminal.
     TerminalHost(const HostOptions& options, FrameCapture capture, ColourDepth depth,
-                 TerminalGraphics graphics, HostClock& clock = steady_host_clock());
+                 TerminalGraphics graphics, HostClock& clock = steady_host_clock(),
+                 bool pixel_mouse = false);
     ~TerminalHost() override;
 
   private:
@@ -46,6 +49,17 @@ class TerminalHost final : public HostBase {
     void palette_changed() override;
     void idle_until(RetraceClock::Clock::time_point deadline) override;
     void release_display() override;
+    // The mouse as the pointer, while the program asks for it, and the status line on the row
+    // below the picture (terminal_pointer.h, status_row.h).
+    void pointer_reports(bool on) override;
+    std::optional<PointerPosition> host_pointer() override;
+    void status_changed() override;
+    // The text that leaves the picture (and the mouse reports, while they are on), for the
+    // exit and crash paths.
+    void set_restore_text();
+    // Sends the status line after a kitty frame, when it changed since it was last sent and
+    // nothing else is still to go out (half blocks carry it in their frames' updates).
+    void send_status_if_new();
 
     void enter_picture();
     void leave_picture();
@@ -79,6 +93,19 @@ class TerminalHost final : public HostBase {
     // resize after drawing part of the first one, and diffs alone would never mend that.
     int64_t settled_redraw_refresh_ = -1;
     unsigned resumes_seen_ = 0;
+
+    bool pixel_mouse_ = false;  // the terminal has SGR-Pixels
+    bool pointer_on_ = false;
+    PointerUnits pointer_units_ = PointerUnits::Cells;
+    CellShape cell_{};
+    std::string leave_with_pointer_;   // the pointer's reports off, then leave_text_
+    std::string resume_with_pointer_;  // the picture back, and the reports in cells
+    std::string resume_with_pixel_pointer_;
+    bool status_row_on_ = false;  // the picture leaves the terminal's last row to the status line
+    int terminal_columns_ = 0;
+    bool status_fits_ = false;  // a terminal of one row has no row to spare for it
+    bool status_pending_ = false;
+    std::array<char, kStatusRowCapacity> status_bytes_{};
 };
 
 // RELIEF_DISPLAY=terminal: chosen when standard input and output are a terminal that takes

@@ -16,6 +16,8 @@ namespace {
 constexpr std::string_view kColourQuery = "\x1b[48;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m";
 // A 1 x 1 RGB image sent directly, for a query only (a=q): nothing is stored or shown.
 constexpr std::string_view kGraphicsQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+// DECRQM: is mode 1016 (SGR-Pixels mouse reports) known? Nothing is switched on by asking.
+constexpr std::string_view kPixelMouseQuery = "\x1b[?1016$p";
 constexpr std::string_view kDeviceAttributesQuery = "\x1b[c";
 
 constexpr uint8_t kEsc = 0x1b;
@@ -46,6 +48,7 @@ std::string terminal_queries(bool ask_graphics) {
     std::string queries(kColourQuery);
     if (ask_graphics)
         queries += kGraphicsQuery;
+    queries += kPixelMouseQuery;
     queries += kDeviceAttributesQuery;
     return queries;
 }
@@ -100,6 +103,15 @@ void TerminalAnswerParser::finish_csi() {
     // The device attributes: ESC [ ? ... c.
     if (sequence_.size() >= 4 && sequence_[2] == '?' && sequence_.back() == 'c') {
         answers_.answered = true;
+        return;
+    }
+    // DECRPM: ESC [ ? 1016 ; Ps $ y, Ps 1 or 2 (set or reset) or 3 (set for good) when the
+    // terminal has the mode, 0 or 4 when it has not or cannot turn it on.
+    constexpr std::string_view kPixelMouseAnswer = "\x1b[?1016;";
+    if (sequence_.starts_with(kPixelMouseAnswer) && sequence_.ends_with("$y")) {
+        const std::string_view value =
+            std::string_view(sequence_).substr(kPixelMouseAnswer.size()).substr(0, 1);
+        answers_.pixel_mouse = value == "1" || value == "2" || value == "3";
         return;
     }
     typed_ += sequence_;  // a cursor or function key

@@ -19,10 +19,11 @@ struct TerminalAnswers {
     bool answered = false;        // the device attributes came back
     bool true_colour = false;     // the 24-bit colour set was read back unchanged
     bool kitty_graphics = false;  // the graphics query was answered with OK
+    bool pixel_mouse = false;     // SGR-Pixels mouse reports (mode 1016) can be turned on
 };
 
-// The queries to send: the colour query, the graphics query when asked for, then the device
-// attributes.
+// The queries to send: the colour query, the graphics query when asked for, whether mouse
+// reports can come in pixels (DECRQM of mode 1016), then the device attributes.
 std::string terminal_queries(bool ask_graphics);
 
 // Sorts what the terminal sends back, byte by byte, into answers and keys typed meanwhile.

@@ -1,12 +1,14 @@
 // The page: runs the chosen program's module with the page's settings, and is the module's
-// screen, text screen and keyboard (Module.reliefPage, called from page_bridge.cpp). The
-// address takes program= (a name from programs.js), keys= (RELIEF_KEYS), hold=1, simd=scalar
-// and pace=max; switching program keeps them, and the relief.
+// screen, text screen, keyboard and pointer (Module.reliefPage, called from page_bridge.cpp).
+// The address takes program= (a name from programs.js), keys= (RELIEF_KEYS), pointer=
+// (RELIEF_POINTER), hold=1, simd=scalar and pace=max; switching program keeps them, and the
+// relief.
 'use strict';
 
 (function () {
   const kPrograms = self.reliefPrograms;
-  const kSettings = { keys: 'RELIEF_KEYS', hold: 'RELIEF_HOLD', simd: 'RELIEF_SIMD', pace: 'RELIEF_PACE' };
+  const kSettings = { keys: 'RELIEF_KEYS', hold: 'RELIEF_HOLD', simd: 'RELIEF_SIMD', pace: 'RELIEF_PACE',
+                      pointer: 'RELIEF_POINTER' };
   // Extended keys: 0 and then the PC's scan code.
   const kScanCodes = {
     ArrowUp: 0x48, ArrowDown: 0x50, ArrowLeft: 0x4b, ArrowRight: 0x4d, Home: 0x47, End: 0x4f,
@@ -40,6 +42,7 @@
   const status = document.getElementById('status');
   const again = document.getElementById('again');
   const nav = document.getElementById('programs');
+  const runStatus = document.getElementById('run-status');
   const screenContext = screen.getContext('2d');
   const viewContext = view.getContext('2d');
   const image = screenContext.createImageData(320, 200);
@@ -70,6 +73,55 @@
     document.title = said + ' \u2014 relief';
     const note = relief ? relief.note : 'The default relief';
     status.textContent = message ? note + '. ' + message : note + '.';
+  }
+
+  // The pointer over the canvas, for a program that asks for it (the explorer): the screen
+  // pixel under the mouse or a finger, or -1 off the picture. The canvas fills the 4:3 picture,
+  // so a place in it is the same fraction of the 320 x 200 screen however the page is scaled.
+  window.reliefPointerWanted = false;
+  window.reliefStatus = '';
+  let pointerPlace = -1;
+  function screenPixel(event) {
+    const rect = view.getBoundingClientRect();
+    const x = Math.floor((event.clientX - rect.left) * 320 / rect.width);
+    const y = Math.floor((event.clientY - rect.top) * 200 / rect.height);
+    return x >= 0 && x < 320 && y >= 0 && y < 200 ? (x << 16) | y : -1;
+  }
+  function followPointer(event) {
+    if (!window.reliefPointerWanted) return;
+    pointerPlace = screenPixel(event);
+    if (event.pointerType === 'touch') event.preventDefault();
+  }
+  view.addEventListener('pointerdown', followPointer);
+  view.addEventListener('pointermove', followPointer);
+  // A finger lifted, or the mouse gone from the picture: the light goes back to its path.
+  for (const gone of ['pointerleave', 'pointercancel']) {
+    view.addEventListener(gone, () => { pointerPlace = -1; });
+  }
+  view.addEventListener('pointerup', (event) => {
+    if (event.pointerType !== 'mouse') pointerPlace = -1;
+  });
+  function wantPointer(wanted) {
+    window.reliefPointerWanted = wanted;
+    pointerPlace = -1;
+    // While the light follows a finger, a drag over the picture must not scroll the page.
+    view.style.touchAction = wanted ? 'none' : '';
+    view.style.cursor = wanted ? 'crosshair' : '';
+  }
+  function showStatus(line) {
+    window.reliefStatus = line;
+    runStatus.textContent = line;
+  }
+
+  // The panels of one program (data-programs="explore") show while it is chosen; the page's
+  // help gives way to a program's own.
+  function showPanels() {
+    let ownHelp = false;
+    for (const panel of document.querySelectorAll('[data-programs]')) {
+      panel.hidden = !panel.dataset.programs.split(' ').includes(program.name);
+      if (!panel.hidden && panel.classList.contains('help')) ownHelp = true;
+    }
+    document.getElementById('help').hidden = ownHelp;
   }
 
   function showMode(graphics) {
@@ -107,10 +159,16 @@
       if (element !== main && element.tagName !== 'SCRIPT') rest += element.offsetHeight;
     }
     const gap = parseFloat(style.rowGap) || 0;
+    let help = 0;
     for (const element of main.children) {
-      if (element !== box && !element.hidden) rest += element.offsetHeight + gap;
+      if (element === box || element.hidden || getComputedStyle(element).display === 'none') continue;
+      if (element.classList.contains('help')) help += element.offsetHeight + gap;
+      else rest += element.offsetHeight + gap;
     }
-    const fitting = Math.floor((window.innerHeight - rest) * 4 / 3);
+    // The help stays in sight too, unless that would cost the picture more than a fifth.
+    const withoutHelp = (window.innerHeight - rest) * 4 / 3;
+    const withHelp = (window.innerHeight - rest - help) * 4 / 3;
+    const fitting = Math.floor(withHelp >= 0.8 * withoutHelp ? withHelp : withoutHelp);
     box.style.setProperty('--box-width', Math.min(width, Math.max(fitting, 240)) + 'px');
   }
 
@@ -187,6 +245,9 @@
         if (window.reliefFrames++ === 0) firstPicture();
         if (!viewDirty) { viewDirty = true; requestAnimationFrame(drawView); }
       }),
+      wantPointer: live(wantPointer),
+      pointer() { return pointerPlace; },
+      showStatus: live(showStatus),
       peekKey() { return keys.length ? keys[0] : -1; },
       popKey() { keys.shift(); },
       awaitingKey: live((waiting) => {
@@ -220,6 +281,8 @@
     if (run) run.retire();
     run = makeRun();
     keys = [];
+    wantPointer(false);
+    showStatus('');
     window.reliefConsole = '';
     window.reliefFrames = 0;
     window.reliefRefreshes = 0;
@@ -263,6 +326,10 @@
   });
   document.getElementById('enter').addEventListener('click', () => keys.push(13));
   again.addEventListener('click', () => { start(); box.focus(); });
+  // A program's keys as buttons, for a page without a keyboard: data-keys holds the codes.
+  for (const button of document.querySelectorAll('[data-keys]')) {
+    button.addEventListener('click', () => keys.push(...button.dataset.keys.split(' ').map(Number)));
+  }
 
   function toggleFullscreen() {
     if (document.fullscreenElement) document.exitFullscreen();
@@ -275,7 +342,7 @@
   // Two taps close together: a phone's double-click.
   let lastTap = 0;
   box.addEventListener('pointerup', (event) => {
-    if (event.pointerType !== 'touch') return;
+    if (event.pointerType !== 'touch' || window.reliefPointerWanted) return;
     if (event.timeStamp - lastTap < 350) { lastTap = 0; toggleFullscreen(); } else lastTap = event.timeStamp;
   });
 
@@ -321,6 +388,7 @@
   function switchTo(name) {
     program = programNamed(name);
     markCurrent();
+    showPanels();
     if (run) run.retire();
     run = null;
     show('loading');
@@ -344,6 +412,7 @@
     switchTo(new URLSearchParams(location.search).get('program'));
   });
   markCurrent();
+  showPanels();
   showMode(false);
   show('loading');
   relayout();

@@ -21,6 +21,15 @@ EM_JS(void, relief_page_pop_key, (), {
 EM_JS(void, relief_page_awaiting_key, (int waiting), {
     Module.reliefPage.awaitingKey(waiting !== 0);
 });
+EM_JS(void, relief_page_want_pointer, (int wanted), {
+    Module.reliefPage.wantPointer(wanted !== 0);
+});
+EM_JS(int, relief_page_pointer, (), {
+    return Module.reliefPage.pointer();
+});
+EM_JS(void, relief_page_show_status, (const char* text, int length), {
+    Module.reliefPage.showStatus(UTF8ToString(text, length));
+});
 EM_JS(void, relief_page_announce_hold, (), {
     Module.reliefPage.hold();
 });
@@ -60,6 +69,15 @@ void pop_key() {
 }
 void awaiting_key(bool waiting) {
     relief_page_awaiting_key(waiting ? 1 : 0);
+}
+void want_pointer(bool wanted) {
+    relief_page_want_pointer(wanted ? 1 : 0);
+}
+int pointer() {
+    return relief_page_pointer();
+}
+void show_status(const char* text, std::size_t length) {
+    relief_page_show_status(text, static_cast<int>(length));
 }
 void announce_hold() {
     relief_page_announce_hold();

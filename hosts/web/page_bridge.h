@@ -20,6 +20,12 @@ void pop_key();
 // The run waits for a key that has not been pressed yet (true), or has got it (false): the
 // page asks for one.
 void awaiting_key(bool waiting);
+// Pointer reports from the canvas (mouse and touch) on or off; the pointer's screen pixel as
+// x << 16 | y, or -1 when it is off the picture or the reports are off.
+void want_pointer(bool wanted);
+int pointer();
+// The program's status line, shown beside the canvas.
+void show_status(const char* text, std::size_t length);
 // A scripted run's hold (hold=1): the page is told, and released() turns true once the page's
 // reliefRelease() has been called.
 void announce_hold();

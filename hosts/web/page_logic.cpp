@@ -12,7 +12,8 @@ bool ScriptHold::holds_at(bool waiting) {
 }
 
 void ScriptHold::read(uint8_t code) {
-    // A script's key reads as 13, or as 0 and then its scan code: a nonzero code ends a key.
+    // A script's key reads as one nonzero code, or as 0 and then its scan code: a nonzero code
+    // ends a key.
     if (code != 0)
         ++entries_read_;
 }

@@ -138,6 +138,22 @@ HostClock& page_clock() {
     return clock;
 }
 
+void WebHost::pointer_reports(bool on) {
+    page::want_pointer(on);
+}
+
+std::optional<PointerPosition> WebHost::host_pointer() {
+    const int place = page::pointer();
+    if (place < 0)
+        return std::nullopt;
+    return PointerPosition{static_cast<int16_t>(place >> 16), static_cast<int16_t>(place & 0xFFFF)};
+}
+
+void WebHost::status_changed() {
+    const std::string_view line = status_line();
+    page::show_status(line.data(), line.size());
+}
+
 const HostEntry kWebHostEntry{
     "page",
     // The browser build runs only in a page, so the page is always there.

@@ -32,6 +32,10 @@ class WebHost final : public HostBase {
     bool keys_waiting() override;
     uint8_t next_key() override;
     void idle_until(RetraceClock::Clock::time_point deadline) override;
+    // The canvas's pointer (mouse and touch) while asked for, and the status line beside it.
+    void pointer_reports(bool on) override;
+    std::optional<PointerPosition> host_pointer() override;
+    void status_changed() override;
 
   private:
     // Puts the last finished frame on the canvas, if it is not there yet.

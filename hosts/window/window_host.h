@@ -45,6 +45,12 @@ class WindowHost final : public HostBase {
     bool keys_waiting() override;
     uint8_t next_key() override;
     void release_display() override;
+    // The mouse as the pointer while asked for, and the status line in the title.
+    void pointer_reports(bool on) override { presenter_.pointer().want(on); }
+    std::optional<PointerPosition> host_pointer() override {
+        return presenter_.pointer().position();
+    }
+    void status_changed() override { presenter_.status().post(status_line()); }
 
     // Hands the screen as it stands to the window.
     void post_screen();

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "core/printable_text.h"
+
 namespace relief {
 
 bool environment_names_a_desktop(const EnvironmentLookup& environment) {
@@ -22,7 +24,7 @@ std::optional<WindowOptions> read_window_options(const EnvironmentLookup& get, s
         else if (value == "square")
             options.aspect = Aspect::Square;
         else {
-            error = "RELIEF_ASPECT: '" + std::string(value) + "' is not one of 4:3, square";
+            error = "RELIEF_ASPECT: " + quoted_text(value) + " is not one of 4:3, square";
             return std::nullopt;
         }
     }
@@ -36,7 +38,7 @@ std::optional<WindowOptions> read_window_options(const EnvironmentLookup& get, s
             options.scaling = Scaling::Linear;
         else {
             error =
-                "RELIEF_SCALING: '" + std::string(value) + "' is not one of sharp, nearest, linear";
+                "RELIEF_SCALING: " + quoted_text(value) + " is not one of sharp, nearest, linear";
             return std::nullopt;
         }
     }
@@ -48,7 +50,7 @@ std::optional<WindowOptions> read_window_options(const EnvironmentLookup& get, s
         else if (value == "0")
             options.fullscreen = false;
         else {
-            error = "RELIEF_FULLSCREEN: '" + std::string(value) + "' is not one of 1, 0";
+            error = "RELIEF_FULLSCREEN: " + quoted_text(value) + " is not one of 1, 0";
             return std::nullopt;
         }
     }

@@ -8,13 +8,13 @@
 #include <future>
 
 #include "core/surface.h"
-#include "hosts/keys/pc_keys.h"
 #include "hosts/capture/png_capture.h"
-#include "support/vga_colour.h"
+#include "hosts/keys/pc_keys.h"
 #include "hosts/window/display_loss.h"
 #include "hosts/window/first_window_size.h"
 #include "hosts/window/key_mapping.h"
 #include "hosts/window/window_video.h"
+#include "support/vga_colour.h"
 
 namespace relief {
 
@@ -156,6 +156,11 @@ void WindowPresenter::run() {
         SDL_Event event;
         while (window_ != nullptr && SDL_PollEvent(&event) != 0)
             handle_event(event);
+        if (window_ != nullptr) {
+            pointer_.show_cursor_while_wanted();
+            if (status_.take(std::chrono::steady_clock::now(), settings_.title, status_title_))
+                SDL_SetWindowTitle(window_, status_title_.c_str());
+        }
         if (window_ == nullptr) {
             mailbox_.wait_until(RetraceClock::Clock::now() + kEventSlice, false);
             continue;
@@ -235,6 +240,7 @@ void WindowPresenter::draw() {
 }
 
 void WindowPresenter::handle_event(const SDL_Event& event) {
+    pointer_.handle(event, window_, view_);
     switch (event.type) {
         case SDL_QUIT:
             closed_ = true;

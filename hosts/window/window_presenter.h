@@ -27,6 +27,8 @@
 #include "hosts/window/picture_scaler.h"
 #include "hosts/window/viewport.h"
 #include "hosts/window/window_options.h"
+#include "hosts/window/window_pointer.h"
+#include "hosts/window/window_status.h"
 
 namespace relief {
 
@@ -69,6 +71,10 @@ class WindowPresenter {
     // How many times a screen has been drawn into the window.
     uint64_t frames_shown() const { return frames_shown_.load(); }
 
+    // The mouse as the pointer, and the status line in the title; any thread.
+    WindowPointer& pointer() { return pointer_; }
+    WindowStatus& status() { return status_; }
+
   private:
     void run();
     bool open_window(std::string& error);
@@ -105,6 +111,10 @@ class WindowPresenter {
     KeyQueue keys_;
     std::atomic<bool> closed_{false};
     std::atomic<uint64_t> frames_shown_{0};
+
+    WindowPointer pointer_;
+    WindowStatus status_;
+    std::string status_title_;  // the window's thread's
 };
 
 }  // namespace relief

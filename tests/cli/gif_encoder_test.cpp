@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cli/record/frame_encoder.h"
+#include "cli/record/video_picture.h"
 #include "core/palette.h"
 #include "core/surface.h"
 #include "support/vga_colour.h"
@@ -129,14 +130,27 @@ bool same_colour(const GifColorType& a, const Rgb& b) {
     return a.Red == b.r && a.Green == b.g && a.Blue == b.b;
 }
 
-// The viewer's canvas against the screen enlarged scale times; the first wrong pixel, if any.
+// The 4:3 picture's rows as the videos place them: the screen row each output row shows.
+std::vector<int> screen_row_of_output_rows(int scale) {
+    std::vector<int> rows;
+    for (int row = 0; row < kSurfaceHeight; ++row)
+        rows.resize(static_cast<std::size_t>(video_row_start(unsigned(scale), row + 1)), row);
+    return rows;
+}
+
+// The viewer's canvas against the screen enlarged as for the videos (each column scale times,
+// each row to its run of rows), in its exact colours; the first wrong pixel, if any.
 ::testing::AssertionResult canvas_shows(const std::vector<GifColorType>& canvas, int scale,
                                         const Screen& screen, const Palette& palette) {
     const auto colours = expand_palette(palette);
     const int width = kSurfaceWidth * scale;
-    for (int y = 0; y < kSurfaceHeight * scale; ++y) {
+    const std::vector<int> source_rows = screen_row_of_output_rows(scale);
+    if (canvas.size() != source_rows.size() * static_cast<std::size_t>(width))
+        return ::testing::AssertionFailure() << "the canvas is not 320K x 240K";
+    for (int y = 0; y < video_height(unsigned(scale)); ++y) {
         for (int x = 0; x < width; ++x) {
-            const Rgb want = colours[screen[surface_offset(y / scale, x / scale)]];
+            const Rgb want =
+                colours[screen[surface_offset(source_rows[std::size_t(y)], x / scale)]];
             const GifColorType got = canvas[static_cast<std::size_t>(y * width + x)];
             if (!same_colour(got, want)) {
                 return ::testing::AssertionFailure()
@@ -281,7 +295,8 @@ TEST_P(GifRecording, CompositedCanvasShowsEveryKeptRefreshAtItsTime) {
     const RecordingCase& c = GetParam();
     const int scale = static_cast<int>(c.scale);
     const int width = kSurfaceWidth * scale;
-    std::vector<GifColorType> canvas(static_cast<std::size_t>(width * kSurfaceHeight * scale));
+    const int height = video_height(c.scale);
+    std::vector<GifColorType> canvas(static_cast<std::size_t>(width * height));
     int64_t next_kept = 0;
     Screen checked{}, screen{};
     Palette checked_palette{}, palette{};
@@ -290,7 +305,7 @@ TEST_P(GifRecording, CompositedCanvasShowsEveryKeptRefreshAtItsTime) {
         const Picture& picture = gif().pictures[i];
         const Box& box = picture.box;
         ASSERT_TRUE(box.left >= 0 && box.top >= 0 && box.width > 0 && box.height > 0 &&
-                    box.left + box.width <= width && box.top + box.height <= kSurfaceHeight * scale)
+                    box.left + box.width <= width && box.top + box.height <= height)
             << box;
         for (int y = 0; y < box.height; ++y) {
             for (int x = 0; x < box.width; ++x) {
@@ -323,12 +338,13 @@ TEST_P(GifRecording, CompositedCanvasShowsEveryKeptRefreshAtItsTime) {
     EXPECT_EQ(last.start + last.control.DelayTime, centiseconds(c.refreshes));
 }
 
-TEST_P(GifRecording, IsALoopingGif89aOfTheScaledScreen) {
+TEST_P(GifRecording, IsALoopingGif89aOfTheScreenAtFourByThree) {
     const RecordingCase& c = GetParam();
     ASSERT_GE(gif().bytes.size(), 6u);
     EXPECT_EQ(std::string(gif().bytes.begin(), gif().bytes.begin() + 6), "GIF89a");
     EXPECT_EQ(gif().gif->SWidth, kSurfaceWidth * static_cast<int>(c.scale));
-    EXPECT_EQ(gif().gif->SHeight, kSurfaceHeight * static_cast<int>(c.scale));
+    // 4:3, as the videos: 240 rows a scale.
+    EXPECT_EQ(gif().gif->SHeight, 240 * static_cast<int>(c.scale));
     EXPECT_TRUE(loops_forever(*gif().gif));
     EXPECT_EQ(static_cast<unsigned>(gif().gif->ImageCount), gif().frames_stored);
 }
@@ -384,8 +400,10 @@ TEST_P(GifRecording, EachPictureIsTheRectangleThatChanged) {
             }
         }
         saw_one_pixel = saw_one_pixel || want == Box{317, 123, 1, 1};
-        EXPECT_EQ(picture.box, (Box{want.left * scale, want.top * scale, want.width * scale,
-                                    want.height * scale}));
+        // The rows the screen rows are given as for the videos, the columns scale times.
+        const int top = video_row_start(c.scale, want.top);
+        EXPECT_EQ(picture.box, (Box{want.left * scale, top, want.width * scale,
+                                    video_row_start(c.scale, want.top + want.height) - top}));
         earlier = screen;
         earlier_palette = palette;
     }

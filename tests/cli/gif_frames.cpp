@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "cli/record/video_picture.h"
+
 namespace relief::testing {
 
 std::optional<GifFrames> read_gif_frames(const std::filesystem::path& path, std::string& error) {
@@ -42,7 +44,8 @@ std::optional<GifFrames> read_gif_frames(const std::filesystem::path& path, std:
         for (int row = 0; row < 200; ++row) {
             for (int column = 0; column < 320; ++column)
                 shown.screen[static_cast<std::size_t>(row * 320 + column)] =
-                    canvas[static_cast<std::size_t>(row * scale * gif->SWidth + column * scale)];
+                    canvas[static_cast<std::size_t>(
+                        cli::video_row_start(unsigned(scale), row) * gif->SWidth + column * scale)];
         }
         frames.pictures.push_back(shown);
     }

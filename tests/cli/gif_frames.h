@@ -1,6 +1,7 @@
 #pragma once
 // A GIF read back as a viewer shows it: each picture composited onto the canvas (no disposal,
-// no transparency, as relief record writes them), as palette indices at the screen's own size.
+// no transparency, as relief record writes them), as palette indices at the screen's own size:
+// each screen row read from the first of the output rows the videos' row rule gives it.
 
 #include <filesystem>
 #include <optional>

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "cli/import/luma_averager.h"
 #include "tests/cli/test_pictures.h"
 
 namespace relief::cli {
@@ -188,6 +189,54 @@ TEST(ImportLuma, LevelsLeaveAFlatPictureAndCountOnlyThePictureNotTheMargins) {
     EXPECT_EQ(contained[surface_offset(199, 300)], 0);
     EXPECT_EQ(contained[surface_offset(p.y + p.height / 2, 10)], 0);
     EXPECT_EQ(contained[surface_offset(p.y + p.height / 2, 300)], 255);
+}
+
+// The picture's rows given to an averager in strips of the given height.
+LumaPicture averaged(const TestPicture& picture, Fit fit, int strip_rows) {
+    LumaAverager averager(picture.width, picture.height, fit);
+    const std::size_t row_samples = static_cast<std::size_t>(picture.width * picture.channels);
+    for (int top = 0; top < picture.height; top += strip_rows) {
+        PictureView strip = picture.view();
+        strip.height = std::min(strip_rows, picture.height - top);
+        strip.samples8 += static_cast<std::size_t>(top) * row_samples;
+        averager.add_rows(strip);
+    }
+    return std::move(averager).finish();
+}
+
+TEST(LumaAverager, APictureWithinTheLimitGivesTheReliefOfItsWholeLuma) {
+    const TestPicture picture = relief::testing::pattern_picture(150, 70, 4);
+    for (const ImportOptions& options :
+         {ImportOptions{}, ImportOptions{Fit::Contain, true, Levels::Auto, 1.0},
+          ImportOptions{Fit::Stretch, false, Levels::None, 0.0},
+          ImportOptions{Fit::Cover, true, Levels::Auto, 0.0}}) {
+        const LumaPicture luma = averaged(picture, options.fit, 7);
+        EXPECT_EQ(luma.factor, 1);
+        EXPECT_EQ(import_picture(luma, options),
+                  import_luma(picture_luma(picture.view()), 150, 70, options));
+    }
+}
+
+TEST(LumaAverager, ALargerPictureIsAveragedInBoxesAndKeepsItsOwnLevels) {
+    // One more column than 2048 x 2048 is over the limit: boxes of 2 x 2, the last column's
+    // boxes 1 x 2. One bright pixel sets the high level though its box averages it away.
+    const int width = 2049, height = 2048;
+    TestPicture picture{width, height, 1, {}, {}};
+    picture.samples8.resize(static_cast<std::size_t>(width * height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.samples8[static_cast<std::size_t>(y * width + x)] =
+                static_cast<uint8_t>(40 + (x % 2) * 20 + (y % 2) * 40);
+    picture.samples8[static_cast<std::size_t>(1000 * width + 1000)] = 250;
+    const LumaPicture luma = averaged(picture, Fit::Stretch, 16);
+    ASSERT_EQ(luma.factor, 2);
+    ASSERT_EQ(luma.width, 1025);
+    ASSERT_EQ(luma.height, 1024);
+    EXPECT_FLOAT_EQ(luma.luma[0], (40 + 60 + 80 + 100) / 4.0f);
+    EXPECT_FLOAT_EQ(luma.luma[1024], (40 + 80) / 2.0f);  // column 2048 alone
+    EXPECT_FLOAT_EQ(luma.luma[500 * 1025 + 500], (250 + 60 + 80 + 100) / 4.0f);
+    EXPECT_EQ(luma.low, 40.0f);
+    EXPECT_EQ(luma.high, 250.0f);
 }
 
 TEST(BlurRelief, KeepsTheMeanSoftensAStepAndIsRoundOnTheScreen) {

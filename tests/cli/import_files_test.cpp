@@ -1,13 +1,15 @@
 // relief import on picture files: every format, grey and colour, alpha and 16 bits, the options,
-// and the pictures it must refuse without touching any file.
+// and the pictures it must refuse without touching any file, hostile ones among them.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
-#include <zlib.h>
+#include <sys/sysmacros.h>
 
 #include <fstream>
 
 #include "cli/import/import_core.h"
+#include "tests/cli/hostile_pictures.h"
 #include "tests/cli/test_pictures.h"
 #include "tests/end_to_end/run_binary.h"
 #include "tests/support/files.h"
@@ -27,6 +29,17 @@ RunResult relief_command(const std::filesystem::path& folder, std::vector<std::s
     request.arguments = std::move(arguments);
     request.folder = folder;
     return run_binary(request);
+}
+
+// The largest resident set of any process this test ran (the relief command, and the child that
+// decodes for it) is within the import's budget and what relief itself holds. AddressSanitizer's
+// shadow memory and quarantine would count too, so its builds leave this out.
+void expect_children_within_memory_budget() {
+#if !defined(__SANITIZE_ADDRESS__)
+    struct rusage usage {};
+    ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
+    EXPECT_LE(static_cast<uint64_t>(usage.ru_maxrss) * 1024, uint64_t{300} << 20);
+#endif
 }
 
 std::vector<uint8_t> expected_relief(const TestPicture& picture,
@@ -50,14 +63,8 @@ TEST(ImportFiles, EachFormatGreyAndColourGivesTheReliefOfItsPixels) {
         {"PNG grey and alpha", Format::Png, 2, "p.png", 0},
         {"PNG colour", Format::Png, 3, "p.png", 0},
         {"PNG colour and alpha", Format::Png, 4, "p.png", 0},
-        {"BMP colour", Format::Bmp, 3, "p.bmp", 0},
-        {"TGA grey", Format::Tga, 1, "p.tga", 0},
-        {"TGA colour and alpha", Format::Tga, 4, "p.tga", 0},
         {"GIF grey", Format::Gif, 1, "p.gif", 0},
         {"GIF colour", Format::Gif, 3, "p.gif", 0},
-        {"PSD colour", Format::Psd, 3, "p.psd", 0},
-        {"PGM", Format::Pnm, 1, "p.pgm", 0},
-        {"PPM", Format::Pnm, 3, "p.ppm", 0},
         {"JPEG grey", Format::Jpeg, 1, "p.jpg", 2},
         {"JPEG colour", Format::Jpeg, 3, "p.jpg", 3},
     };
@@ -132,79 +139,84 @@ TEST(ImportFiles, OptionsReachTheImportAndThePreviewIsAGreyFourByThreePng) {
     EXPECT_EQ(preview.at(preview.width / 2, 2)[0], 0);
 }
 
-// A PNG header that claims the given size, with a valid checksum.
-std::vector<uint8_t> png_header(uint32_t width, uint32_t height) {
-    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13};
-    const std::size_t chunk = out.size();
-    out.insert(out.end(), {'I', 'H', 'D', 'R'});
-    for (const uint32_t v : {width, height})
-        out.insert(out.end(), {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
-                               static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)});
-    out.insert(out.end(), {8, 0, 0, 0, 0});
-    const uLong crc = crc32(0, out.data() + chunk, 17);
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<uint8_t>(crc >> shift));
+std::vector<uint8_t> first_part(const std::vector<uint8_t>& bytes, double part) {
+    return {bytes.begin(),
+            bytes.begin() + static_cast<std::ptrdiff_t>(static_cast<double>(bytes.size()) * part)};
+}
+
+std::vector<uint8_t> text_bytes(const std::string& text, std::size_t zeros = 0) {
+    std::vector<uint8_t> out(text.begin(), text.end());
+    out.resize(out.size() + zeros, 0);
     return out;
 }
 
-// A BMP header of 24 bits a pixel that claims the given size, with no pixels after it.
-std::vector<uint8_t> bmp_header(int32_t width, int32_t height) {
-    std::vector<uint8_t> out(54, 0);
-    auto put32 = [&](std::size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            out[at + static_cast<std::size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
-    };
-    out[0] = 'B';
-    out[1] = 'M';
-    put32(2, 54);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, static_cast<uint32_t>(width));
-    put32(22, static_cast<uint32_t>(height));
-    out[26] = 1;
-    out[28] = 24;
-    return out;
-}
-
-struct BadCase {
-    const char* name;
-    std::function<void(const std::filesystem::path&)> make;  // makes "in" in the folder
-    const char* reason;                                      // part of the one line
-};
-
-TEST(ImportFiles, BadPicturesAreOneLineAndStatusTwoAndTouchNoFile) {
+// The files relief import must refuse: each is one line, status 2, and no file touched. The
+// hostile ones cost no more than the budget of any import (kImportDataBytes, kImportCpuSeconds):
+// what they ask for is refused before any decoder takes it, or by the decoder's first error.
+TEST(ImportFiles, BadAndHostilePicturesAreOneLineAndStatusTwoAndTouchNoFile) {
     const std::vector<uint8_t> whole_png = encode_picture(pattern_picture(64, 48, 3), Format::Png);
+    const std::vector<uint8_t> whole_jpeg =
+        encode_picture(pattern_picture(64, 48, 3), Format::Jpeg);
+    const std::vector<uint8_t> whole_gif = encode_picture(pattern_picture(16, 12, 3), Format::Gif);
+    const std::vector<JpegComponent> grey(1);
+    struct BadCase {
+        const char* name;
+        std::vector<uint8_t> bytes;  // "in"; none for the cases that make it themselves
+        const char* reason;          // part of the one line
+        std::function<void(const std::filesystem::path&)> make = nullptr;
+    };
     const BadCase cases[] = {
-        {"missing", [](auto&) {}, "No such file or directory"},
-        {"a folder", [](auto& f) { std::filesystem::create_directory(f / "in"); },
-         "not a regular file"},
-        {"a FIFO", [](auto& f) { ::mkfifo((f / "in").c_str(), 0600); }, "not a regular file"},
-        {"empty", [](auto& f) { write_bytes(f / "in", {}); }, "empty"},
-        {"not a picture",
-         [](auto& f) {
-             write_bytes(f / "in", {'h', 'e', 'l', 'l', 'o', '\n'});
-         },
-         "not a picture"},
-        {"truncated PNG",
-         [&](auto& f) {
-             write_bytes(f / "in",
-                         {whole_png.begin(),
-                          whole_png.begin() + static_cast<std::ptrdiff_t>(whole_png.size() / 2)});
-         },
-         "corrupt"},
-        {"PNG header only", [](auto& f) { write_bytes(f / "in", png_header(64, 48)); }, "corrupt"},
-        {"PNG of 100000 x 100000",
-         [](auto& f) { write_bytes(f / "in", png_header(100000, 100000)); }, "too large"},
-        {"BMP of 20000 x 20000", [](auto& f) { write_bytes(f / "in", bmp_header(20000, 20000)); },
-         "too large"},
-        {"BMP of 64 x 48 without pixels",
-         [](auto& f) { write_bytes(f / "in", bmp_header(64, 48)); }, "truncated"},
+        {"missing", {}, "No such file or directory", [](auto&) {}},
+        {"a folder",
+         {},
+         "not a regular file",
+         [](auto& f) { std::filesystem::create_directory(f / "in"); }},
+        {"a FIFO", {}, "not a regular file", [](auto& f) { ::mkfifo((f / "in").c_str(), 0600); }},
+        {"empty", {}, "empty"},
+        {"not a picture", text_bytes("hello\n"), "not a picture in a format relief reads"},
+        // Formats relief no longer reads (their decoders are not ones kept for hostile files).
+        {"BMP", encode_picture(pattern_picture(8, 6, 3), Format::Bmp),
+         "a BMP picture, which relief does not read"},
+        {"TGA", encode_picture(pattern_picture(8, 6, 3), Format::Tga), "not a picture"},
+        {"PSD", encode_picture(pattern_picture(8, 6, 3), Format::Psd),
+         "a Photoshop document, which relief does not read"},
+        {"PPM", encode_picture(pattern_picture(8, 6, 3), Format::Pnm),
+         "a PNM picture, which relief does not read"},
+        {"PPM 5000 bytes short", text_bytes("P6\n256 256\n255\n", 256 * 256 * 3 - 5000),
+         "a PNM picture, which relief does not read"},
+        {"PNM of a 20-digit width", text_bytes("P6\n18446744073709551617 2\n255\n", 64),
+         "a PNM picture, which relief does not read"},
+        {"truncated PNG", first_part(whole_png, 0.5), "truncated or corrupt"},
+        {"truncated JPEG", first_part(whole_jpeg, 0.6), "truncated or corrupt"},
+        {"truncated GIF", first_part(whole_gif, 0.6), "truncated or corrupt"},
+        {"PNG header only", png_file(64, 48, 8, 2, false, {}), "truncated or corrupt"},
+        {"JPEG headers only", jpeg_headers_only(64, 48, 3, false), "truncated or corrupt"},
+        {"GIF header only", gif_header_only(64, 48), "truncated or corrupt"},
+        {"PNG of 100000 x 100000", png_file(100000, 100000, 8, 0, false, {}), "too large: 100000"},
+        {"GIF of 40000 x 10", gif_header_only(40000, 10), "too large: 40000 x 10"},
+        // Hostile: each once cost gigabytes, minutes or a crash.
+        {"JPEG whose Huffman table declares 780 codes", jpeg_overfull_huffman_table(),
+         "corrupt (Bogus Huffman table definition)"},
+        {"progressive JPEG of 101 scans", progressive_jpeg(64, grey, 101),
+         "a JPEG of more than 100 scans"},
+        {"progressive CMYK JPEG headers of 8192 x 8192", jpeg_headers_only(8192, 8192, 4, true),
+         "too large to decode: a progressive JPEG of 8192 x 8192 pixels needs 512 MiB"},
+        {"1 x 1 PNG inflating to 64 MiB", png_file(1, 1, 8, 0, false, zlib_zeros(64u << 20)),
+         "compressed pixels for 1 x 1 pixels"},
+        {"interlaced 16-bit RGBA PNG of 8192 x 8192", png_file(8192, 8192, 16, 6, true, {}),
+         "too large to decode: an interlaced PNG"},
+        {"GIF of 8192 x 8192", gif_header_only(8192, 8192), "too large to decode: a GIF"},
+        {"JPEG headers of 8192 x 8192", jpeg_headers_only(8192, 8192, 1, false),
+         "truncated or corrupt"},
     };
     const std::vector<uint8_t> existing(kSurfaceBytes, 0x5A);
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.name);
         const TempFolder folder;
-        c.make(folder.path());
+        if (c.make)
+            c.make(folder.path());
+        else
+            write_bytes(folder.path() / "in", c.bytes);
         write_bytes(folder.path() / "bumpmap.dat", existing);
         const int files_before = count_files(folder.path());
         const RunResult run =
@@ -217,6 +229,210 @@ TEST(ImportFiles, BadPicturesAreOneLineAndStatusTwoAndTouchNoFile) {
         EXPECT_EQ(read_file_bytes(folder.path() / "bumpmap.dat"), existing);
         EXPECT_EQ(count_files(folder.path()), files_before);
     }
+    expect_children_within_memory_budget();
+}
+
+// The picture that once took 1.08 GB: 16-bit RGBA at 8192 x 8192, a few hundred kilobytes of
+// PNG. Decoded row by row and averaged down as it comes, it is a relief at a small cost.
+TEST(ImportFiles, ALargeSixteenBitPictureImportsWithinTheMemoryBudget) {
+    const TempFolder folder;
+    write_bytes(folder.path() / "large.png",
+                png_file(8192, 8192, 16, 6, false, zlib_png_zeros(8192, 8192, 8, false, 0)));
+    const RunResult run = relief_command(folder.path(), {"import", "large.png"});
+    ASSERT_EQ(run.exit_status, 0) << run.standard_error;
+    EXPECT_EQ(read_file_bytes(folder.path() / "bumpmap.dat"),
+              std::vector<uint8_t>(kSurfaceBytes, 0));
+    expect_children_within_memory_budget();
+}
+
+// What stands where an output goes and is not a regular file is left as it is, and the import
+// refused before the picture is decoded: renaming over it would replace the entry itself.
+TEST(ImportFiles, OutputsOverAnythingButARegularFileAreRefusedAndLeftAlone) {
+    struct Target {
+        const char* name;
+        std::function<bool(const std::filesystem::path&)> make;  // false: cannot be made here
+    };
+    const Target targets[] = {
+        {"a folder", [](auto& p) { return std::filesystem::create_directory(p); }},
+        {"a FIFO", [](auto& p) { return ::mkfifo(p.c_str(), 0600) == 0; }},
+        {"a link to a file",
+         [](auto& p) {
+             std::filesystem::create_symlink("victim", p);
+             return true;
+         }},
+        // /dev/null's numbers, in the test's own folder (root only).
+        {"a device",
+         [](auto& p) { return ::mknod(p.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0; }},
+    };
+    for (const Target& target : targets) {
+        for (const char* option : {"-o", "--preview"}) {
+            SCOPED_TRACE(std::string(target.name) + " at " + option);
+            const TempFolder folder;
+            write_bytes(folder.path() / "p.png",
+                        encode_picture(pattern_picture(64, 48, 3), Format::Png));
+            write_bytes(folder.path() / "victim", {'v'});
+            if (!target.make(folder.path() / "there"))
+                continue;
+            const auto before = std::filesystem::symlink_status(folder.path() / "there").type();
+            const int files_before = count_files(folder.path());
+            const RunResult run =
+                relief_command(folder.path(), {"import", "p.png", option, "there"});
+            EXPECT_EQ(run.exit_status, 2);
+            EXPECT_EQ(run.standard_error, "relief import: there: not a regular file\n");
+            EXPECT_EQ(std::filesystem::symlink_status(folder.path() / "there").type(), before);
+            EXPECT_EQ(read_file_bytes(folder.path() / "victim"), std::vector<uint8_t>{'v'});
+            EXPECT_EQ(count_files(folder.path()), files_before);
+        }
+    }
+}
+
+TEST(ImportFiles, BadOptionsAreOneLineAndStatusTwoAndWriteNothing) {
+    const TempFolder folder;
+    write_bytes(folder.path() / "p.png", encode_picture(pattern_picture(64, 48, 3), Format::Png));
+    struct Case {
+        std::vector<std::string> options;
+        const char* reason;
+    };
+    const Case cases[] = {
+        // NaN compares false with both ends of a range, and so passed the range check.
+        {{"--blur", "nan"}, "--blur: Value nan is not a number"},
+        {{"--blur", "-1"}, "--blur: Value -1 not in range"},
+        {{"--fit", "wide"}, "--fit: wide not in {cover,contain,stretch}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.back());
+        std::vector<std::string> arguments = {"import", "p.png"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const RunResult run = relief_command(folder.path(), arguments);
+        EXPECT_EQ(run.exit_status, 2);
+        EXPECT_EQ(std::count(run.standard_error.begin(), run.standard_error.end(), '\n'), 1);
+        EXPECT_NE(run.standard_error.find(c.reason), std::string::npos) << run.standard_error;
+        EXPECT_EQ(count_files(folder.path()), 1);
+    }
+}
+
+// An output that is the picture (by any name) or the other output is refused before anything is
+// read or written, and an output that cannot be placed leaves the other one unwritten too.
+TEST(ImportFiles, TheUsersFilesAreNeverReplacedByMistake) {
+    const std::vector<uint8_t> photo = encode_picture(pattern_picture(64, 48, 3), Format::Png);
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* said;
+    };
+    const Case cases[] = {
+        {{"p.png", "-o", "p.png"},
+         "relief import: p.png: is the picture itself; the import would replace it\n"},
+        {{"p.png", "-o", "./sub/../p.png"},
+         "relief import: ./sub/../p.png: is the picture itself; the import would replace it\n"},
+        {{"p.png", "-o", "hard-link.dat"},
+         "relief import: hard-link.dat: is the picture itself; the import would replace it\n"},
+        {{"p.png", "-o", "out.dat", "--preview", "p.png"},
+         "relief import: p.png: is the picture itself; the import would replace it\n"},
+        {{"link.png", "--preview", "p.png"},
+         "relief import: p.png: is the picture itself; the import would replace it\n"},
+        {{"p.png", "-o", "out.dat", "--preview", "out.dat"},
+         "relief import: out.dat: named as both the relief and the preview\n"},
+        {{"p.png", "-o", "out.dat", "--preview", "sub/../out.dat"},
+         "relief import: out.dat: named as both the relief and the preview\n"},
+        {{"p.png", "-o", "old.dat", "--preview", "old-link.dat"},
+         "relief import: old.dat: named as both the relief and the preview\n"},
+        {{"p.png", "-o", "old.dat", "--preview", "no/such/folder/look.png"},
+         "relief import: no/such/folder/look.png: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        const TempFolder folder;
+        write_bytes(folder.path() / "p.png", photo);
+        write_bytes(folder.path() / "old.dat", {'o', 'l', 'd'});
+        std::filesystem::create_directory(folder.path() / "sub");
+        std::filesystem::create_hard_link(folder.path() / "p.png", folder.path() / "hard-link.dat");
+        std::filesystem::create_symlink("p.png", folder.path() / "link.png");
+        std::filesystem::create_hard_link(folder.path() / "old.dat",
+                                          folder.path() / "old-link.dat");
+        std::vector<std::string> arguments = {"import"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const RunResult run = relief_command(folder.path(), arguments);
+        EXPECT_EQ(run.exit_status, 2);
+        EXPECT_EQ(run.standard_error, c.said);
+        EXPECT_EQ(read_file_bytes(folder.path() / "p.png"), photo);
+        EXPECT_EQ(read_file_bytes(folder.path() / "old.dat"),
+                  (std::vector<uint8_t>{'o', 'l', 'd'}));
+        EXPECT_EQ(count_files(folder.path()), 6);
+    }
+}
+
+TEST(ImportFiles, APictureOfOneShadeIsImportedWithAWarning) {
+    const TempFolder folder;
+    // Black on transparent is black all over: transparent is black.
+    TestPicture logo = pattern_picture(32, 24, 4);
+    for (std::size_t i = 0; i < logo.samples8.size(); i += 4) {
+        logo.samples8[i] = logo.samples8[i + 1] = logo.samples8[i + 2] = 0;
+        logo.samples8[i + 3] = i % 12 == 0 ? 255 : 0;
+    }
+    write_bytes(folder.path() / "logo.png", encode_picture(logo, Format::Png));
+    write_bytes(folder.path() / "p.png", encode_picture(pattern_picture(64, 48, 3), Format::Png));
+    const RunResult flat = relief_command(folder.path(), {"import", "logo.png", "-o", "flat.dat"});
+    EXPECT_EQ(flat.exit_status, 0);
+    EXPECT_EQ(flat.standard_error,
+              "relief import: logo.png: the picture has one shade: the relief is flat\n");
+    EXPECT_EQ(read_file_bytes(folder.path() / "flat.dat"), std::vector<uint8_t>(kSurfaceBytes, 0));
+    const RunResult shaded = relief_command(folder.path(), {"import", "p.png"});
+    EXPECT_EQ(shaded.exit_status, 0);
+    EXPECT_EQ(shaded.standard_error, "");
+}
+
+// A file of a kind relief knows but does not read is named by its kind, and every command that
+// takes a picture says the same of it; a file name's control characters reach no terminal.
+TEST(ImportFiles, AKnownKindIsNamedAndSaidAlikeByEveryCommand) {
+    struct Case {
+        const char* file;
+        std::string bytes;
+        const char* reason;
+        bool said_alike = true;
+    };
+    const std::string riff_size("\x10\x00\x00\x00", 4);
+    const Case cases[] = {
+        {"doc.pdf", "%PDF-1.7\n", "a PDF document, which relief does not read"},
+        {"wall.webp", "RIFF" + riff_size + "WEBPVP8L",
+         "a WebP picture, which relief does not read"},
+        {"photo.heic", std::string("\x00\x00\x00\x18", 4) + "ftypheic",
+         "a HEIC picture, which relief does not read"},
+        {"clip.mp4", std::string("\x00\x00\x00\x18", 4) + "ftypisom",
+         "an MP4 video, which relief does not read"},
+        {"scan.tif", std::string("II*\x00", 4), "a TIFF picture, which relief does not read"},
+        {"logo.svg", "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"/>",
+         "an SVG drawing, which relief does not read"},
+        // Of no known kind: run and record take reliefs too, and say so.
+        {"notes.txt", "just words", "relief reads", false},
+        {"bad\nname.png", "just words", "bad\\x0aname.png: ", false},
+    };
+    const TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::ofstream(folder.path() / c.file, std::ios::binary) << c.bytes;
+        std::string said_by_import;
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{"import", c.file},
+              {"run", "one", "--relief", c.file},
+              {"record", "one", "-o", "x.gif", "--relief", c.file}}) {
+            SCOPED_TRACE(arguments.front());
+            const RunResult run = relief_command(folder.path(), arguments);
+            EXPECT_EQ(run.exit_status, 2);
+            const std::string prefix = "relief " + arguments.front() + ": ";
+            ASSERT_EQ(run.standard_error.rfind(prefix, 0), 0u) << run.standard_error;
+            const std::string said = run.standard_error.substr(prefix.size());
+            EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+            // What the commands take as a picture, they refuse alike.
+            if (said_by_import.empty()) {
+                said_by_import = said;
+            } else if (c.said_alike) {
+                EXPECT_EQ(said, said_by_import);
+            }
+        }
+        std::filesystem::remove(folder.path() / c.file);
+    }
+    EXPECT_EQ(count_files(folder.path()), 0);
 }
 
 TEST(ImportFiles, AnOutputThatCannotBeWrittenLeavesNoPartialFile) {

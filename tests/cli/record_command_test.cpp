@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
 #include "cli/record_progress.h"
 #include "tests/cli/decoded_video.h"
 #include "tests/cli/gif_frames.h"
+#include "tests/cli/hostile_pictures.h"
 #include "tests/cli/relief_command.h"
 #include "tests/support/files.h"
 
@@ -65,12 +67,23 @@ TEST(RecordProgress, TheBarTheCountAndTheTimeLeft) {
     EXPECT_EQ(cli::progress_line(280, 280, 3.0),
               "recording [########################] 280/280 frames");
     EXPECT_EQ(cli::progress_line(75, std::nullopt, 1.0), "recording: 75 frames");
+    EXPECT_EQ(cli::progress_line(1, std::nullopt, 0.0), "recording: 1 frame");
+    EXPECT_EQ(cli::counted(1, "refresh", "refreshes"), "1 refresh");
+    EXPECT_EQ(cli::counted(0, "picture", "pictures"), "0 pictures");
 }
 
 TEST(ReliefRecord, BadRequestsAreOneLineAndStatusTwoAndWriteNothing) {
     const TempFolder user;
     std::ofstream(user.path() / "short.dat") << "too short";
     std::filesystem::create_directory(user.path() / "folder.gif");
+    ::mkfifo((user.path() / "fifo.gif").c_str(), 0600);
+    std::filesystem::create_symlink("short.dat", user.path() / "link.gif");
+    {
+        const std::vector<uint8_t> hostile = jpeg_overfull_huffman_table();
+        std::ofstream(user.path() / "hostile.jpg", std::ios::binary)
+            .write(reinterpret_cast<const char*>(hostile.data()),
+                   static_cast<std::streamsize>(hostile.size()));
+    }
     struct Case {
         std::vector<std::string> arguments;
         const char* reason;
@@ -78,14 +91,20 @@ TEST(ReliefRecord, BadRequestsAreOneLineAndStatusTwoAndWriteNothing) {
     const Case cases[] = {
         {{"record", "one", "-o", "out.png"}, "out.png: the extension says no format"},
         {{"record", "one", "-o", "no/such/folder/out.gif"}, "cannot write no/such/folder/out.gif"},
-        {{"record", "one", "-o", "folder.gif"}, "folder.gif: is a folder"},
+        {{"record", "one", "-o", "folder.gif"}, "folder.gif: not a regular file"},
+        {{"record", "one", "-o", "fifo.gif"}, "fifo.gif: not a regular file"},
+        {{"record", "one", "-o", "link.gif"}, "link.gif: not a regular file"},
         {{"record", "one", "-o", "out.gif", "--relief", "short.dat"}, "(9 bytes)"},
+        {{"record", "two", "-o", "out.gif", "--relief", "hostile.jpg"},
+         "hostile.jpg: truncated or corrupt (Bogus Huffman table definition)"},
         {{"record", "one", "-o", "out.gif", "--frames", "0"}, "--frames"},
         {{"record", "one", "-o", "out.gif", "--frames", "2", "--seconds", "1"}, "excludes"},
         {{"record", "one", "-o", "out.gif", "--seconds", "-1"}, "--seconds"},
+        {{"record", "one", "-o", "out.gif", "--seconds", "nan"},
+         "--seconds: Value nan is not a number"},
         {{"record", "one", "-o", "out.gif", "--scale", "9"}, "--scale"},
         {{"record", "one"}, "--output is required"},
-        {{"record", "four", "-o", "out.gif"}, "four not in {one,two,three}"},
+        {{"record", "four", "-o", "out.gif"}, "four not in {one,two,three,explore}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
@@ -97,7 +116,7 @@ TEST(ReliefRecord, BadRequestsAreOneLineAndStatusTwoAndWriteNothing) {
         EXPECT_EQ(run.result.standard_output, "");
         EXPECT_EQ(run.left_in_temp, 0);
         // Nothing but what the test put there.
-        EXPECT_EQ(count_files(user.path()), 2);
+        EXPECT_EQ(count_files(user.path()), 5);
     }
 }
 
@@ -171,6 +190,9 @@ TEST(ReliefRecord, TheGifHoldsEverySecondFrameOfADirectRunAtTheDisplaysPace) {
         // Across ReliefTwo's two parts, and until the program's own end.
         {"two", RELIEF_TWO_BINARY, {"--keys", "3,4"}, "3,4", 9, 2},
         {"three", RELIEF_THREE_BINARY, {"--frames", "8"}, "7", 8, 1},
+        // Split after frame 2, a palette of its own from frame 3 on; Enter after frame 6.
+        {"explore", RELIEF_EXPLORE_BINARY, {"--keys", "2:c,3"}, "2:c,3", 7, 1},
+        {"one", RELIEF_ONE_BINARY, {"--frames", "1"}, "0", 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
@@ -182,8 +204,13 @@ TEST(ReliefRecord, TheGifHoldsEverySecondFrameOfADirectRunAtTheDisplaysPace) {
         ASSERT_EQ(recorded.result.exit_status, 0) << recorded.result.standard_error;
         EXPECT_EQ(recorded.left_in_temp, 0);
         EXPECT_EQ(count_files(user.path()), 1);
-        EXPECT_NE(recorded.result.standard_output.find("run.gif: " + std::to_string(c.refreshes) +
-                                                       " refreshes"),
+        const uint32_t pictures = (c.refreshes + 1) / 2;
+        const std::string summary =
+            "run.gif: " + cli::counted(c.refreshes, "refresh", "refreshes") + " (";
+        EXPECT_EQ(recorded.result.standard_output.rfind(summary, 0), 0u)
+            << recorded.result.standard_output;
+        EXPECT_NE(recorded.result.standard_output.find(
+                      ") in " + cli::counted(pictures, "picture", "pictures") + ", "),
                   std::string::npos)
             << recorded.result.standard_output;
 
@@ -210,7 +237,7 @@ TEST(ReliefRecord, TheGifHoldsEverySecondFrameOfADirectRunAtTheDisplaysPace) {
         const std::optional<GifFrames> gif = read_gif_frames(user.path() / "run.gif", error);
         ASSERT_TRUE(gif.has_value()) << error;
         EXPECT_EQ(gif->width, 320 * int(c.scale));
-        EXPECT_EQ(gif->height, 200 * int(c.scale));
+        EXPECT_EQ(gif->height, 240 * int(c.scale));
         // Every second refresh, each shown from its refresh's time to the next one's.
         ASSERT_EQ(gif->pictures.size(), (c.refreshes + 1) / 2);
         for (std::size_t i = 0; i < gif->pictures.size(); ++i) {

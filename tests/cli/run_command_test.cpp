@@ -5,10 +5,10 @@
 #include <signal.h>
 
 #include <cstring>
-
 #include <fstream>
 
 #include "cli/import/import_core.h"
+#include "tests/cli/hostile_pictures.h"
 #include "tests/cli/relief_command.h"
 #include "tests/cli/test_pictures.h"
 #include "tests/end_to_end/run_binary.h"
@@ -65,10 +65,24 @@ TEST(ReliefRun, FramesEqualADirectRunOnTheSameBytes) {
     for (std::size_t i = 0; i < heights.size(); ++i)
         heights[i] = static_cast<uint8_t>((i % 320) * (i / 320) % 251);
     write_bytes(user.path() / "mine.dat", heights);
+    // A relief whose first 18 bytes are a TGA header of 64 x 48 at 24 bits (its heights as
+    // they come): stb_image took such reliefs for pictures.
+    std::vector<uint8_t> tga_like = heights;
+    const uint8_t tga_header[] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 64, 0, 48, 0, 24, 0};
+    std::copy(std::begin(tga_header), std::end(tga_header), tga_like.begin());
+    write_bytes(user.path() / "tga-like.dat", tga_like);
     const TestPicture picture = pattern_picture(80, 60, 3);
     write_bytes(user.path() / "photo.png", encode_picture(picture, Format::Png));
     const cli::Relief imported =
         cli::import_luma(cli::picture_luma(picture.view()), 80, 60, cli::ImportOptions{});
+    // The import's own options reach a picture given as the relief.
+    cli::ImportOptions options;
+    options.fit = cli::Fit::Contain;
+    options.invert = true;
+    options.levels = cli::Levels::None;
+    options.blur = 1.5;
+    const cli::Relief imported_with_options =
+        cli::import_luma(cli::picture_luma(picture.view()), 80, 60, options);
     struct Source {
         const char* name;
         std::vector<std::string> option;
@@ -76,7 +90,12 @@ TEST(ReliefRun, FramesEqualADirectRunOnTheSameBytes) {
     };
     const Source sources[] = {
         {"relief file", {"--relief", "mine.dat"}, heights},
+        {"relief file that starts like a TGA", {"--relief", "tga-like.dat"}, tga_like},
         {"picture", {"--relief", "photo.png"}, {imported.begin(), imported.end()}},
+        {"picture with import options",
+         {"--relief", "photo.png", "--fit", "contain", "--invert", "--levels", "none", "--blur",
+          "1.5"},
+         {imported_with_options.begin(), imported_with_options.end()}},
         {"default relief", {}, read_file_bytes(RELIEF_DEFAULT_RELIEF)},
     };
     for (const Program& program : kPrograms) {
@@ -101,6 +120,46 @@ TEST(ReliefRun, FramesEqualADirectRunOnTheSameBytes) {
             ASSERT_GE(expected.size(), 3u);
             EXPECT_TRUE(frames_in(user.path() / "frames") == expected);
         }
+    }
+}
+
+// relief explore runs the explorer as relief run runs the programs; the scripts set by hand
+// (keys, pointer, capture) reach it.
+TEST(ReliefExplore, FramesEqualADirectRunOfTheExplorerOnTheSameBytes) {
+    const TempFolder user;
+    std::vector<uint8_t> heights(kSurfaceBytes);
+    for (std::size_t i = 0; i < heights.size(); ++i)
+        heights[i] = static_cast<uint8_t>((i % 320) * 7 + (i / 320) * 3);
+    write_bytes(user.path() / "mine.dat", heights);
+    // A capture set by hand is taken from the program's folder: it is given whole.
+    const Settings script{{"RELIEF_KEYS", "1:2,1:c,1:d,1:v,1"},
+                          {"RELIEF_POINTER", "100,50@0;none@4;319,199@6"}};
+    for (const bool own_relief : {true, false}) {
+        SCOPED_TRACE(own_relief ? "a relief file" : "the default relief");
+        std::filesystem::remove_all(user.path() / "frames");
+        std::vector<std::string> arguments = {"explore", "--display", "none"};
+        if (own_relief)
+            arguments.insert(arguments.end(), {"--relief", "mine.dat"});
+        CommandRun run = command(arguments);
+        run.environment = script;
+        run.environment.emplace_back("RELIEF_CAPTURE", (user.path() / "frames").string());
+        const CommandResult via = run_relief(user.path(), run);
+        ASSERT_EQ(via.result.exit_status, 0) << via.result.standard_error;
+        EXPECT_EQ(via.left_in_temp, 0);
+        EXPECT_NE(via.result.standard_output.find("ReliefExplore - "), std::string::npos);
+
+        const TempFolder direct;
+        write_bytes(direct.path() / "bumpmap.dat",
+                    own_relief ? heights : read_file_bytes(RELIEF_DEFAULT_RELIEF));
+        Settings environment = script;
+        environment.emplace_back("RELIEF_DISPLAY", "none");
+        environment.emplace_back("RELIEF_CAPTURE", "frames");
+        const RunResult run_direct =
+            run_binary(program_run(RELIEF_EXPLORE_BINARY, direct.path(), {}, environment));
+        ASSERT_EQ(run_direct.exit_status, 0) << run_direct.standard_error;
+        const auto expected = frames_in(direct.path() / "frames");
+        ASSERT_EQ(expected.size(), 10u);  // a key every second frame, Enter the fifth
+        EXPECT_TRUE(frames_in(user.path() / "frames") == expected);
     }
 }
 
@@ -138,6 +197,12 @@ TEST(ReliefRun, ABadReliefOrProgramIsOneLineAndStatusTwoBeforeAnythingRuns) {
     write_bytes(user.path() / "short.dat", std::vector<uint8_t>(63999, 1));
     write_bytes(user.path() / "broken.png",
                 {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'});
+    // 64000 bytes with a PNG's magic bytes: a picture, and a broken one.
+    std::vector<uint8_t> png_like(kSurfaceBytes, 7);
+    const uint8_t png_magic[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::copy(std::begin(png_magic), std::end(png_magic), png_like.begin());
+    write_bytes(user.path() / "png-like.dat", png_like);
+    write_bytes(user.path() / "hostile.jpg", jpeg_overfull_huffman_table());
     struct Case {
         std::vector<std::string> arguments;
         const char* reason;
@@ -146,9 +211,16 @@ TEST(ReliefRun, ABadReliefOrProgramIsOneLineAndStatusTwoBeforeAnythingRuns) {
         {{"run", "one", "--relief", "short.dat"}, "64000 bytes (63999 bytes)"},
         {{"run", "one", "--relief", "missing.dat"}, "missing.dat: No such file or directory"},
         {{"run", "two", "--relief", "broken.png"}, "broken.png: "},
+        {{"run", "two", "--relief", "png-like.dat"}, "png-like.dat: corrupt or truncated"},
+        {{"run", "three", "--relief", "hostile.jpg"}, "hostile.jpg: truncated or corrupt"},
         {{"run", "four"}, "four not in {one,two,three}"},
         {{"run", "one", "--display", "paper"}, "paper not in"},
-        {{"paint"}, "A subcommand is required"},
+        {{"run", "explore"}, "explore not in {one,two,three}"},
+        {{"explore", "--display", "paper"}, "paper not in"},
+        {{"explore", "--relief", "short.dat"}, "64000 bytes (63999 bytes)"},
+        {{"explore", "one"}, "one"},
+        {{"explore", "--keys", "5"}, "--keys"},
+        {{"paint"}, "unknown command 'paint'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.back());
@@ -166,11 +238,11 @@ TEST(ReliefRun, ABadReliefOrProgramIsOneLineAndStatusTwoBeforeAnythingRuns) {
 
 TEST(ReliefHelp, TheCommandsDocumentShowsTheCurrentHelpOfTheCommand) {
     const TempFolder user;
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"--help"},
-          {"run", "--help"},
-          {"record", "--help"},
-          {"import", "--help"}}) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--help"},
+                                                      {"run", "--help"},
+                                                      {"explore", "--help"},
+                                                      {"record", "--help"},
+                                                      {"import", "--help"}}) {
         const CommandResult help = run_relief(user.path(), command(arguments));
         ASSERT_EQ(help.result.exit_status, 0);
         EXPECT_NE(read_file_text(RELIEF_COMMAND_DOC).find(help.result.standard_output),
@@ -208,6 +280,21 @@ TEST(ProgramArguments, HelpAndVersionAnswerWithoutARunAndOtherArgumentsAreIgnore
         EXPECT_EQ(ignored.exit_status, 0) << ignored.standard_error;
         EXPECT_NE(ignored.standard_output.find("average frames per second"), std::string::npos);
     }
+}
+
+// The explorer answers --help with its keys and how relief explore runs it, and --version.
+TEST(ProgramArguments, TheExplorerListsItsKeys) {
+    const TempFolder empty;
+    const RunResult help = run_binary(program_run(RELIEF_EXPLORE_BINARY, empty.path(), {"--help"}));
+    EXPECT_EQ(help.exit_status, 0);
+    for (const char* part : {"Usage: relief-explore\n", "relief explore [--relief FILE|IMAGE]",
+                             "  1 2 3 ", "  Esc Q ", "RELIEF_POINTER"}) {
+        EXPECT_NE(help.standard_output.find(part), std::string::npos) << part << " in:\n"
+                                                                      << help.standard_output;
+    }
+    const RunResult version =
+        run_binary(program_run(RELIEF_EXPLORE_BINARY, empty.path(), {"--version"}));
+    EXPECT_EQ(version.standard_output, "relief-explore (ReliefExplore) " RELIEF_VERSION "\n");
 }
 
 }  // namespace

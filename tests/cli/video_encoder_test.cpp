@@ -10,9 +10,9 @@
 
 #include "cli/record/frame_encoder.h"
 #include "cli/record/video_picture.h"
-#include "tests/support/allocation_count.h"
 #include "tests/cli/decoded_video.h"
 #include "tests/end_to_end/temp_folder.h"
+#include "tests/support/allocation_count.h"
 #include "tests/support/files.h"
 
 namespace relief::cli {

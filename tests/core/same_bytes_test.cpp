@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/program_frame.h"
 #include "core/light_map.h"
 #include "core/palette.h"
+#include "core/program_frame.h"
 #include "core/trig_tables.h"
 
 namespace relief {

@@ -30,6 +30,17 @@ RunRequest four_captured_frames(const TempFolder& folder) {
     return request;
 }
 
+// Sets one setting of the run, in place of the one of that name it has.
+void set_setting(RunRequest& request, const std::string& name, const std::string& value) {
+    for (auto& [setting, old] : request.environment) {
+        if (setting == name) {
+            old = value;
+            return;
+        }
+    }
+    request.environment.emplace_back(name, value);
+}
+
 int lines_in(const std::string& text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
@@ -69,15 +80,44 @@ TEST(CaptureFiles, ALinkPlantedAtAFramesNameIsReplacedNotWrittenThrough) {
 }
 
 TEST(CaptureFiles, ARunRefusedBeforeItStartsMakesNoCaptureFolder) {
-    for (const char* display : {"terminal", "vga"}) {
-        SCOPED_TRACE(display);
+    struct Case {
+        const char* name;
+        const char* setting;
+        const char* value;
+    };
+    const Case cases[] = {
+        // The runs have no terminal, so the terminal host cannot run; "vga" is no host.
+        {"no terminal", "RELIEF_DISPLAY", "terminal"},
+        {"no such host", "RELIEF_DISPLAY", "vga"},
+        {"a frame stream that is not open", "RELIEF_FRAME_FD", "99"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TempFolder folder;
         RunRequest request = four_captured_frames(folder);
-        // The runs have no terminal, so the terminal host cannot run; "vga" is no host.
-        request.environment[0] = {"RELIEF_DISPLAY", display};
+        set_setting(request, c.setting, c.value);
         const RunResult run = run_binary(request);
         EXPECT_EQ(run.exit_status, 2);
+        EXPECT_EQ(lines_in(run.standard_error), 1) << run.standard_error;
         EXPECT_FALSE(fs::exists(folder.path() / "capture"));
+    }
+}
+
+TEST(CaptureFiles, AFrameStreamOnAStandardDescriptorIsRefusedBeforeAnyFrame) {
+    for (const char* fd : {"0", "1", "2"}) {
+        SCOPED_TRACE(fd);
+        TempFolder folder;
+        RunRequest request = four_captured_frames(folder);
+        set_setting(request, "RELIEF_FRAME_FD", fd);
+        const RunResult run = run_binary(request);
+        EXPECT_EQ(run.exit_status, 2);
+        EXPECT_EQ(run.standard_output, "");
+        EXPECT_EQ(
+            run.standard_error.rfind(
+                std::string("relief: RELIEF_FRAME_FD: descriptor ") + fd + " is standard ", 0),
+            0u)
+            << run.standard_error;
+        EXPECT_EQ(lines_in(run.standard_error), 1);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,6 +107,37 @@ TEST_P(ProgramHeadless, RunsScriptedFramesAndCapturesEachOne) {
         EXPECT_TRUE(compare_screen(image.pixels, expected[f]));
         EXPECT_TRUE(has_shown_palette(image, palette));
     }
+}
+
+// The shared objects of a run without capture: the C and C++ runtime, and the PNG writer with
+// its zlib, which the capture and the terminal's graphics frames use. Nothing else: Highway's
+// library (whose static initialiser alone costs more than the rest of a start) or the window's
+// SDL and X libraries. The loader names every object it maps, dlopen's too, under LD_DEBUG.
+TEST_P(ProgramHeadless, LoadsNoLibraryItDoesNotUse) {
+    const std::set<std::string> allowed = {"libc", "libm", "libstdc++", "libgcc_s", "libpng16",
+                                           "libz",
+                                           // the sanitizers' runtimes, in their build
+                                           "libasan", "libubsan"};
+    TempFolder folder;
+    fs::copy_file(RELIEF_DEFAULT_RELIEF, folder.path() / "bumpmap.dat");
+    RunRequest request;
+    request.binary = binary_of(GetParam());
+    request.folder = folder.path();
+    request.environment = {{"RELIEF_DISPLAY", "none"}, {"RELIEF_KEYS", "0"}, {"LD_DEBUG", "files"}};
+    const RunResult run = run_binary(request);
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_status, 0);
+
+    const std::regex mapped(R"(file=(?:\S*/)?([^/\s]+?)\.so\S* \[\d+\];  generating link map)");
+    std::set<std::string> loaded;
+    for (auto it =
+             std::sregex_iterator(run.standard_error.begin(), run.standard_error.end(), mapped);
+         it != std::sregex_iterator(); ++it) {
+        loaded.insert((*it)[1].str());
+    }
+    EXPECT_TRUE(loaded.count("libc") == 1) << run.standard_error;
+    for (const std::string& library : loaded)
+        EXPECT_TRUE(allowed.count(library) == 1) << library << " is loaded";
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramHeadless, ::testing::ValuesIn(program_cases()),

@@ -95,6 +95,9 @@ wait_for "the picture" picture_in_colour
 [[ $(pane_flags) == "1 0" ]] || fail "expected the alternate screen with the cursor hidden"
 # The whole 100 x 40 pane holds a 100 x 38 picture from row 1 on.
 wait_for "a 100 x 38 picture" picture_of 3800 0
+# The programs never ask for the mouse: the pane's mouse reports stay off.
+[[ $(tmux -S "$socket" display-message -p -t relief '#{mouse_any_flag}#{mouse_sgr_flag}') == 00 ]] ||
+    fail "mouse reports were turned on"
 
 # A smaller terminal: the picture is redrawn to fit, 64 x 24 cells centred in 80 x 24.
 tmux -S "$socket" resize-window -t relief -x 80 -y 24

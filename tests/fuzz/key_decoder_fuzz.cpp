@@ -1,6 +1,7 @@
 // Terminal bytes as they may arrive: split into reads at chosen points, with the Esc time-out
 // (flush_pending) at chosen points. Whatever came before, a flush leaves the decoder ready for
-// the next key, and no byte turns into more than one key code.
+// the next key and for the next mouse report, which gives no key; and no byte turns into more
+// than one key code.
 //
 // Input: a run of chunks, each one control byte (low 6 bits: how many bytes follow; bit 6:
 // flush after them) and then its bytes.
@@ -25,6 +26,15 @@ void check_ready_for_next_key(const TerminalKeyDecoder& decoder) {
     probe.feed(up, sizeof up, keys);
     FUZZ_CHECK(keys.size() == 2 && keys[0] == 0 && keys[1] == relief::pc_key::kUp);
     FUZZ_CHECK(!probe.has_pending());
+
+    // A mouse report, typed after a time-out, moves the pointer and is no key.
+    TerminalKeyDecoder mouse = decoder;
+    keys.clear();
+    const uint8_t report[] = {0x1B, '[', '<', '3', '5', ';', '2', '1', ';', '9', 'M'};
+    mouse.feed(report, sizeof report, keys);
+    FUZZ_CHECK(keys.empty());
+    FUZZ_CHECK(mouse.mouse() == (relief::MouseReport{21, 9}));
+    FUZZ_CHECK(!mouse.has_pending());
 }
 
 }  // namespace

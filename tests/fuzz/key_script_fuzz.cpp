@@ -1,6 +1,6 @@
 // RELIEF_KEYS values: a malformed one is refused with a reason; a list that parses is played
-// back as its header says, each key due after its count of waiting() calls, and then Enter for
-// ever.
+// back as its header says, each key due after its count of waiting() calls (Enter, an extended
+// key or a character), and then Enter for ever.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +28,9 @@ void play(const std::vector<ScriptedKey>& keys) {
             FUZZ_CHECK(script.waiting());  // the scan code is waiting at once
             FUZZ_CHECK(script.read() == kScriptedScanCode);
         } else {
-            FUZZ_CHECK(script.read() == kEnterKey);
+            // Enter, or the printable character of an N:c entry.
+            const uint8_t code = script.read();
+            FUZZ_CHECK(code == key.code && (code == kEnterKey || (code >= ' ' && code <= '~')));
         }
     }
     for (int i = 0; i < 3; ++i) {

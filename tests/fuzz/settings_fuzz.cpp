@@ -58,6 +58,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         const char* capture = get("RELIEF_CAPTURE");
         FUZZ_CHECK(options->capture_folder.has_value() == (capture != nullptr));
         FUZZ_CHECK(!options->frame_fd || *options->frame_fd >= 0);
+        // A pointer script that parses stays on the screen and in frame order.
+        FUZZ_CHECK(options->pointer_script.has_value() == (get("RELIEF_POINTER") != nullptr));
+        if (options->pointer_script) {
+            uint32_t frame = 0;
+            for (const PointerStep& step : *options->pointer_script) {
+                FUZZ_CHECK(step.from_frame >= frame);
+                frame = step.from_frame;
+                FUZZ_CHECK(!step.position || (step.position->x >= 0 && step.position->x < 320 &&
+                                              step.position->y >= 0 && step.position->y < 200));
+            }
+        }
     }
 
 #ifdef RELIEF_FUZZ_WINDOW_OPTIONS

@@ -23,8 +23,8 @@ TEST(KeyScriptParse, AcceptsCountsAndExtendedKeys) {
 }
 
 TEST(KeyScriptParse, RefusesMalformedLists) {
-    for (const char* text :
-         {"", ",", "1,", ",1", "x", "1xx", "-1", "+1", "1 ", " 1", "1;2", "12a", "99999999999"}) {
+    for (const char* text : {"", ",", "1,", ",1", "x", "1xx", "-1", "+1", "1 ", " 1", "1;2", "12a",
+                             "99999999999", ":v", "1:", "1:vv", "1x:v", "1:\x7f", "1:\t"}) {
         std::string error;
         EXPECT_FALSE(parse_key_script(text, error).has_value()) << "'" << text << "'";
         EXPECT_NE(error.find("RELIEF_KEYS"), std::string::npos);
@@ -55,6 +55,23 @@ TEST(KeyScript, ExtendedKeyIsZeroThenItsScanCodeWhichCountsAsWaiting) {
     EXPECT_EQ(keys.read(), 0x48);
     EXPECT_FALSE(keys.waiting());  // the next entry counts from here
     EXPECT_TRUE(keys.waiting());
+}
+
+// N:c types the character, space and the colon included; x after the colon is the letter.
+TEST(KeyScript, CharacterEntriesTypeTheirCharacter) {
+    KeyScript keys(parse("0:v,1: ,0:x,0::,2"));
+    EXPECT_TRUE(keys.waiting());
+    EXPECT_EQ(keys.read(), 'v');
+    EXPECT_FALSE(keys.waiting());
+    EXPECT_TRUE(keys.waiting());
+    EXPECT_EQ(keys.read(), ' ');
+    EXPECT_EQ(keys.read(), 'x');
+    EXPECT_TRUE(keys.waiting());  // not an extended key: no scan code follows
+    EXPECT_EQ(keys.read(), ':');
+    EXPECT_FALSE(keys.waiting());
+    EXPECT_FALSE(keys.waiting());
+    EXPECT_TRUE(keys.waiting());
+    EXPECT_EQ(keys.read(), 13);
 }
 
 TEST(KeyScript, ReadBeforeTheKeyIsDueDeliversItAndUsedUpListNeverBlocks) {

@@ -1,5 +1,7 @@
 // The page host's logic: where a scripted run holds, the canvas's pixels, its one setting.
 
+#include "hosts/web/page_logic.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "hosts/keys/key_script.h"
-#include "hosts/web/page_logic.h"
 
 namespace relief {
 namespace {
@@ -42,12 +43,12 @@ TEST(ScriptHold, HoldsOnceWhereTheLastKeyIsFirstReported) {
         int call;
     };
     const Case cases[] = {
-        {"40", 40},         // ReliefOne's 41st frame is on the screen
-        {"0", 0},           // a key pressed during start-up
-        {"3,5", 9},         // 3 polls, the key; 5 polls, the last key
-        {"2x,1", 4},        // an extended key is whole after its scan code
-        {"1,2x", 4},        // the last key extended: held before its 0 is read
-        {"5,0,0", 7},       // keys due at once after the previous one
+        {"40", 40},    // ReliefOne's 41st frame is on the screen
+        {"0", 0},      // a key pressed during start-up
+        {"3,5", 9},    // 3 polls, the key; 5 polls, the last key
+        {"2x,1", 4},   // an extended key is whole after its scan code
+        {"1,2x", 4},   // the last key extended: held before its 0 is read
+        {"5,0,0", 7},  // keys due at once after the previous one
     };
     for (const Case& c : cases)
         EXPECT_EQ(hold_calls(c.script), std::vector<int>{c.call}) << c.script;
@@ -89,7 +90,7 @@ TEST(HoldSetting, ValuesAndRefusals) {
         std::optional<bool> hold;
     };
     const Case cases[] = {
-        {nullptr, false}, {"", false}, {"0", false}, {"1", true},
+        {nullptr, false},      {"", false},         {"0", false},         {"1", true},
         {"yes", std::nullopt}, {"2", std::nullopt}, {"1 ", std::nullopt},
     };
     for (const Case& c : cases) {

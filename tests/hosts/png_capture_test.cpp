@@ -1,8 +1,10 @@
 #include "hosts/capture/png_capture.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "support/vga_colour.h"
 #include "tests/end_to_end/png_file.h"
@@ -69,6 +71,28 @@ TEST(FrameCapture, RefusesAFolderThatCannotBeMade) {
     EXPECT_FALSE(capture.open(folder.path() / "file" / "cap", error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(capture.active());
+}
+
+TEST(FrameCapture, TheWriteProbeNeverFollowsALinkPlantedUnderItsName) {
+    // In a shared folder anyone can plant a link where the probe goes; the probe makes a new
+    // file beside it instead of emptying what the link points to.
+    TempFolder folder;
+    const fs::path victim = folder.path() / "precious.txt";
+    std::ofstream(victim) << "precious";
+    fs::create_directory(folder.path() / "cap");
+    const fs::path planted =
+        folder.path() / "cap" / (".relief-probe-" + std::to_string(::getpid()));
+    fs::create_symlink(victim, planted);
+    FrameCapture capture;
+    std::string error;
+    ASSERT_TRUE(capture.open(folder.path() / "cap", error)) << error;
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
+    EXPECT_TRUE(fs::is_symlink(planted));
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder.path() / "cap"))
+        ++entries;
+    EXPECT_EQ(entries, 1) << "the probe was left behind";
 }
 
 TEST(UnusedNumberedPath, NeverNamesAnExistingFile) {

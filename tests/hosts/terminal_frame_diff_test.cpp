@@ -100,8 +100,8 @@ TEST(FrameDiffEncoder, WorstCaseFitsTheCapacity) {
         std::size_t changed = 0;
         for (int y = 0; y < p.fit.rows; ++y) {
             for (int x = y % c.step; x < p.fit.columns; x += c.step, ++changed) {
-                p.at(x, y) = (x / c.step + y) % 2 == 0 ? Cell{0xFEFFFF, 0xFFFEFF}
-                                                       : Cell{0xFFFFFE, 0xFEFEFF};
+                p.at(x, y) =
+                    (x / c.step + y) % 2 == 0 ? Cell{0xFEFFFF, 0xFFFEFF} : Cell{0xFFFFFE, 0xFEFEFF};
             }
         }
         const std::string update = p.encode();  // the fixture checks the count against capacity

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,8 +100,7 @@ TEST(TerminalKeyDecoder, TurnsBytesAndSequencesIntoPcCodes) {
         {"over-long sequence is swallowed", "\x1b[1;2;3;4;5;6;7;8;9;10;11;12Az", {'z'}},
         {"control byte ends a false start", "\x1b[\r", {kEscape, '[', kEnter}},
         // Alt+[ and then pasted text: too long for a key, but Enter still gets through.
-        {"control byte ends an over-long sequence", "\x1b[0123456789012345678\rz",
-         {kEnter, 'z'}},
+        {"control byte ends an over-long sequence", "\x1b[0123456789012345678\rz", {kEnter, 'z'}},
         {"Esc ends an over-long sequence", "\x1b[0123456789012345678\x1b[A", ext(kUp)},
         // 4294967307 is 11 (F1) once wrapped at 32 bits.
         {"parameter too large for any key", "\x1b[4294967307~z", {'z'}},
@@ -166,6 +166,49 @@ TEST(TerminalKeyDecoder, TimeOutReturnsToPlainKeys) {
         decoder.feed(reinterpret_cast<const uint8_t*>(c.after.data()), c.after.size(), keys);
         EXPECT_EQ(Codes(keys.begin(), keys.end()), c.codes) << c.name;
     }
+}
+
+// Mouse reports, whole, split anywhere or cut short, give no key: only the pointer's place.
+TEST(TerminalKeyDecoder, MouseReportsAreNeverKeys) {
+    struct MouseCase {
+        const char* name;
+        std::string bytes;
+        std::optional<MouseReport> mouse;
+        Codes codes;
+    };
+    const std::vector<MouseCase> cases = {
+        {"SGR motion", "\x1b[<35;12;7M", MouseReport{12, 7}, {}},
+        {"SGR press and release", "\x1b[<0;3;4M\x1b[<0;5;6m", MouseReport{5, 6}, {}},
+        {"SGR in pixels, past 16 bytes", "\x1b[<35;12345;67890M", MouseReport{12345, 67890}, {}},
+        {"SGR numbers past any screen", "\x1b[<35;99999999999999;1M", MouseReport{1 << 20, 1}, {}},
+        {"SGR, then keys", "\x1b[<35;1;2Ma\x1b[A", MouseReport{1, 2}, {'a', 0, pc_key::kUp}},
+        {"X10", "\x1b[M\x23\x2a\x21", MouseReport{10, 1}, {}},
+        {"X10 at a far column", "\x1b[M\x43\xff\xfe", MouseReport{223, 222}, {}},
+        {"SGR cut short by Enter", "\x1b[<35;12\r", std::nullopt, {pc_key::kEnter}},
+        {"SGR with a stray letter", "\x1b[<35;12Xb", std::nullopt, {'b'}},
+        {"SGR with a stray sign", "\x1b[<35;12:4M b", std::nullopt, {' ', 'b'}},
+        {"X10 cut short by Esc", "\x1b[M\x23\x1b[B", std::nullopt, ext(pc_key::kDown)},
+    };
+    for (const MouseCase& c : cases) {
+        for (std::size_t split = 0; split <= c.bytes.size(); ++split) {
+            TerminalKeyDecoder decoder;
+            std::deque<uint8_t> keys;
+            const auto* data = reinterpret_cast<const uint8_t*>(c.bytes.data());
+            decoder.feed(data, split, keys);
+            decoder.feed(data + split, c.bytes.size() - split, keys);
+            EXPECT_EQ(Codes(keys.begin(), keys.end()), c.codes) << c.name << ", split " << split;
+            EXPECT_EQ(decoder.mouse(), c.mouse) << c.name << ", split " << split;
+        }
+    }
+    // The time-out in the middle of a report drops it without a key.
+    TerminalKeyDecoder decoder;
+    std::deque<uint8_t> keys;
+    const std::string start = "\x1b[<35;1";
+    decoder.feed(reinterpret_cast<const uint8_t*>(start.data()), start.size(), keys);
+    EXPECT_TRUE(decoder.has_pending());
+    decoder.flush_pending(keys);
+    EXPECT_TRUE(keys.empty());
+    EXPECT_FALSE(decoder.has_pending());
 }
 
 }  // namespace

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core/palette.h"
-#include "support/vga_colour.h"
 #include "hosts/terminal/kitty_frame_encoder.h"
 #include "hosts/terminal/terminal_graphics.h"
+#include "support/vga_colour.h"
 
 namespace relief {
 namespace {

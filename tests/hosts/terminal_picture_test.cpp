@@ -6,15 +6,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <numeric>
 #include <vector>
 
 #include "core/palette.h"
 #include "core/surface.h"
-#include "support/vga_colour.h"
 #include "hosts/terminal/cell_scaler.h"
 #include "hosts/terminal/picture_fit.h"
 #include "hosts/terminal/terminal_colour.h"
+#include "support/vga_colour.h"
 
 namespace relief {
 namespace {
@@ -29,7 +30,8 @@ TEST(PictureFit, LargestFourToThreePictureCentred) {
         {100, 40, {100, 38, 0, 1}},    // columns run out: 100 x 76 pixels, 37.5 rounded up
         {160, 60, {160, 60, 0, 0}},    // exactly half of 320 x 240
         {320, 120, {320, 120, 0, 0}},  // 320 x 240: the screen's rows grow, its columns do not
-        {320, 100, {267, 100, 26, 0}}, {1, 1, {1, 1, 0, 0}},
+        {320, 100, {267, 100, 26, 0}},
+        {1, 1, {1, 1, 0, 0}},
         {0, 0, {1, 1, 0, 0}},  // a terminal that reports no size still gets a cell
         {-5, -7, {1, 1, 0, 0}},
         // However large the terminal says it is, the picture stops at 1280 x 480 cells, centred.
@@ -300,6 +302,18 @@ TEST_F(CellScalerTest, DitherPatternBelongsToTheTerminalNotThePicture) {
         }
     }
     EXPECT_TRUE(varies) << "no dither: one index throughout";
+}
+
+TEST_F(CellScalerTest, TheDitherHoldsOnTheTallestTerminals) {
+    // A terminal may report rows up to the largest int: the picture sits a billion rows down,
+    // and its pixel rows are twice that (past the int range, an overflow the sanitizer stops).
+    colours[4] = {150, 60, 40};
+    std::fill(screen.begin(), screen.end(), 4);
+    const int top = std::numeric_limits<int>::max() - 25;  // even, as 0 is
+    EXPECT_EQ(scale({39, 24, 0, top}, ColourDepth::Palette256),
+              scale({39, 24, 0, 0}, ColourDepth::Palette256));
+    EXPECT_EQ(scale({39, 24, 0, top - 1}, ColourDepth::Palette256),
+              scale({39, 24, 0, 1}, ColourDepth::Palette256));
 }
 
 }  // namespace

@@ -51,6 +51,20 @@ TEST(TerminalAnswerParser, AnswersOfRealTerminals) {
     }
 }
 
+// DECRPM of mode 1016: mouse reports in pixels where the terminal has the mode.
+TEST(TerminalAnswerParser, WhetherMouseReportsCanComeInPixels) {
+    const std::pair<std::string, bool> cases[] = {
+        {"\x1b[?1016;2$y", true},  {"\x1b[?1016;1$y", true},  {"\x1b[?1016;3$y", true},
+        {"\x1b[?1016;0$y", false}, {"\x1b[?1016;4$y", false}, {"", false},
+    };
+    for (const auto& [answer, pixels] : cases) {
+        const TerminalAnswerParser parser = parsed(answer + kAttributes);
+        EXPECT_TRUE(parser.done()) << answer;
+        EXPECT_EQ(parser.answers().pixel_mouse, pixels) << answer;
+        EXPECT_EQ(parser.typed(), "") << answer;
+    }
+}
+
 TEST(TerminalAnswerParser, KeysTypedMeanwhileAreKeptInOrder) {
     // A letter, an arrow key, Alt+x and a lone Esc around the answers.
     const TerminalAnswerParser parser =
@@ -66,8 +80,8 @@ TEST(TerminalAnswerParser, KeysTypedMeanwhileAreKeptInOrder) {
 TEST(TerminalQueries, AttributesLastAndGraphicsOnlyWhenAsked) {
     const std::string plain = terminal_queries(false);
     const std::string with_graphics = terminal_queries(true);
-    EXPECT_EQ(plain, "\x1b[48;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m\x1b[c");
-    EXPECT_TRUE(with_graphics.ends_with("\x1b\\\x1b[c"));
+    EXPECT_EQ(plain, "\x1b[48;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m\x1b[?1016$p\x1b[c");
+    EXPECT_TRUE(with_graphics.ends_with("\x1b\\\x1b[?1016$p\x1b[c"));
     EXPECT_NE(with_graphics.find("\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"), std::string::npos);
 }
 

@@ -48,6 +48,11 @@ int peek_key() {
 }
 void pop_key() {}
 void awaiting_key(bool) {}
+void want_pointer(bool) {}
+int pointer() {
+    return -1;
+}
+void show_status(const char*, std::size_t) {}
 void announce_hold() {}
 bool released() {
     return true;

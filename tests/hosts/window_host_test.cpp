@@ -16,8 +16,9 @@
 
 #include "core/surface.h"
 #include "hosts/clocks/retrace_clock.h"
-#include "support/vga_colour.h"
+#include "hosts/window/viewport.h"
 #include "hosts/window/window_video.h"
+#include "support/vga_colour.h"
 #include "tests/end_to_end/run_binary.h"
 #include "tests/support/stepping_clock.h"
 
@@ -307,6 +308,80 @@ TEST_F(WindowPacingTest, RetraceWaitsEndEachAtTheStartOfTheNextRefresh) {
         host->wait_vertical_retrace();
         EXPECT_EQ(clock.now(), retrace.refresh_start(n));
     }
+}
+
+// The window whose events the host's presenter handles: the one window there is.
+SDL_Window* the_window() {
+    for (Uint32 id = 1; id < 10000; ++id) {
+        if (SDL_Window* window = SDL_GetWindowFromID(id))
+            return window;
+    }
+    return nullptr;
+}
+
+void push_motion(int x, int y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = x;
+    event.motion.y = y;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+
+// Waits a generous time for the host to report the pointer at a place.
+bool pointer_comes_to(WindowHost& host, std::optional<PointerPosition> at) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (host.pointer() == at)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+TEST_F(WindowHostTest, TheMouseIsThePointerOnlyWhileAskedFor) {
+    SDL_Window* window = the_window();
+    ASSERT_NE(window, nullptr);
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    const ViewRect view = letterbox(w, h, Aspect::FourByThree);
+    push_motion(view.x + view.w / 2, view.y + view.h / 2);
+    push_key(SDLK_TAB, KMOD_NONE);  // the motion has been seen once the key has
+    EXPECT_EQ(host->read_key(), 9);
+    EXPECT_EQ(host->pointer(), std::nullopt);
+
+    host->want_pointer(true);
+    push_motion(view.x, view.y);
+    EXPECT_TRUE(pointer_comes_to(*host, PointerPosition{0, 0}));
+    push_motion(view.x + view.w - 1, view.y + view.h - 1);
+    EXPECT_TRUE(pointer_comes_to(*host, PointerPosition{319, 199}));
+    SDL_Event leave{};
+    leave.type = SDL_WINDOWEVENT;
+    leave.window.event = SDL_WINDOWEVENT_LEAVE;
+    ASSERT_EQ(SDL_PushEvent(&leave), 1);
+    EXPECT_TRUE(pointer_comes_to(*host, std::nullopt));
+    push_motion(view.x + view.w / 2, view.y + view.h / 2);
+    EXPECT_TRUE(pointer_comes_to(*host, PointerPosition{160, 100}));
+    host->want_pointer(false);
+    EXPECT_EQ(host->pointer(), std::nullopt);
+    // No key came of any of it.
+    EXPECT_FALSE(host->key_waiting());
+}
+
+TEST_F(WindowHostTest, TheStatusLineFollowsTheWindowsTitle) {
+    SDL_Window* window = the_window();
+    ASSERT_NE(window, nullptr);
+    host->show_status("2 light map, lit");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    std::string title;
+    while (std::chrono::steady_clock::now() < deadline) {
+        title = SDL_GetWindowTitle(window);
+        if (title.ends_with(" \xe2\x80\x94 2 light map, lit"))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(title.starts_with("relief \xe2\x80\x94 Alt+Enter fullscreen")) << title;
+    EXPECT_TRUE(title.ends_with(" \xe2\x80\x94 2 light map, lit")) << title;
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package and `cmake --install`, each unpacked into a scratch folder of its own and
 # run from there: every file where it belongs and nothing else, the package's control fields and
-# the libraries its Depends must name, no RPATH into anywhere, and relief run, relief record and
-# the window module working from a tree that is not where it was built.
+# the libraries its Depends must name, no RPATH into anywhere, Debian's hardening in every
+# binary, and relief run, relief record and the window module working from a tree that is not
+# where it was built.
 #
 #   tests/package/package_test.sh DEB BUILD_DIR
 set -uo pipefail
@@ -13,6 +14,7 @@ if [ $# -ne 2 ]; then
 fi
 deb=$(realpath "$1")
 build=$(realpath "$2")
+here_dir=$(cd "$(dirname "$0")" && pwd)
 for tool in dpkg-deb readelf; do
     if ! command -v "$tool" >/dev/null; then
         echo "package test: $tool is missing (tools/setup.sh installs it)" >&2
@@ -30,6 +32,7 @@ fail() {
 
 # Every regular file, relative to the prefix, and nothing more.
 expected_files="bin/relief
+bin/relief-explore
 bin/relief-one
 bin/relief-three
 bin/relief-two
@@ -46,6 +49,7 @@ share/doc/relief/docs/performance.md
 share/doc/relief/docs/programs.md
 share/doc/relief/docs/recording.md
 share/doc/relief/docs/settings.md
+share/man/man6/relief-explore.6.gz
 share/man/man6/relief-one.6.gz
 share/man/man6/relief-three.6.gz
 share/man/man6/relief-two.6.gz
@@ -54,7 +58,7 @@ share/relief/bumpmap.dat"
 
 elf_files() {
     local prefix=$1
-    echo "$prefix"/bin/relief "$prefix"/bin/relief-{one,two,three} \
+    echo "$prefix"/bin/relief "$prefix"/bin/relief-{one,two,three,explore} \
         "$prefix"/lib/relief/relief-window.so
 }
 
@@ -74,6 +78,10 @@ check_tree() {
             fail "$name: ${elf#"$prefix"/} has a search path of its own"
         fi
     done
+    # Debian's hardening, in the binaries as they are installed.
+    # shellcheck disable=SC2046
+    "$here_dir"/hardening_check.sh --compile-commands "$build/compile_commands.json" \
+        $(elf_files "$prefix") >&2 || fail "$name: the binaries are not hardened"
     local size
     size=$(stat -c %s "$prefix/share/relief/bumpmap.dat" 2>/dev/null)
     [ "$size" = 64000 ] || fail "$name: share/relief/bumpmap.dat has ${size:-no} bytes, not 64000"

@@ -10,6 +10,7 @@
 #include "core/block_heap.h"
 #include "core/platform.h"
 #include "core/screen.h"
+#include "relief_explore/relief_explore.h"
 #include "relief_one/relief_one.h"
 #include "relief_three/relief_three.h"
 #include "relief_two/relief_two.h"
@@ -20,10 +21,11 @@ namespace relief::testing {
 namespace {
 
 // Runs the program with keys that end each timed series after `frames` polls, and notes the
-// allocation count at every poll in fixed storage.
+// allocation count at every poll in fixed storage. The keys are Enter, or the codes given.
 class CountingPlatform final : public Platform {
   public:
-    explicit CountingPlatform(uint32_t frames) : frames_(frames) {
+    explicit CountingPlatform(uint32_t frames, std::vector<uint8_t> codes = {})
+        : frames_(frames), codes_(std::move(codes)) {
         relief_ = random_relief_file(5);
     }
 
@@ -41,7 +43,7 @@ class CountingPlatform final : public Platform {
     }
     uint8_t read_key() override {
         since_key_ = 0;
-        return 13;
+        return next_code_ < codes_.size() ? codes_[next_code_++] : 13;
     }
     void pause_ms(unsigned) override {}
     [[noreturn]] void exit_program(int) override { std::abort(); }
@@ -61,9 +63,14 @@ class CountingPlatform final : public Platform {
     uint8_t* video_memory() override { return screen_.data(); }
     TickCount read_ticks() override { return ticks_ += 7; }
     bool has_386() override { return true; }
+    void want_pointer(bool) override {}
+    std::optional<PointerPosition> pointer() override { return std::nullopt; }
+    void show_status(std::string_view) override {}
 
   private:
     uint32_t frames_;
+    std::vector<uint8_t> codes_;
+    std::size_t next_code_ = 0;
     uint32_t since_key_ = 0;
     TickCount ticks_ = 0;
     std::vector<uint8_t> relief_;
@@ -91,6 +98,19 @@ TEST(FrameLoops, AllocateNothingFromFrameToFrame) {
             EXPECT_EQ(platform.counts[last] - platform.counts[first], 0u) << "series " << s;
         }
     }
+}
+
+// The explorer through every view, both ways of comparing and the living relief: its frames
+// allocate nothing either, from the first poll to the last.
+TEST(FrameLoops, TheExplorerAllocatesNothingFromFrameToFrame) {
+    const std::vector<uint8_t> keys{'v', 'v', 'v', '3', 'v', 'v', 'v',
+                                    'c', 'd', 'b', '2', 'c', 'b'};
+    constexpr uint32_t kFrames = 2;
+    CountingPlatform platform(kFrames, keys);
+    EXPECT_EQ(relief_explore(platform), 0);
+    ASSERT_EQ(platform.polls, (keys.size() + 1) * (kFrames + 1));
+    ASSERT_LE(platform.polls, CountingPlatform::kMaxPolls);
+    EXPECT_EQ(platform.counts[platform.polls - 1] - platform.counts[0], 0u);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/light_map.h"
+#include "core/simd_table.h"
 #include "core/surface.h"
 #include "core/surfaces.h"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
@@ -93,8 +94,8 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace relief {
 
-HWY_EXPORT(render_with_light_map_on_every_lane_count);
-HWY_EXPORT(render_paired_on_every_lane_count);
+RELIEF_SIMD_TABLE(render_with_light_map_on_every_lane_count);
+RELIEF_SIMD_TABLE(render_paired_on_every_lane_count);
 
 namespace testing {
 namespace {
@@ -158,7 +159,7 @@ TEST(PartialVectors, RenderWithLightMapMatchesThePlainFormOnEveryLaneCount) {
                                          FrameBuffer{expected.data()});
             for_each_fast_path([&](const SimdTarget&) {
                 LaneCountChecks checks(expected, actual, light);
-                HWY_DYNAMIC_DISPATCH(render_with_light_map_on_every_lane_count)
+                RELIEF_SIMD_CALL(render_with_light_map_on_every_lane_count)
                 (bump_map, light_map, light.x, light.y, FrameBuffer{actual.data()}, checks.after());
                 checks.expect_both_ways_taken();
             });
@@ -183,7 +184,7 @@ TEST(PartialVectors, RenderPairedMatchesThePlainFormOnEveryLaneCount) {
                              VideoMemory{expected.data()});
         for_each_fast_path([&](const SimdTarget&) {
             LaneCountChecks checks(expected, actual, light);
-            HWY_DYNAMIC_DISPATCH(render_paired_on_every_lane_count)
+            RELIEF_SIMD_CALL(render_paired_on_every_lane_count)
             (normal_map, light_map, light.x, light.y, VideoMemory{actual.data()}, checks.after());
             checks.expect_both_ways_taken();
         });

@@ -1,4 +1,9 @@
-// Choosing the kernels' path: the list of paths, RELIEF_SIMD values, and forcing a path.
+// Choosing the kernels' path: the list of paths, RELIEF_SIMD values, forcing a path, and the
+// processor check beside Highway's own. A probe compiled once per target tells which target's
+// form a call through a table of forms reached.
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "tests/simd/simd_dispatch_test.cpp"
 
 #include "core/simd_dispatch.h"
 
@@ -8,9 +13,26 @@
 #include <cctype>
 #include <set>
 
-#include "hwy/targets.h"
+#include "core/processor_simd_targets.h"
+#include "core/simd_table.h"
+#include "hwy/foreach_target.h"  // IWYU pragma: keep
+#include "hwy/highway.h"
 
+HWY_BEFORE_NAMESPACE();
+namespace relief::HWY_NAMESPACE {
+
+int64_t target_of_this_form() {
+    return HWY_TARGET;
+}
+
+}  // namespace relief::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
 namespace relief {
+
+RELIEF_SIMD_TABLE(target_of_this_form);
+
 namespace {
 
 std::string upper_case(std::string text) {
@@ -80,15 +102,29 @@ TEST(SimdDispatch, ForcingAPathAndGoingBack) {
         use_simd_target(path);
         EXPECT_EQ(active_simd_target(), path);
         EXPECT_EQ(simd_scalar_forced(), path.is_scalar());
-        // Highway's dispatch can then pick this target and no other (with one target
-        // compiled, the wasm build, that is the static one).
+        // A call through a table of forms reaches this target's form (with one target
+        // compiled, the wasm build, the static one is the only path).
         if (!path.is_scalar()) {
-            EXPECT_EQ(HWY_SUPPORTED_TARGETS, path.bits);
+            EXPECT_EQ(RELIEF_SIMD_CALL(target_of_this_form)(), path.bits) << path.name;
         }
     }
     use_simd_target(before);
     EXPECT_EQ(active_simd_target(), before);
 }
 
+// The project's processor check never offers a target Highway's own check refuses, and offers
+// every compiled one Highway's offers but AVX3_DL, for which it also asks for the AVX-VNNI that
+// the target's code is compiled with. (The C library's GLIBC_TUNABLES can hide instruction sets
+// from the project's check, and not from Highway's: the test is for runs without them.)
+TEST(SimdDispatch, TheProcessorCheckAgreesWithHighways) {
+    constexpr int64_t kCompiled = HWY_TARGETS;
+    const int64_t ours = processor_simd_targets() & kCompiled;
+    const int64_t highways = HWY_SUPPORTED_TARGETS & kCompiled;
+    EXPECT_EQ(ours & ~highways, 0) << std::hex << ours << " against " << highways;
+    EXPECT_EQ(highways & ~ours & ~int64_t{HWY_AVX3_DL}, 0)
+        << std::hex << ours << " against " << highways;
+}
+
 }  // namespace
 }  // namespace relief
+#endif  // HWY_ONCE

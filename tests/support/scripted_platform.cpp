@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace relief::testing {
 
@@ -134,6 +135,22 @@ TickCount ScriptedPlatform::read_ticks() {
 bool ScriptedPlatform::has_386() {
     calls.push_back("has_386");
     return processor_is_386;
+}
+
+void ScriptedPlatform::want_pointer(bool wanted) {
+    calls.push_back(wanted ? "want_pointer yes" : "want_pointer no");
+    pointer_wanted = wanted;
+}
+
+std::optional<PointerPosition> ScriptedPlatform::pointer() {
+    if (!pointer_wanted)
+        return std::nullopt;
+    const auto after = pointer_moves.upper_bound(graphics_polls);
+    return after == pointer_moves.begin() ? std::nullopt : std::prev(after)->second;
+}
+
+void ScriptedPlatform::show_status(std::string_view line) {
+    status_lines.emplace_back(line);
 }
 
 }  // namespace relief::testing

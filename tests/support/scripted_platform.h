@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -46,6 +47,9 @@ class ScriptedPlatform final : public Platform {
     std::optional<std::vector<uint8_t>> relief_file;  // "bumpmap.dat", missing when empty
     std::deque<ScriptedPress> presses;
     std::deque<TickCount> ticks;  // answers of read_ticks; counts up from 0 when used up
+    // The pointer from a frame on (the frame whose drawing follows that many key polls in
+    // graphics mode), or off the picture for none; no pointer before the first entry.
+    std::map<uint32_t, std::optional<PointerPosition>> pointer_moves;
 
     // What the run did.
     std::vector<std::string> calls;  // one line per platform call
@@ -59,6 +63,8 @@ class ScriptedPlatform final : public Platform {
     bool keep_frames = false;
     std::vector<Screen> frames;
     std::vector<uint8_t*> blocks_freed;
+    bool pointer_wanted = false;
+    std::vector<std::string> status_lines;  // every status line shown, in order
 
     // Lines of calls that start with the prefix.
     std::vector<std::string> calls_starting(const std::string& prefix) const;
@@ -80,6 +86,9 @@ class ScriptedPlatform final : public Platform {
     uint8_t* video_memory() override { return screen.data(); }
     TickCount read_ticks() override;
     bool has_386() override;
+    void want_pointer(bool wanted) override;
+    std::optional<PointerPosition> pointer() override;
+    void show_status(std::string_view line) override;
 
   private:
     BlockHeap heap_;

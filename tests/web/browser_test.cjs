@@ -1,6 +1,8 @@
 // The page in headless Chromium and in Firefox ESR, against the native build: every program's
 // frame pixel for pixel with the native headless capture, the console text, real key presses,
-// a dropped relief, the pacing and what it costs, and the page without WebAssembly SIMD.
+// a dropped relief, the explorer under the mouse and a finger, the keyboard and the screen
+// reader's view, the layout from a phone to 4K, loading and offline use, the pacing and what it
+// costs, and the page without WebAssembly SIMD.
 // Prints "N passed, N failed".
 //
 // node browser_test.cjs --page build/web --native build/release --tools build/web-test-tools
@@ -18,8 +20,8 @@ const { launchBrowser, pageProcessMb } = require('./browsers.cjs');
 const { nativeRuns } = require('./native_runs.cjs');
 
 // Each group is a file of checks/, run in this order in every browser.
-const kCheckGroups = ['program_checks', 'run_end_checks', 'access_checks', 'layout_checks', 'load_checks',
-                     'pacing_checks'];
+const kCheckGroups = ['program_checks', 'explore_checks', 'run_end_checks', 'access_checks',
+                     'layout_checks', 'load_checks', 'pacing_checks'];
 
 const options = { browsers: 'chromium,firefox', checks: kCheckGroups.join(',') };
 for (let i = 2; i < process.argv.length; ++i) {

@@ -1,8 +1,9 @@
 // The browsers the page is tested and measured in, behind one small interface so that every
 // check runs the same in each: Chromium through playwright-core, Firefox ESR over WebDriver BiDi
 // (firefox_bidi.cjs). A page offers goto, evaluate(fn, arg), waitFor(fn, arg, ms), press(key),
-// click(selector[, count]), setFiles(selector, file), setViewport, hasAccessible(role, name),
-// screenshot, close, and the errors its console and scripts reported.
+// click(selector[, count]), mouse(x, y[, press]), setFiles(selector, file), setViewport,
+// hasAccessible(role, name), screenshot, close, and the errors its console and scripts reported.
+// Chromium also gives a phone's page (phonePage) that takes touches (touch(type, points)).
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -26,6 +27,10 @@ class ChromiumPage {
   press(key) { return this.page.keyboard.press(key); }
   click(selector, count = 1) { return this.page.click(selector, { clickCount: count }); }
   setFiles(selector, file) { return this.page.setInputFiles(selector, file); }
+  async mouse(x, y, press) {
+    await this.page.mouse.move(x, y);
+    if (press) { await this.page.mouse.down(); await this.page.mouse.up(); }
+  }
   setViewport(width, height) { return this.page.setViewportSize({ width, height }); }
   emulateColourScheme(scheme) { return this.page.emulateMedia({ colorScheme: scheme }); }
   async hasAccessible(role, name) {
@@ -37,6 +42,10 @@ class ChromiumPage {
   }
   screenshot(file) { return this.page.screenshot({ path: file }); }
   close() { return this.page.close(); }
+  async touch(type, touchPoints) {
+    if (!this.cdp) this.cdp = await this.page.context().newCDPSession(this.page);
+    await this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
+  }
 }
 
 async function launchChromium({ executable, tools, scratch, viewport }) {
@@ -49,6 +58,7 @@ async function launchChromium({ executable, tools, scratch, viewport }) {
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: executable, headless: true, args, deviceScaleFactor: 1, viewport,
   });
+  let phone = null;
   return {
     name: 'chromium',
     async newPage(options = {}) {
@@ -57,7 +67,20 @@ async function launchChromium({ executable, tools, scratch, viewport }) {
       if (options.init) await page.addInitScript(options.init);
       return new ChromiumPage(page);
     },
-    close() { return context.close(); },
+    // A phone's screen: 390 x 844 at three pixels a point, touch only.
+    async phonePage() {
+      if (!phone) {
+        phone = await chromium.launchPersistentContext(fs.mkdtempSync(path.join(scratch, 'phone-')), {
+          executablePath: executable, headless: true, args, deviceScaleFactor: 3,
+          viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true,
+        });
+      }
+      return new ChromiumPage(await phone.newPage());
+    },
+    async close() {
+      if (phone) await phone.close();
+      await context.close();
+    },
   };
 }
 

@@ -131,6 +131,16 @@ class FirefoxPage {
     await this.actions([{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: steps }]);
   }
 
+  // The mouse to a place of the viewport, and pressed there if asked.
+  async mouse(x, y, press) {
+    const steps = [{ type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport' }];
+    if (press) steps.push({ type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 });
+    await this.bidi.send('input.performActions', {
+      context: this.context,
+      actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: steps }],
+    });
+  }
+
   async setFiles(selector, file) {
     const element = await this.element(selector);
     await this.bidi.send('input.setFiles', { context: this.context, element, files: [path.resolve(file)] });

@@ -6,7 +6,7 @@ const fs = require('fs');
 const path = require('path');
 
 const kBinaries = { one: 'relief_one/relief-one', two: 'relief_two/relief-two',
-                    three: 'relief_three/relief-three' };
+                    three: 'relief_three/relief-three', explore: 'relief_explore/relief-explore' };
 
 function nativeRuns({ native, scratch, PNG }) {
   const defaultRelief = path.join(native, 'relief', 'bumpmap.dat');
@@ -24,9 +24,10 @@ function nativeRuns({ native, scratch, PNG }) {
     return { folder, stdout: result.stdout };
   }
 
-  // The RGBA bytes of frame N (counted from 0 across the run) of a scripted run.
-  function frame(program, keys, n, relief, simd) {
-    const env = { RELIEF_KEYS: keys, RELIEF_CAPTURE: 'frames' };
+  // The RGBA bytes of frame N (counted from 0 across the run) of a scripted run; more holds
+  // further settings.
+  function frame(program, keys, n, relief, simd, more) {
+    const env = { RELIEF_KEYS: keys, RELIEF_CAPTURE: 'frames', ...more };
     if (simd) env.RELIEF_SIMD = simd;
     const { folder } = run(program, env, relief);
     const file = path.join(folder, 'frames', 'frame-' + String(n).padStart(5, '0') + '.png');

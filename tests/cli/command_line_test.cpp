@@ -1,0 +1,186 @@
+// relief's command line as people type it: mistyped commands and options named with the nearest
+// known word, help asked for in each way, numbers and keys checked before anything runs, help
+// wrapped to 80 columns off a terminal, and standard output that cannot be written.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cli/help_text.h"
+#include "cli/nearest_word.h"
+#include "cli/option_checks.h"
+#include "hosts/keys/key_script.h"
+#include "tests/cli/relief_command.h"
+#include "tests/support/files.h"
+
+namespace relief::testing {
+namespace {
+
+TEST(CommandLine, BadLinesSayWhatWasWrongWithTheNearestWordAndStatusTwo) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* said;  // the whole of standard error
+    };
+    const Case cases[] = {
+        {{"rn", "one"}, "relief: unknown command 'rn'; did you mean 'run'? (see relief --help)\n"},
+        {{"imprt", "p.png"},
+         "relief: unknown command 'imprt'; did you mean 'import'? (see relief --help)\n"},
+        {{"paint"}, "relief: unknown command 'paint' (see relief --help)\n"},
+        {{"--frobnicate"}, "relief: unknown option '--frobnicate' (see relief --help)\n"},
+        {{"--verison"},
+         "relief: unknown option '--verison'; did you mean '--version'? (see relief --help)\n"},
+        {{"-V"}, "relief: unknown option '-V' (see relief --help)\n"},
+        // A mistyped option is said before the requirement it leaves unmet.
+        {{"record", "one", "--outptu", "x.gif"},
+         "relief record: unknown option '--outptu'; did you mean '--output'? (see relief record "
+         "--help)\n"},
+        {{"record", "one", "-o", "x.gif", "--frams=3"},
+         "relief record: unknown option '--frams'; did you mean '--frames'? (see relief record "
+         "--help)\n"},
+        {{"import", "p.png", "--invret"},
+         "relief import: unknown option '--invret'; did you mean '--invert'? (see relief import "
+         "--help)\n"},
+        {{"run", "one", "two"}, "relief run: unexpected argument 'two' (see relief run --help)\n"},
+        {{"help", "rn"},
+         "relief help: unknown command 'rn'; did you mean 'run'? (see relief help --help)\n"},
+        {{}, "relief: A subcommand is required (see relief --help)\n"},
+    };
+    const TempFolder user;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        const CommandResult run = run_relief(user.path(), command(c.arguments));
+        EXPECT_EQ(run.result.exit_status, 2);
+        EXPECT_EQ(run.result.standard_error, c.said);
+        EXPECT_EQ(run.result.standard_output, "");
+        EXPECT_EQ(count_files(user.path()), 0);
+    }
+}
+
+TEST(CommandLine, NumbersAndKeysAreCheckedAsSuchBeforeAnythingRuns) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* said;
+    };
+    const Case cases[] = {
+        {{"record", "one", "-o", "x.gif", "--seconds", "nan"},
+         "--seconds: Value nan is not a number"},
+        {{"record", "one", "-o", "x.gif", "--seconds", "inf"},
+         "--seconds: Value inf is not a number"},
+        {{"record", "one", "-o", "x.gif", "--seconds", "abc"},
+         "--seconds: Value abc is not a number"},
+        {{"record", "one", "-o", "x.gif", "--seconds", "1s"},
+         "--seconds: Value 1s is not a number"},
+        {{"record", "one", "-o", "x.gif", "--frames", "abc"},
+         "--frames: Value abc is not a number"},
+        {{"record", "one", "-o", "x.gif", "--frames", "1.5"},
+         "--frames: Value 1.5 is not a whole number"},
+        {{"record", "one", "-o", "x.gif", "--scale", "2e0"},
+         "--scale: Value 2e0 is not a whole number"},
+        {{"record", "one", "-o", "x.gif", "--frames", "-1"}, "--frames: Value -1 not in range"},
+        {{"import", "p.png", "--blur", "-inf"}, "--blur: Value -inf is not a number"},
+        {{"record", "one", "-o", "x.gif", "--keys", "bad"},
+         "--keys: Value bad is not a list of frame counts N, Nx or N:c"},
+        {{"record", "one", "-o", "x.gif", "--keys", "10,"},
+         "--keys: Value 10, is not a list of frame counts N, Nx or N:c"},
+        {{"run", "one", "--keys", "4294967296"},
+         "--keys: Value 4294967296 is not a list of frame counts N, Nx or N:c"},
+    };
+    const TempFolder user;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        const CommandResult run = run_relief(user.path(), command(c.arguments));
+        const std::string& said = run.result.standard_error;
+        EXPECT_EQ(run.result.exit_status, 2);
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(count_files(user.path()), 0);
+        EXPECT_EQ(run.left_in_temp, 0);
+    }
+}
+
+TEST(CommandLine, TheKeysCheckAgreesWithTheProgramsOwnReading) {
+    for (const char* keys : {"0",    "120x",   "0,120x,500", "4294967295", "4294967296", "",   ",",
+                             "1,",   ",1",     "x",          "1xx",        "-1",         "+1", " 1",
+                             "1 ",   "0x10",   "12a",        "9:v",        "0,9: ,3:~",  "9:", ":v",
+                             "9:vv", "9:\x7f", "9:\t",       "9x:v"}) {
+        SCOPED_TRACE(keys);
+        std::string error;
+        EXPECT_EQ(cli::is_key_list(keys), parse_key_script(keys, error).has_value());
+    }
+}
+
+TEST(CommandLine, HelpIsAnsweredInEveryFormAndWrappedToEightyColumns) {
+    const TempFolder user;
+    const auto output_of = [&](std::vector<std::string> arguments) {
+        const CommandResult run = run_relief(user.path(), command(std::move(arguments)));
+        EXPECT_EQ(run.result.exit_status, 0);
+        EXPECT_EQ(run.result.standard_error, "");
+        return run.result.standard_output;
+    };
+    const std::string top = output_of({"--help"});
+    EXPECT_EQ(output_of({"help"}), top);
+    EXPECT_EQ(output_of({"-h"}), top);
+    for (const char* subcommand : {"run", "record", "import", "help"}) {
+        SCOPED_TRACE(subcommand);
+        const std::string help = output_of({subcommand, "--help"});
+        EXPECT_EQ(output_of({"help", subcommand}), help);
+        EXPECT_NE(help.find(std::string("Usage: relief ") + subcommand + " "), std::string::npos);
+        std::istringstream lines(help);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_LE(line.size(), 80u) << line;
+    }
+}
+
+TEST(CommandLine, WrappingKeepsEveryWordAndIndentsUnderTheDescription) {
+    const std::string line =
+        "  --relief FILE               A relief file (64000 bytes) or a picture, imported on "
+        "the fly; default: the installed relief";
+    EXPECT_EQ(cli::wrap_help(line, 40),
+              "  --relief FILE               A relief\n"
+              "                    file (64000 bytes)\n"
+              "                    or a picture,\n"
+              "                    imported on the fly;\n"
+              "                    default: the\n"
+              "                    installed relief");
+    EXPECT_EQ(cli::wrap_help("The programs read a 320 x 200 relief\nshort\n", 20),
+              "The programs read a\n320 x 200 relief\nshort\n");
+    // A word longer than the room is left whole.
+    EXPECT_EQ(cli::wrap_help("a supercalifragilistic b", 10), "a\nsupercalifragilistic\nb");
+}
+
+TEST(CommandLine, TheNearestWordIsASlipOfTheFingersOrNothing) {
+    const std::vector<std::string> commands = {"run", "record", "import", "help"};
+    EXPECT_EQ(cli::nearest_word("rn", commands), "run");
+    EXPECT_EQ(cli::nearest_word("recrod", commands), "record");
+    EXPECT_EQ(cli::nearest_word("Import", commands), "import");
+    EXPECT_EQ(cli::nearest_word("paint", commands), std::nullopt);
+    EXPECT_EQ(cli::nearest_word("x", commands), std::nullopt);
+    EXPECT_EQ(cli::edit_distance("abcd", "acbd"), 1u);
+    EXPECT_EQ(cli::edit_distance("", "run"), 3u);
+    EXPECT_EQ(cli::edit_distance("kitten", "sitting"), 3u);
+}
+
+TEST(CommandLine, AStandardOutputThatCannotBeWrittenIsStatusOneWithAReason) {
+    const TempFolder user;
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--help"}, {"help", "record"}, {"--version"}}) {
+        SCOPED_TRACE(arguments.front());
+        CommandRun run = command(arguments);
+        run.standard_output = "/dev/full";
+        const CommandResult result = run_relief(user.path(), run);
+        EXPECT_EQ(result.result.exit_status, 1);
+        EXPECT_EQ(result.result.standard_error,
+                  "relief: cannot write to standard output: No space left on device\n");
+    }
+    // The recording's closing line: the recording is whole and in place all the same.
+    CommandRun record = command({"record", "one", "-o", "x.gif", "--frames", "1"});
+    record.standard_output = "/dev/full";
+    const CommandResult recorded = run_relief(user.path(), record);
+    EXPECT_EQ(recorded.result.exit_status, 1);
+    EXPECT_EQ(recorded.result.standard_error,
+              "relief record: cannot write to standard output: No space left on device\n");
+    EXPECT_TRUE(std::filesystem::is_regular_file(user.path() / "x.gif"));
+}
+
+}  // namespace
+}  // namespace relief::testing
