@@ -1,7 +1,10 @@
 # The browser build (the web preset, Emscripten): one wasm target, SIMD128 everywhere, the page
 # host only, and no library beyond what the Emscripten sysroot already holds.
 
-add_compile_options(-msimd128)
+# Bulk memory makes every memcpy a memory.copy instruction: without it a copy of 512 bytes or
+# more (a frame to the screen, each frame) is a call out to JavaScript.
+add_compile_options(-msimd128 -mbulk-memory)
+add_link_options(-mbulk-memory)
 
 # Highway is used from its headers alone: Debian ships its sources only as the native library,
 # and with one target compiled the dispatch is static. The folder links /usr/include/hwy and

@@ -25,13 +25,14 @@ packages=(
 # server in bench/), openbox manages it where a window manager's part is tested or measured;
 # tmux runs a real terminal.
 # libclang-rt-14-dev holds libFuzzer and the sanitizer runtimes clang links (make fuzz).
-# emscripten builds the page (make web); chromium runs its browser test, driven from node.
+# emscripten builds the page (make web); chromium and firefox-esr run its browser test, driven
+# from node.
 test_packages=(
     libcli11-dev libstb-dev libvips-dev libgif-dev libavcodec-dev libavformat-dev libavutil-dev
     libgtest-dev libgmock-dev libbenchmark-dev gzip groff-base man-db dpkg-dev
     xvfb xdotool x11-utils imagemagick openbox tmux
     clang libclang-rt-14-dev clang-format-14
-    emscripten chromium nodejs
+    emscripten chromium firefox-esr nodejs
 )
 add_test_packages() {
     packages+=("${test_packages[@]}")

@@ -1,66 +1,52 @@
-// The page: picks the program from the address, runs its module with the page's settings, and
-// is the module's screen, text screen, keyboard and pointer (Module.reliefPage, called from
-// page_bridge.cpp). The address takes program=one|two|three|explore, keys= (RELIEF_KEYS),
-// pointer= (RELIEF_POINTER), hold=1, simd=scalar and pace=max.
+// The page: runs the chosen program's module with the page's settings, and is the module's
+// screen, text screen, keyboard and pointer (Module.reliefPage, called from page_bridge.cpp).
+// The address takes program= (a name from programs.js), keys= (RELIEF_KEYS), pointer=
+// (RELIEF_POINTER), hold=1, simd=scalar and pace=max; switching program keeps them, and the
+// relief.
 'use strict';
 
 (function () {
-  const kPrograms = {
-    one: { script: 'relief-one.js', factory: 'createReliefOne' },
-    two: { script: 'relief-two.js', factory: 'createReliefTwo' },
-    three: { script: 'relief-three.js', factory: 'createReliefThree' },
-    explore: { script: 'relief-explore.js', factory: 'createReliefExplore' },
-  };
+  const kPrograms = self.reliefPrograms;
+  const kSettings = { keys: 'RELIEF_KEYS', hold: 'RELIEF_HOLD', simd: 'RELIEF_SIMD', pace: 'RELIEF_PACE',
+                      pointer: 'RELIEF_POINTER' };
   // Extended keys: 0 and then the PC's scan code.
   const kScanCodes = {
     ArrowUp: 0x48, ArrowDown: 0x50, ArrowLeft: 0x4b, ArrowRight: 0x4d, Home: 0x47, End: 0x4f,
     PageUp: 0x49, PageDown: 0x51, Insert: 0x52, Delete: 0x53, F11: 0x85, F12: 0x86,
   };
   for (let n = 1; n <= 10; ++n) kScanCodes['F' + n] = 0x3a + n;
-  const kPlainKeys = { Enter: 13, Escape: 27, Backspace: 8, Tab: 9 };
+  // Tab is not among them: it moves the focus on, as everywhere else on a page.
+  const kPlainKeys = { Enter: 13, Escape: 27, Backspace: 8 };
   // A module with one i8x16.splat: valid only where WebAssembly SIMD is.
   const kSimdProbe = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 0x60, 0, 1, 0x7b, 3, 2,
     1, 0, 10, 8, 1, 6, 0, 0x41, 0, 0xfd, 0x0f, 0x0b]);
+  // What the state of a run is called in the screen's label and the page's title.
+  const kStates = {
+    loading: 'loading', running: 'running', waiting: 'waiting for a key', held: 'held',
+    ended: 'ended', unable: 'cannot run in this browser',
+  };
 
   const params = new URLSearchParams(location.search);
-  const programName = kPrograms[params.get('program')] ? params.get('program') : 'one';
-  const program = kPrograms[programName];
+  const programNamed = (name) => kPrograms.find((p) => p.name === name) || kPrograms[0];
+  let program = programNamed(params.get('program'));
   const settings = {};
-  if (params.has('keys')) settings.RELIEF_KEYS = params.get('keys');
-  if (params.has('hold')) settings.RELIEF_HOLD = params.get('hold');
-  if (params.has('simd')) settings.RELIEF_SIMD = params.get('simd');
-  if (params.has('pace')) settings.RELIEF_PACE = params.get('pace');
-  if (params.has('pointer')) settings.RELIEF_POINTER = params.get('pointer');
+  for (const [name, variable] of Object.entries(kSettings)) {
+    if (params.has(name)) settings[variable] = params.get(name);
+  }
 
   const box = document.getElementById('box');
+  const picture = document.getElementById('picture');
   const view = document.getElementById('view');
   const screen = document.getElementById('screen');
   const textBlock = document.getElementById('text');
   const status = document.getElementById('status');
+  const again = document.getElementById('again');
+  const nav = document.getElementById('programs');
+  const runStatus = document.getElementById('run-status');
   const screenContext = screen.getContext('2d');
   const viewContext = view.getContext('2d');
   const image = screenContext.createImageData(320, 200);
-
-  // The PC's 80 x 25 text screen: text goes on at the cursor, a line feed starts the next row,
-  // a carriage return goes back to column 0, and the screen scrolls past row 25.
-  const text = {
-    rows: [''], column: 0,
-    clear() { this.rows = ['']; this.column = 0; this.show(); },
-    write(chars) {
-      for (const c of chars) {
-        if (c === '\n') { this.rows.push(''); this.column = 0; continue; }
-        if (c === '\r') { this.column = 0; continue; }
-        if (this.column === 80) { this.rows.push(''); this.column = 0; }
-        const row = this.rows[this.rows.length - 1].padEnd(this.column);
-        this.rows[this.rows.length - 1] =
-          row.slice(0, this.column) + c + row.slice(this.column + 1);
-        ++this.column;
-      }
-      if (this.rows.length > 25) this.rows.splice(0, this.rows.length - 25);
-      this.show();
-    },
-    show() { textBlock.textContent = this.rows.join('\n'); },
-  };
+  const text = new self.ReliefTextScreen(textBlock);
 
   // What tests and curious visitors can read: everything the program printed, the frames put
   // on the canvas, the refreshes the run waited for, when the module was ready and when the
@@ -73,10 +59,25 @@
 
   let keys = [];
   let run = null;  // the page object of the run that is live
+  let relief = null;  // the visitor's relief: { bytes, note }, or null for the default
+  let defaultRelief = null;  // its 64000 bytes, fetched with the first program
+
+  // The run's state and the relief are said in the screen's label, the title and the status.
+  let state = 'loading';
+  let message = '';
+  function show(newState, newMessage) {
+    state = newState;
+    message = newMessage || '';
+    const said = program.title + ': ' + kStates[state];
+    box.setAttribute('aria-label', said);
+    document.title = said + ' \u2014 relief';
+    const note = relief ? relief.note : 'The default relief';
+    status.textContent = message ? note + '. ' + message : note + '.';
+  }
 
   // The pointer over the canvas, for a program that asks for it (the explorer): the screen
-  // pixel under the mouse or a finger, or -1 off the picture. The canvas fills the 4:3 box, so
-  // a place in it is the same fraction of the 320 x 200 screen however the page is scaled.
+  // pixel under the mouse or a finger, or -1 off the picture. The canvas fills the 4:3 picture,
+  // so a place in it is the same fraction of the 320 x 200 screen however the page is scaled.
   window.reliefPointerWanted = false;
   window.reliefStatus = '';
   let pointerPlace = -1;
@@ -109,7 +110,18 @@
   }
   function showStatus(line) {
     window.reliefStatus = line;
-    document.getElementById('run-status').textContent = line;
+    runStatus.textContent = line;
+  }
+
+  // The panels of one program (data-programs="explore") show while it is chosen; the page's
+  // help gives way to a program's own.
+  function showPanels() {
+    let ownHelp = false;
+    for (const panel of document.querySelectorAll('[data-programs]')) {
+      panel.hidden = !panel.dataset.programs.split(' ').includes(program.name);
+      if (!panel.hidden && panel.classList.contains('help')) ownHelp = true;
+    }
+    document.getElementById('help').hidden = ownHelp;
   }
 
   function showMode(graphics) {
@@ -124,19 +136,87 @@
   function drawView() {
     viewDirty = false;
     const ratio = window.devicePixelRatio || 1;
-    const wanted = Math.max(box.clientWidth * ratio / 320, box.clientHeight * ratio / 200);
+    const wanted = Math.max(picture.clientWidth * ratio / 320, picture.clientHeight * ratio / 200);
     const scale = Math.min(8, Math.max(1, Math.ceil(wanted)));
     if (view.width !== 320 * scale) { view.width = 320 * scale; view.height = 200 * scale; }
     viewContext.imageSmoothingEnabled = false;
     viewContext.drawImage(screen, 0, 0, view.width, view.height);
   }
 
-  function fitText() {
-    const h = box.clientHeight;
-    textBlock.style.lineHeight = (h / 25) + 'px';
-    textBlock.style.fontSize = Math.min(h / 25, box.clientWidth / 48) + 'px';
+  // The box is as wide as the page when the window stands upright (a phone: the help is a
+  // scroll away); in a wide window it is as large as the height left by everything else allows,
+  // so that the controls and the help stay in sight.
+  function fitBox() {
+    const main = box.parentElement;
+    const style = getComputedStyle(main);
+    const width = main.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+    if (window.innerWidth <= window.innerHeight) {
+      box.style.setProperty('--box-width', width + 'px');
+      return;
+    }
+    let rest = parseFloat(style.paddingTop) + parseFloat(style.paddingBottom);
+    for (const element of document.body.children) {
+      if (element !== main && element.tagName !== 'SCRIPT') rest += element.offsetHeight;
+    }
+    const gap = parseFloat(style.rowGap) || 0;
+    let help = 0;
+    for (const element of main.children) {
+      if (element === box || element.hidden || getComputedStyle(element).display === 'none') continue;
+      if (element.classList.contains('help')) help += element.offsetHeight + gap;
+      else rest += element.offsetHeight + gap;
+    }
+    // The help stays in sight too, unless that would cost the picture more than a fifth.
+    const withoutHelp = (window.innerHeight - rest) * 4 / 3;
+    const withHelp = (window.innerHeight - rest - help) * 4 / 3;
+    const fitting = Math.floor(withHelp >= 0.8 * withoutHelp ? withHelp : withoutHelp);
+    box.style.setProperty('--box-width', Math.min(width, Math.max(fitting, 240)) + 'px');
   }
-  window.addEventListener('resize', () => { fitText(); drawView(); });
+
+  function fitText() {
+    const h = picture.clientHeight;
+    textBlock.style.lineHeight = (h / 25) + 'px';
+    textBlock.style.fontSize = Math.min(h / 25, picture.clientWidth / 48) + 'px';
+  }
+
+  function relayout() {
+    fitBox();
+    fitText();
+    drawView();
+  }
+  window.addEventListener('resize', relayout);
+  document.addEventListener('fullscreenchange', relayout);
+
+  // A page in a background tab stops its run as a stopped process would: every wait of the run
+  // that ends while the page is hidden comes back only once it is shown, and the time hidden is
+  // left out of the program's clock (page_clock() in web_host.cpp).
+  let hiddenTotal = 0;
+  let hiddenSince = document.hidden ? performance.now() : null;
+  let whenShown = [];
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden) {
+      if (hiddenSince === null) hiddenSince = performance.now();
+      return;
+    }
+    if (hiddenSince !== null) hiddenTotal += performance.now() - hiddenSince;
+    hiddenSince = null;
+    const waiting = whenShown;
+    whenShown = [];
+    for (const resume of waiting) resume();
+  });
+  const hiddenMs = () => hiddenTotal + (hiddenSince === null ? 0 : performance.now() - hiddenSince);
+  const onceShown = (resume) => { if (hiddenSince === null) resume(); else whenShown.push(resume); };
+
+  // The first picture of the page: the service worker may now fetch the other programs.
+  let pictureShown = false;
+  function firstPicture() {
+    if (pictureShown) return;
+    pictureShown = true;
+    window.reliefFirstFrameMs = performance.now();
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    navigator.serviceWorker.ready.then((registration) => {
+      if (registration.active) registration.active.postMessage({ keep: program.name });
+    }, () => {});
+  }
 
   function makeRun() {
     let retired = false;
@@ -147,34 +227,45 @@
     // by hundreds of megabytes a minute and its collections cost shown frames.
     const turns = new MessageChannel();
     let endTurn = null;
-    turns.port1.onmessage = () => { const resume = endTurn; endTurn = null; resume(); };
+    turns.port1.onmessage = () => { const resume = endTurn; endTurn = null; onceShown(resume); };
+    // A replaced run stays asleep for good, and its module is let go: a wait under way when it
+    // was replaced never ends, and nothing it still does reaches the page.
+    const live = (body) => (...args) => (retired ? undefined : body(...args));
     const page = {
       retire() {
         retired = true;
         turns.port1.close();
         turns.port2.close();
       },
-      print(chars) { window.reliefConsole += chars; text.write(chars); },
-      showMode,
-      present(pixels) {
+      print: live((chars) => { window.reliefConsole += chars; text.write(chars); }),
+      showMode: live(showMode),
+      present: live((pixels) => {
         image.data.set(pixels);
         screenContext.putImageData(image, 0, 0);
-        if (window.reliefFrames++ === 0) window.reliefFirstFrameMs = performance.now();
+        if (window.reliefFrames++ === 0) firstPicture();
         if (!viewDirty) { viewDirty = true; requestAnimationFrame(drawView); }
-      },
-      wantPointer,
+      }),
+      wantPointer: live(wantPointer),
       pointer() { return pointerPlace; },
-      showStatus,
+      showStatus: live(showStatus),
       peekKey() { return keys.length ? keys[0] : -1; },
       popKey() { keys.shift(); },
-      hold() {
-        window.reliefRelease = () => { released = true; window.reliefHeld = false; };
+      awaitingKey: live((waiting) => {
+        if (waiting) show('waiting', 'Press a key to go on.');
+        else if (state === 'waiting') show('running');
+      }),
+      hold: live(() => {
+        window.reliefRelease = () => { released = true; window.reliefHeld = false; show('running'); };
         window.reliefHeld = true;
-      },
+        show('held');
+      }),
       released() { return released; },
       waitingForRefresh() { ++window.reliefRefreshes; },
-      // A replaced run stays asleep for good, and its module is let go.
-      sleep(ms) { return retired ? never : new Promise((r) => setTimeout(r, ms)); },
+      hiddenMs,
+      sleep(ms) {
+        if (retired) return never;
+        return new Promise((resume) => setTimeout(() => { if (!retired) onceShown(resume); }, ms));
+      },
       yieldTurn() {
         if (retired) return never;
         return new Promise((resume) => {
@@ -186,7 +277,7 @@
     return page;
   }
 
-  function start(relief, reliefName) {
+  function start() {
     if (run) run.retire();
     run = makeRun();
     keys = [];
@@ -197,50 +288,71 @@
     window.reliefRefreshes = 0;
     window.reliefExit = null;
     window.reliefHeld = false;
+    again.hidden = true;
     showMode(false);
-    status.textContent = reliefName ? 'relief: ' + reliefName : 'relief: the default';
+    show('loading');
+    relayout();
     const thisRun = run;
     window[program.factory]({
       reliefPage: run,
       reliefEnv: settings,
-      reliefRelief: relief,
+      reliefRelief: relief ? relief.bytes : defaultRelief,
       print: (line) => console.log(line),
       printErr: (line) => { text.write(line + '\n'); console.error(line); },
       onExit: (code) => {
         if (run !== thisRun) return;
         window.reliefExit = code;
-        status.textContent += ' \u2014 the run ended (status ' + code + '); reload to run again';
+        show('ended', 'The run ended' + (code === 0 ? '.' : ' with status ' + code + '.'));
+        again.hidden = false;
+        relayout();
       },
       onAbort: (what) => { text.write('\n' + what + '\n'); },
-    }).then(() => { window.reliefReadyMs = window.reliefReadyMs || performance.now(); });
+    }).then(() => {
+      window.reliefReadyMs = window.reliefReadyMs || performance.now();
+      if (run === thisRun && state === 'loading') show('running');
+    });
   }
 
-  function pressKeys(codes) { keys.push(...codes); }
-
-  document.addEventListener('keydown', (event) => {
+  // Keys go to the program only while its screen has the focus.
+  box.addEventListener('keydown', (event) => {
     if (event.ctrlKey || event.metaKey || event.altKey) return;
-    if (event.target instanceof HTMLInputElement) return;
     let codes = null;
     if (event.key in kPlainKeys) codes = [kPlainKeys[event.key]];
     else if (event.key in kScanCodes) codes = [0, kScanCodes[event.key]];
     else if (event.key.length === 1 && event.key.charCodeAt(0) < 128) codes = [event.key.charCodeAt(0)];
     if (!codes) return;
     event.preventDefault();
-    pressKeys(codes);
+    keys.push(...codes);
   });
-  document.getElementById('enter').addEventListener('click', () => pressKeys([13]));
-  // The explorer's keys as buttons, for a page without a keyboard: data-keys holds the codes.
-  for (const button of document.querySelectorAll('#explore-keys button')) {
-    button.addEventListener('click', () => pressKeys(button.dataset.keys.split(' ').map(Number)));
+  document.getElementById('enter').addEventListener('click', () => keys.push(13));
+  again.addEventListener('click', () => { start(); box.focus(); });
+  // A program's keys as buttons, for a page without a keyboard: data-keys holds the codes.
+  for (const button of document.querySelectorAll('[data-keys]')) {
+    button.addEventListener('click', () => keys.push(...button.dataset.keys.split(' ').map(Number)));
   }
-  document.getElementById('explore-keys').hidden = programName !== 'explore';
-  document.getElementById('explore-help').hidden = programName !== 'explore';
-  document.getElementById('help').hidden = programName === 'explore';
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (box.requestFullscreen) box.requestFullscreen().then(() => box.focus(), () => {});
+  }
+  document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
+  box.addEventListener('dblclick', (event) => {
+    if (event.pointerType !== 'touch') toggleFullscreen();
+  });
+  // Two taps close together: a phone's double-click.
+  let lastTap = 0;
+  box.addEventListener('pointerup', (event) => {
+    if (event.pointerType !== 'touch' || window.reliefPointerWanted) return;
+    if (event.timeStamp - lastTap < 350) { lastTap = 0; toggleFullscreen(); } else lastTap = event.timeStamp;
+  });
 
   function useFile(file) {
     if (!file) return;
-    file.arrayBuffer().then((bytes) => start(new Uint8Array(bytes),
-      file.name + ' (' + bytes.byteLength + ' bytes)'));
+    file.arrayBuffer().then((bytes) => {
+      relief = { bytes: new Uint8Array(bytes), note: file.name + ' (' + bytes.byteLength + ' bytes)' };
+      start();
+      box.focus();
+    });
   }
   box.addEventListener('dragover', (event) => { event.preventDefault(); box.classList.add('dropping'); });
   box.addEventListener('dragleave', () => box.classList.remove('dropping'));
@@ -253,25 +365,76 @@
     useFile(event.target.files[0]);
   });
 
-  for (const link of document.querySelectorAll('#programs a')) {
-    if (link.dataset.program === programName) link.classList.add('current');
+  // The program links: each keeps the settings; followed here, they keep the relief too.
+  function addressOf(name) {
+    const query = new URLSearchParams(params);
+    query.set('program', name);
+    return '?' + query.toString();
   }
-  fitText();
+  function markCurrent() {
+    for (const link of nav.children) {
+      if (link.dataset.program === program.name) link.setAttribute('aria-current', 'page');
+      else link.removeAttribute('aria-current');
+    }
+  }
+  function loadProgram(then) {
+    if (window[program.factory]) { then(); return; }
+    const script = document.createElement('script');
+    script.src = program.script;
+    script.onload = then;
+    script.onerror = () => text.write('Cannot load ' + program.script + '.\n');
+    document.body.appendChild(script);
+  }
+  function switchTo(name) {
+    program = programNamed(name);
+    markCurrent();
+    showPanels();
+    if (run) run.retire();
+    run = null;
+    show('loading');
+    loadProgram(() => reliefLoaded.then(start));
+  }
+  for (const p of kPrograms) {
+    const link = document.createElement('a');
+    link.href = addressOf(p.name);
+    link.dataset.program = p.name;
+    link.textContent = p.title;
+    link.addEventListener('click', (event) => {
+      if (event.ctrlKey || event.metaKey || event.shiftKey || event.altKey || event.button !== 0) return;
+      event.preventDefault();
+      if (p.name === program.name) return;
+      history.pushState(null, '', link.href);
+      switchTo(p.name);
+    });
+    nav.appendChild(link);
+  }
+  window.addEventListener('popstate', () => {
+    switchTo(new URLSearchParams(location.search).get('program'));
+  });
+  markCurrent();
+  showPanels();
   showMode(false);
+  show('loading');
+  relayout();
+  box.focus();
 
   if (typeof WebAssembly !== 'object' || !WebAssembly.validate(kSimdProbe)) {
     text.write('This browser lacks WebAssembly SIMD, which the programs need.\n' +
                'A browser of 2021 or later has it (Chrome 91, Firefox 89, Safari 16.4).\n');
-    status.textContent = 'no WebAssembly SIMD';
+    show('unable', 'No WebAssembly SIMD.');
     window.reliefNoSimd = true;
     return;
   }
+  // Registered once: the browser checks the worker for a new build on every visit by itself,
+  // and registering it again is one more request for the same file.
   if ('serviceWorker' in navigator && window.isSecureContext) {
-    navigator.serviceWorker.register('offline.js').catch(() => {});
+    navigator.serviceWorker.getRegistration()
+      .then((registration) => registration || navigator.serviceWorker.register('offline.js'))
+      .catch(() => {});
   }
-  const script = document.createElement('script');
-  script.src = program.script;
-  script.onload = () => start(null, null);
-  script.onerror = () => text.write('Cannot load ' + program.script + '.\n');
-  document.body.appendChild(script);
+  const reliefLoaded = fetch('bumpmap.dat')
+    .then((response) => (response.ok ? response.arrayBuffer() : Promise.reject(response.status)))
+    .then((bytes) => { defaultRelief = new Uint8Array(bytes); },
+          () => text.write('Cannot load the default relief, bumpmap.dat.\n'));
+  loadProgram(() => reliefLoaded.then(start));
 })();

@@ -18,6 +18,9 @@ EM_JS(int, relief_page_peek_key, (), {
 EM_JS(void, relief_page_pop_key, (), {
     Module.reliefPage.popKey();
 });
+EM_JS(void, relief_page_awaiting_key, (int waiting), {
+    Module.reliefPage.awaitingKey(waiting !== 0);
+});
 EM_JS(void, relief_page_want_pointer, (int wanted), {
     Module.reliefPage.wantPointer(wanted !== 0);
 });
@@ -35,6 +38,9 @@ EM_JS(int, relief_page_released, (), {
 });
 EM_JS(void, relief_page_waiting_for_refresh, (), {
     Module.reliefPage.waitingForRefresh();
+});
+EM_JS(double, relief_page_hidden_ms, (), {
+    return Module.reliefPage.hiddenMs();
 });
 EM_ASYNC_JS(void, relief_page_sleep, (double milliseconds), {
     await Module.reliefPage.sleep(milliseconds);
@@ -61,6 +67,9 @@ int peek_key() {
 void pop_key() {
     relief_page_pop_key();
 }
+void awaiting_key(bool waiting) {
+    relief_page_awaiting_key(waiting ? 1 : 0);
+}
 void want_pointer(bool wanted) {
     relief_page_want_pointer(wanted ? 1 : 0);
 }
@@ -78,6 +87,9 @@ bool released() {
 }
 void waiting_for_refresh() {
     relief_page_waiting_for_refresh();
+}
+double hidden_ms() {
+    return relief_page_hidden_ms();
 }
 void sleep_ms(double milliseconds) {
     relief_page_sleep(milliseconds);

@@ -17,6 +17,9 @@ void present(const uint8_t* rgba);
 // The oldest key code pressed in the page, or -1 when none is waiting; pop removes it.
 int peek_key();
 void pop_key();
+// The run waits for a key that has not been pressed yet (true), or has got it (false): the
+// page asks for one.
+void awaiting_key(bool waiting);
 // Pointer reports from the canvas (mouse and touch) on or off; the pointer's screen pixel as
 // x << 16 | y, or -1 when it is off the picture or the reports are off.
 void want_pointer(bool wanted);
@@ -31,6 +34,9 @@ bool released();
 // The run is about to wait for the next refresh; the page counts these waits (reliefRefreshes),
 // which tests hold the frames shown against.
 void waiting_for_refresh();
+// How long the page has been hidden (a tab in the background) in all, in milliseconds: a wait
+// below that starts or ends while the page is hidden comes back once it is shown again.
+double hidden_ms();
 // Gives the event loop back for at least the given time (a timer).
 void sleep_ms(double milliseconds);
 // Gives the event loop back for one turn, without a timer's minimum delay.

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "hosts/clocks/shown_clock.h"
 #include "hosts/web/page_bridge.h"
 
 namespace relief {
@@ -100,13 +101,20 @@ uint8_t WebHost::next_key() {
         hold_.read(code);
         return code;
     }
+    bool awaiting = false;
     for (;;) {
         const int code = page::peek_key();
         if (code >= 0) {
             page::pop_key();
+            if (awaiting)
+                page::awaiting_key(false);
             return static_cast<uint8_t>(code);
         }
         present_pending();
+        if (!awaiting) {
+            awaiting = true;
+            page::awaiting_key(true);
+        }
         sleep_ms(kKeyWaitMs);
     }
 }
@@ -120,6 +128,14 @@ void WebHost::idle_until(Clock::time_point deadline) {
     }
     while (clock().now() < deadline)
         yield_turn();
+}
+
+HostClock& page_clock() {
+    static ShownClock clock(steady_host_clock(), [] {
+        return std::chrono::duration_cast<HostClock::Clock::duration>(
+            std::chrono::duration<double, std::milli>(page::hidden_ms()));
+    });
+    return clock;
 }
 
 void WebHost::pointer_reports(bool on) {

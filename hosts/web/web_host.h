@@ -11,10 +11,14 @@
 
 namespace relief {
 
+// The page's clock: the steady clock less the time the page was hidden (page::hidden_ms), so
+// that a run in a background tab is stopped in the program's time as in the page's.
+HostClock& page_clock();
+
 class WebHost final : public HostBase {
   public:
     WebHost(const HostOptions& options, FrameCapture capture, bool hold,
-            HostClock& clock = steady_host_clock());
+            HostClock& clock = page_clock());
     ~WebHost() override { restore(); }
 
     void console_print(std::string_view text) override;

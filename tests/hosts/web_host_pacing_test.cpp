@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "hosts/clocks/shown_clock.h"
 #include "hosts/web/page_bridge.h"
 #include "hosts/web/web_host.h"
 #include "tests/support/stepping_clock.h"
@@ -26,6 +27,10 @@ struct TestPage {
     int refresh_waits = 0;
     int timers = 0;
     int turns = 0;
+    // The page as a tab in the background: the next wait comes back only once the page is
+    // shown again, this long after.
+    std::chrono::steady_clock::duration hidden_during_next_wait{};
+    std::chrono::steady_clock::duration hidden{};
 };
 TestPage* the_page = nullptr;
 
@@ -42,6 +47,7 @@ int peek_key() {
     return -1;
 }
 void pop_key() {}
+void awaiting_key(bool) {}
 void want_pointer(bool) {}
 int pointer() {
     return -1;
@@ -54,10 +60,16 @@ bool released() {
 void waiting_for_refresh() {
     ++the_page->refresh_waits;
 }
+double hidden_ms() {
+    return Milliseconds(the_page->hidden).count();
+}
 void sleep_ms(double milliseconds) {
     ++the_page->timers;
     the_page->clock.advance(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         Milliseconds(milliseconds)));
+    the_page->clock.advance(the_page->hidden_during_next_wait);
+    the_page->hidden += the_page->hidden_during_next_wait;
+    the_page->hidden_during_next_wait = {};
 }
 void yield() {
     ++the_page->turns;
@@ -73,10 +85,11 @@ class WebHostPacing : public ::testing::Test {
     void SetUp() override { the_page = &page; }
     void TearDown() override { the_page = nullptr; }
 
-    std::unique_ptr<WebHost> start(Pacing pace) {
+    std::unique_ptr<WebHost> start(Pacing pace) { return start(pace, page.clock); }
+    std::unique_ptr<WebHost> start(Pacing pace, HostClock& clock) {
         HostOptions options;
         options.pace = pace;
-        auto host = std::make_unique<WebHost>(options, FrameCapture{}, false, page.clock);
+        auto host = std::make_unique<WebHost>(options, FrameCapture{}, false, clock);
         host->set_video_mode(VideoMode::Graphics);
         page.presented_in.clear();  // the blank screen of the mode switch
         return host;
@@ -121,6 +134,25 @@ TEST_F(WebHostPacing, AnUnpacedRunShowsTheLatestFrameEverySixteenMilliseconds) {
     EXPECT_EQ(page.timers, 0);
     EXPECT_EQ(page.turns, kFrames / 16);
     EXPECT_EQ(page.presented_in.size(), static_cast<std::size_t>(kFrames / 16));
+}
+
+// A page hidden for 10 s in the middle of a paced run: the run stops with it, and on the page's
+// clock (hidden time left out) the program's timer counts the refreshes it was shown in alone.
+TEST_F(WebHostPacing, AHiddenPageStopsTheRunInTheProgramsTime) {
+    ShownClock shown(page.clock, [this] { return page.hidden; });
+    const auto host = start(Pacing::Display, shown);
+    const uint32_t first = host->read_ticks();
+    constexpr int kFrames = 140;
+    for (int n = 0; n < kFrames; ++n) {
+        if (n == kFrames / 2)
+            page.hidden_during_next_wait = std::chrono::seconds(10);
+        host->key_waiting();
+    }
+    EXPECT_EQ(page.hidden, std::chrono::seconds(10));
+    // 140 refreshes of 70.086 Hz are 1.998 s, 36 ticks of the PC's timer; with the 10 s hidden
+    // they would be 218.
+    EXPECT_EQ(host->read_ticks() - first, 36u);
+    EXPECT_EQ(page.refresh_waits, kFrames);
 }
 
 }  // namespace
