@@ -8,7 +8,9 @@
 'use strict';
 const kCache = 'relief-page';
 const kFiles = self.reliefPageFiles;
-const kProgramFiles = new Set([].concat(...self.reliefPrograms.map((p) => [p.script, p.wasm])));
+// The programs' files and the other modules', kept once the page has shown its first picture.
+const kLater = self.reliefPrograms.concat(Object.values(self.reliefPageModules));
+const kLaterFiles = new Set([].concat(...kLater.map((p) => [p.script, p.wasm])));
 
 // Each file is kept under its name and hash, so that one left unchanged by a new build is kept.
 const keyOf = (name) => name + '?v=' + kFiles[name];
@@ -34,7 +36,7 @@ async function keepAll(names) {
 }
 
 self.addEventListener('install', (event) => {
-  const shared = Object.keys(kFiles).filter((name) => !kProgramFiles.has(name));
+  const shared = Object.keys(kFiles).filter((name) => !kLaterFiles.has(name));
   event.waitUntil(keepAll(shared).then(() => self.skipWaiting()));
 });
 
@@ -55,11 +57,11 @@ self.addEventListener('activate', (event) => {
 });
 
 // { keep: 'one' }: the page's program has shown its first picture; its files first, then the
-// other programs'.
+// other programs' and modules'.
 self.addEventListener('message', (event) => {
   const first = self.reliefPrograms.find((p) => p.name === event.data.keep);
   if (!first) return;
-  const order = [first].concat(self.reliefPrograms.filter((p) => p !== first));
+  const order = [first].concat(kLater.filter((p) => p !== first));
   event.waitUntil(keepAll([].concat(...order.map((p) => [p.script, p.wasm]))));
 });
 

@@ -346,13 +346,92 @@
     if (event.timeStamp - lastTap < 350) { lastTap = 0; toggleFullscreen(); } else lastTap = event.timeStamp;
   });
 
+  // A picture's relief, previewed in the import dialog with the options (those of relief
+  // import), and run on at the visitor's word. The options stay from one picture to the next.
+  const importDialog = document.getElementById('import');
+  const importPreview = document.getElementById('import-preview').getContext('2d');
+  const importNote = document.getElementById('import-note');
+  const importControls = {
+    fit: document.getElementById('import-fit'), invert: document.getElementById('import-invert'),
+    levels: document.getElementById('import-levels'), blur: document.getElementById('import-blur'),
+  };
+  let pending = null;  // { picture, name, fit, prepared, relief }
+  function importOptions() {
+    const blur = Math.min(32, Math.max(0, Number(importControls.blur.value) || 0));
+    return { fit: importControls.fit.value, invert: importControls.invert.checked,
+             levels: importControls.levels.value, blur };
+  }
+  async function previewImport() {
+    const shownTicket = previewsAsked;
+    const options = importOptions();
+    const shown = pending;
+    if (shown.fit !== options.fit) {
+      shown.prepared = await self.ReliefPictureImport.prepare(shown.picture, options.fit);
+      shown.fit = options.fit;
+    }
+    if (pending !== shown) return;
+    shown.relief = shown.prepared.relief(options);
+    const grey = importPreview.createImageData(320, 200);
+    for (let i = 0; i < shown.relief.length; ++i) {
+      grey.data.fill(shown.relief[i], 4 * i, 4 * i + 3);
+      grey.data[4 * i + 3] = 255;
+    }
+    importPreview.putImageData(grey, 0, 0);
+    if (pending !== shown) return;
+    importNote.textContent = shown.prepared.oneShade
+      ? 'The part of the picture used has one shade only: the relief is flat.'
+      : 'Light is high, dark is low' + (options.invert ? ' (inverted: dark is high).' : '.');
+    if (previewsAsked === shownTicket) window.reliefImportReady = true;
+  }
+  // One preview at a time, of the options as they are when it starts; a change that comes
+  // meanwhile makes the next, and the previews asked for in between are skipped.
+  let previews = Promise.resolve();
+  let previewsAsked = 0;
+  function askPreview() {
+    const ticket = ++previewsAsked;
+    window.reliefImportReady = false;
+    previews = previews.then(() => (ticket === previewsAsked && pending ? previewImport() : null))
+      .catch((error) => { importNote.textContent = 'Cannot import it: ' + error.message; });
+  }
+  function showImport(picture, name) {
+    pending = { picture, name, fit: null, prepared: null, relief: null };
+    document.getElementById('import-name').textContent =
+      name + ', ' + picture.width + ' \u00d7 ' + picture.height + ' pixels';
+    importDialog.showModal();
+    askPreview();
+  }
+  for (const control of Object.values(importControls)) control.addEventListener('change', askPreview);
+  document.getElementById('import-use').addEventListener('click', () => {
+    if (!pending || !pending.relief) return;
+    const o = importOptions();
+    relief = { bytes: pending.relief, note: pending.name + ': its relief (' + o.fit +
+               (o.invert ? ', dark is high' : '') + ', levels ' + o.levels + (o.blur ? ', blur ' + o.blur : '') + ')' };
+    importDialog.close();
+    start();
+  });
+  document.getElementById('import-cancel').addEventListener('click', () => importDialog.close());
+  importDialog.addEventListener('close', () => {
+    if (pending) pending.picture.close();
+    pending = null;
+    box.focus();
+  });
+
+  // A dropped or chosen file: a relief runs, a picture goes to the import dialog, and
+  // anything else is refused with the reason.
   function useFile(file) {
     if (!file) return;
-    file.arrayBuffer().then((bytes) => {
-      relief = { bytes: new Uint8Array(bytes), note: file.name + ' (' + bytes.byteLength + ' bytes)' };
-      start();
+    self.ReliefPictureImport.examine(file).then((found) => {
+      if (found.refused) {
+        show(state, found.refused + '.');
+      } else if (found.picture) {
+        showImport(found.picture, file.name);
+        return;
+      } else {
+        relief = { bytes: found.relief, note: found.note };
+        start();
+      }
       box.focus();
-    });
+    }, (error) => show(state, file.name + ': ' + error.message + '.'));
   }
   box.addEventListener('dragover', (event) => { event.preventDefault(); box.classList.add('dropping'); });
   box.addEventListener('dragleave', () => box.classList.remove('dropping'));
@@ -363,6 +442,7 @@
   });
   document.getElementById('relief-file').addEventListener('change', (event) => {
     useFile(event.target.files[0]);
+    event.target.value = '';  // so that the same file chosen again comes again
   });
 
   // The program links: each keeps the settings; followed here, they keep the relief too.

@@ -7,3 +7,7 @@ self.reliefPrograms = [
   { name: 'three', title: 'ReliefThree', script: 'relief-three.js', wasm: 'relief-three.wasm', factory: 'createReliefThree' },
   { name: 'explore', title: 'Explore', script: 'relief-explore.js', wasm: 'relief-explore.wasm', factory: 'createReliefExplore' },
 ];
+// The page's other modules, loaded when needed: the picture import.
+self.reliefPageModules = {
+  import: { script: 'relief-import.js', wasm: 'relief-import.wasm', factory: 'createReliefImport' },
+};

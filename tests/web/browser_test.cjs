@@ -20,8 +20,8 @@ const { launchBrowser, pageProcessMb } = require('./browsers.cjs');
 const { nativeRuns } = require('./native_runs.cjs');
 
 // Each group is a file of checks/, run in this order in every browser.
-const kCheckGroups = ['program_checks', 'explore_checks', 'run_end_checks', 'access_checks',
-                     'layout_checks', 'load_checks', 'pacing_checks'];
+const kCheckGroups = ['program_checks', 'picture_checks', 'explore_checks', 'run_end_checks',
+                     'access_checks', 'layout_checks', 'load_checks', 'pacing_checks'];
 
 const options = { browsers: 'chromium,firefox', checks: kCheckGroups.join(',') };
 for (let i = 2; i < process.argv.length; ++i) {
@@ -50,7 +50,7 @@ function expect(condition, message) {
 // a page of the program at index.html?query, the native runs, and the page's common waits.
 function checkKit(browser, base) {
   const t = {
-    browser, browserName: browser.name, base, scratch, native, expect, pageDir: path.resolve(options.page),
+    browser, browserName: browser.name, base, scratch, native, expect, PNG, pageDir: path.resolve(options.page),
     loadMs: null,
     // A figure the check measured, printed with its result.
     note: (text) => console.log('      ' + browser.name + ': ' + text),

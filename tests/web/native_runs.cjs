@@ -34,7 +34,16 @@ function nativeRuns({ native, scratch, PNG }) {
     return PNG.sync.read(fs.readFileSync(file), { skipRescale: true }).data;
   }
 
-  return { run, frame, defaultRelief };
+  // relief import's relief of a picture, with its command-line options.
+  function importPicture(picture, args = []) {
+    const output = path.join(fs.mkdtempSync(path.join(scratch, 'import-')), 'bumpmap.dat');
+    const result = spawnSync(path.resolve(native, 'cli/relief'), ['import', picture, '-o', output, ...args],
+                             { encoding: 'latin1' });
+    if (result.status !== 0) throw new Error('relief import ' + picture + ': ' + result.stderr);
+    return { file: output, bytes: fs.readFileSync(output) };
+  }
+
+  return { run, frame, importPicture, defaultRelief };
 }
 
 module.exports = { nativeRuns };

@@ -1,0 +1,99 @@
+// The import's core as a module of the page (relief-import.js and .wasm): the page decodes the
+// picture with the browser's own decoders (any format it shows, EXIF orientation applied) and
+// gives its RGBA rows here strip by strip, into the same LumaAverager and import_picture that
+// relief import's decoded rows go through. The luma is kept, so that a change of invert,
+// levels or blur is one more import_picture; a change of fit gives the rows again.
+
+#include <emscripten.h>
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "cli/import/file_kind.h"
+#include "cli/import/import_core.h"
+#include "cli/import/luma_averager.h"
+#include "cli/import/picture_header.h"
+
+namespace relief::cli {
+namespace {
+
+struct PageImport {
+    std::optional<LumaAverager> averager;
+    std::optional<LumaPicture> luma;
+    std::vector<uint8_t> strip;
+    int width = 0;
+    Fit fit = Fit::Cover;
+    Relief relief{};
+    std::vector<uint8_t> head;
+    std::string kind;
+};
+PageImport state;
+
+}  // namespace
+}  // namespace relief::cli
+
+using relief::cli::state;
+
+extern "C" {
+
+// A picture of width x height about to be given, fitted as fit says (0 cover, 1 contain,
+// 2 stretch), in strips of up to strip_rows rows: the buffer the page writes each strip to.
+EMSCRIPTEN_KEEPALIVE uint8_t* relief_import_begin(int width, int height, int fit, int strip_rows) {
+    state.fit = static_cast<relief::cli::Fit>(fit);
+    state.averager.emplace(width, height, state.fit);
+    state.luma.reset();
+    state.width = width;
+    state.strip.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(strip_rows) * 4,
+                       0);
+    return state.strip.data();
+}
+
+// The next rows of the picture are in the strip buffer.
+EMSCRIPTEN_KEEPALIVE void relief_import_add_rows(int rows) {
+    state.averager->add_rows({state.width, rows, 4, state.strip.data(), nullptr});
+}
+
+// Every row was given; 1 when the part of the picture used has one shade only (its relief is
+// then flat, whatever the options say).
+EMSCRIPTEN_KEEPALIVE int relief_import_end() {
+    state.luma = std::move(*state.averager).finish();
+    state.averager.reset();
+    state.strip = {};
+    return state.luma->high - state.luma->low < 0.5f ? 1 : 0;
+}
+
+// The relief of the picture given last, in its fit, with these options (levels: 0 auto,
+// 1 none): 64000 bytes.
+EMSCRIPTEN_KEEPALIVE const uint8_t* relief_import_relief(int invert, int levels, double blur) {
+    relief::cli::ImportOptions options;
+    options.fit = state.fit;
+    options.invert = invert != 0;
+    options.levels = levels == 0 ? relief::cli::Levels::Auto : relief::cli::Levels::None;
+    options.blur = blur;
+    state.relief = relief::cli::import_picture(*state.luma, options);
+    return state.relief.data();
+}
+
+// Room for the first bytes of a file, whose kind relief_file_kind then names.
+EMSCRIPTEN_KEEPALIVE uint8_t* relief_file_head(int length) {
+    state.head.assign(static_cast<std::size_t>(length), 0);
+    return state.head.data();
+}
+
+// What the first bytes say the file is ("a PNG picture", "a PDF document"), or "" when they
+// say nothing known.
+EMSCRIPTEN_KEEPALIVE const char* relief_file_kind() {
+    const std::span<const uint8_t> head(state.head);
+    if (const auto format = relief::cli::picture_format(head)) {
+        state.kind = *format == relief::cli::PictureFormat::Png    ? "a PNG picture"
+                     : *format == relief::cli::PictureFormat::Jpeg ? "a JPEG picture"
+                                                                   : "a GIF picture";
+    } else {
+        state.kind = relief::cli::known_file_kind(head).value_or("");
+    }
+    return state.kind.c_str();
+}
+
+}  // extern "C"

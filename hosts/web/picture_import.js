@@ -1,0 +1,86 @@
+// A file the visitor gave the page, told apart and, when it is a picture, imported: the
+// browser decodes it (any format it shows, EXIF orientation applied), and the import's own core
+// (relief-import.wasm, built from cli/import) turns its rows into a relief as relief import does.
+'use strict';
+
+self.ReliefPictureImport = (function () {
+  const kReliefBytes = 64000;
+  const kStripRows = 256;
+  const kFits = { cover: 0, contain: 1, stretch: 2 };
+  const kLevels = { auto: 0, none: 1 };
+  let loading = null;
+
+  // The import module, loaded the first time a file comes.
+  function module() {
+    if (!loading) {
+      const spec = self.reliefPageModules.import;
+      loading = new Promise((resolve, reject) => {
+        const script = document.createElement('script');
+        script.src = spec.script;
+        script.onload = () => self[spec.factory]().then(resolve, reject);
+        script.onerror = () => reject(new Error('cannot load ' + spec.script));
+        document.head.appendChild(script);
+      });
+      loading.catch(() => { loading = null; });
+    }
+    return loading;
+  }
+
+  // What the file's first bytes say it is ("a PNG picture", "a PDF document"), or ''.
+  function kindOf(m, bytes) {
+    const head = bytes.subarray(0, 1024);
+    m.HEAPU8.set(head, m._relief_file_head(head.length));
+    return m.UTF8ToString(m._relief_file_kind());
+  }
+
+  // One of: { relief: bytes, note } to run on, { picture: ImageBitmap } to import, or
+  // { refused: reason }.
+  async function examine(file) {
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const m = await module();
+    const kind = kindOf(m, bytes);
+    if (bytes.length === kReliefBytes && !kind) return { relief: bytes, note: file.name + ': a relief' };
+    let picture = null;
+    try {
+      picture = await createImageBitmap(file, { imageOrientation: 'from-image' });
+    } catch (error) { /* not a picture this browser decodes */ }
+    if (picture) return { picture };
+    if (kind.endsWith('picture')) return { refused: file.name + ': ' + kind + ', which this browser cannot decode' };
+    if (kind) return { refused: file.name + ': ' + kind + ', neither a picture nor a relief' };
+    if (bytes.length === 0) return { refused: file.name + ': an empty file, neither a picture nor a relief' };
+    // Read as the programs read any file: a short one leaves the rest at height 0, a long
+    // one is cut.
+    const note = bytes.length < kReliefBytes
+      ? bytes.length + ' bytes: the rest of the relief is flat'
+      : bytes.length + ' bytes: the first 64000 are used';
+    return { relief: bytes, note: file.name + ': ' + note };
+  }
+
+  // The picture's rows given to the import's core for one fit; then relief(options) gives a
+  // relief for any invert, levels and blur. oneShade: the part used has one shade only.
+  async function prepare(picture, fit) {
+    const m = await module();
+    const canvas = document.createElement('canvas');
+    canvas.width = picture.width;
+    canvas.height = picture.height;
+    const context = canvas.getContext('2d', { willReadFrequently: true });
+    context.drawImage(picture, 0, 0);
+    const rows = Math.min(kStripRows, picture.height);
+    const strip = m._relief_import_begin(picture.width, picture.height, kFits[fit], rows);
+    for (let y = 0; y < picture.height; y += rows) {
+      const count = Math.min(rows, picture.height - y);
+      m.HEAPU8.set(context.getImageData(0, y, picture.width, count).data, strip);
+      m._relief_import_add_rows(count);
+    }
+    const oneShade = m._relief_import_end() !== 0;
+    return {
+      oneShade,
+      relief({ invert, levels, blur }) {
+        const at = m._relief_import_relief(invert ? 1 : 0, kLevels[levels], blur);
+        return m.HEAPU8.slice(at, at + kReliefBytes);
+      },
+    };
+  }
+
+  return { examine, prepare };
+})();
