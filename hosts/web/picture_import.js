@@ -13,12 +13,12 @@ self.ReliefPictureImport = (function () {
   // The import module, loaded the first time a file comes.
   function module() {
     if (!loading) {
-      const spec = self.reliefPageModules.import;
+      const module = self.reliefPageModules.import;
       loading = new Promise((resolve, reject) => {
         const script = document.createElement('script');
-        script.src = spec.script;
-        script.onload = () => self[spec.factory]().then(resolve, reject);
-        script.onerror = () => reject(new Error('cannot load ' + spec.script));
+        script.src = module.script;
+        script.onload = () => self[module.factory]().then(resolve, reject);
+        script.onerror = () => reject(new Error('cannot load ' + module.script));
         document.head.appendChild(script);
       });
       loading.catch(() => { loading = null; });
