@@ -13,12 +13,12 @@ self.ReliefPictureImport = (function () {
   // The import module, loaded the first time a file comes.
   function module() {
     if (!loading) {
-      const module = self.reliefPageModules.import;
+      const entry = self.reliefPageModules.import;
       loading = new Promise((resolve, reject) => {
         const script = document.createElement('script');
-        script.src = module.script;
-        script.onload = () => self[module.factory]().then(resolve, reject);
-        script.onerror = () => reject(new Error('cannot load ' + module.script));
+        script.src = entry.script;
+        script.onload = () => self[entry.factory]().then(resolve, reject);
+        script.onerror = () => reject(new Error('cannot load ' + entry.script));
         document.head.appendChild(script);
       });
       loading.catch(() => { loading = null; });
