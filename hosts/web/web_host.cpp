@@ -14,8 +14,10 @@ using Clock = RetraceClock::Clock;
 // While a program waits for a key, the page's keys are looked at this often.
 constexpr double kKeyWaitMs = 10;
 // A run that never waits gives the event loop back at least this often, so the page keeps
-// drawing and taking keys (about one display frame of a 60 Hz monitor).
-constexpr auto kLongestBusySpan = std::chrono::milliseconds(16);
+// drawing and taking keys: about 30 frames shown a second. Each one shown costs the browser
+// about 4.8 ms of the core (headless Chromium drawing in software, 1024 x 900), so at 60 a
+// second an unpaced run on one core lost a fifth of its frames to them.
+constexpr auto kLongestBusySpan = std::chrono::milliseconds(33);
 // A timer wakes up late by up to about a millisecond; the rest of a wait is spent in turns of
 // the event loop, which end close to the refresh.
 constexpr auto kTimerSlack = std::chrono::milliseconds(2);

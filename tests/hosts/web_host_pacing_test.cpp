@@ -121,19 +121,19 @@ TEST_F(WebHostPacing, EachFrameIsShownInARefreshOfItsOwnAndTheRunWakesAtTheNext)
         EXPECT_EQ(page.presented_in[i], static_cast<int64_t>(i + 1));
 }
 
-// Unpaced, the run never waits, but gives the event loop back once 16 ms of frames have passed,
-// showing the latest frame then: about one a display refresh of a 60 Hz monitor.
-TEST_F(WebHostPacing, AnUnpacedRunShowsTheLatestFrameEverySixteenMilliseconds) {
+// Unpaced, the run never waits, but gives the event loop back once 33 ms of frames have passed,
+// showing the latest frame then: about 30 a second.
+TEST_F(WebHostPacing, AnUnpacedRunShowsTheLatestFrameEveryThirtyThreeMilliseconds) {
     const auto host = start(Pacing::Max);
-    constexpr int kFrames = 160;  // 1 ms each
+    constexpr int kFrames = 330;  // 1 ms each
     for (int n = 0; n < kFrames; ++n) {
         page.clock.advance(std::chrono::milliseconds(1));
         host->key_waiting();
     }
     EXPECT_EQ(page.refresh_waits, 0);
     EXPECT_EQ(page.timers, 0);
-    EXPECT_EQ(page.turns, kFrames / 16);
-    EXPECT_EQ(page.presented_in.size(), static_cast<std::size_t>(kFrames / 16));
+    EXPECT_EQ(page.turns, kFrames / 33);
+    EXPECT_EQ(page.presented_in.size(), static_cast<std::size_t>(kFrames / 33));
 }
 
 // A page hidden for 10 s in the middle of a paced run: the run stops with it, and on the page's

@@ -148,28 +148,45 @@ async function measurePace(t) {
 // Frames per second unpaced, from each program's own rate report, page against native on the
 // path of the same width: the page's SIMD128 against SSE4 (128 bits as well), the plain forms
 // against the plain forms. Each run is long enough for 2.5 s of the programs' 18.2 Hz timer,
-// from a first short run's rate, so that the timer's ticks count to within 2 %.
+// from a first short run's rate, so that the timer's ticks count to within 2 %. The machine's
+// speed moved by up to half for seconds at a time, so the page and native runs alternate,
+// kRounds of each, and each side's best is compared: the run least slowed by the rest.
 async function measure(t) {
   const kSeconds = 2.5;
+  const kRounds = 3;
   const parts = { one: 1, two: 2, three: 1 };
   const keysFor = (program, frames) => Array(parts[program]).fill(String(frames)).join(',');
   const ratesIn = (text) => text.match(/[0-9]+\.[0-9]{6}/g).map(Number);
   const inPage = async (program, keys, simd) => {
     const page = await t.open('program=' + program + '&pace=max&keys=' + keys + (simd ? '&simd=' + simd : ''));
-    await page.waitFor(() => window.reliefExit !== null, null, 300000);
+    // The end is awaited inside the page: asking for it from here every 20 ms cost the browser
+    // about 40 % of the one core it is measured on, its rates less than half as high.
+    await page.waitFor(() => new Promise((resolve) => {
+      const look = () => (window.reliefExit !== null ? resolve(true) : setTimeout(look, 250));
+      look();
+    }), null, 300000);
     const rates = ratesIn(await page.evaluate(() => window.reliefConsole));
     await page.close();
     return rates;
   };
   const natively = (program, keys, simd) => ratesIn(native.run(program, { RELIEF_KEYS: keys, RELIEF_SIMD: simd }).stdout);
+  const best = (runs) => runs[0].map((_, part) => Math.max(...runs.map((rates) => rates[part])));
   for (const program of Object.keys(parts)) {
     for (const [pageSimd, nativeSimd, label] of [[null, 'sse4', 'SIMD128 / SSE4'], ['scalar', 'scalar', 'plain forms']]) {
       const frames = (rates) => Math.ceil(Math.max(...rates) * kSeconds);
-      const pageRates = await inPage(program, keysFor(program, frames(await inPage(program, keysFor(program, 20000), pageSimd))), pageSimd);
-      const nativeRates = natively(program, keysFor(program, frames(natively(program, keysFor(program, 20000), nativeSimd))), nativeSimd);
+      const pageKeys = keysFor(program, frames(await inPage(program, keysFor(program, 20000), pageSimd)));
+      const nativeKeys = keysFor(program, frames(natively(program, keysFor(program, 20000), nativeSimd)));
+      const pageRuns = [], nativeRuns = [];
+      for (let round = 0; round < kRounds; ++round) {
+        pageRuns.push(await inPage(program, pageKeys, pageSimd));
+        nativeRuns.push(natively(program, nativeKeys, nativeSimd));
+      }
+      const pageRates = best(pageRuns), nativeRates = best(nativeRuns);
       pageRates.forEach((rate, i) => console.log('measure ' + t.browserName + ' Relief' + program +
         (pageRates.length > 1 ? ' part ' + (i + 1) : '') + ' ' + label + ': page ' + rate.toFixed(0) +
-        ' fps, native ' + nativeRates[i].toFixed(0) + ' fps, ratio ' + (rate / nativeRates[i]).toFixed(2)));
+        ' fps, native ' + nativeRates[i].toFixed(0) + ' fps, ratio ' + (rate / nativeRates[i]).toFixed(2) +
+        ' (best of ' + kRounds + '; page ' + pageRuns.map((rates) => rates[i].toFixed(0)).join(', ') +
+        '; native ' + nativeRuns.map((rates) => rates[i].toFixed(0)).join(', ') + ')'));
     }
   }
 }
