@@ -44,7 +44,6 @@
   const nav = document.getElementById('programs');
   const runStatus = document.getElementById('run-status');
   const screenContext = screen.getContext('2d');
-  const viewContext = view.getContext('2d');
   const image = screenContext.createImageData(320, 200);
   const text = new self.ReliefTextScreen(textBlock);
 
@@ -130,81 +129,10 @@
     if (!graphics) text.clear();
   }
 
-  // The view: the 320 x 200 screen drawn at a whole multiple without smoothing, which the
-  // browser then smooths to the box's size.
-  let viewDirty = false;
-  function drawView() {
-    viewDirty = false;
-    const ratio = window.devicePixelRatio || 1;
-    const wanted = Math.max(picture.clientWidth * ratio / 320, picture.clientHeight * ratio / 200);
-    const scale = Math.min(8, Math.max(1, Math.ceil(wanted)));
-    if (view.width !== 320 * scale) { view.width = 320 * scale; view.height = 200 * scale; }
-    viewContext.imageSmoothingEnabled = false;
-    viewContext.drawImage(screen, 0, 0, view.width, view.height);
-  }
-
-  // The box is as wide as the page when the window stands upright (a phone: the help is a
-  // scroll away); in a wide window it is as large as the height left by everything else allows,
-  // so that the controls and the help stay in sight.
-  function fitBox() {
-    const main = box.parentElement;
-    const style = getComputedStyle(main);
-    const width = main.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
-    if (window.innerWidth <= window.innerHeight) {
-      box.style.setProperty('--box-width', width + 'px');
-      return;
-    }
-    let rest = parseFloat(style.paddingTop) + parseFloat(style.paddingBottom);
-    for (const element of document.body.children) {
-      if (element !== main && element.tagName !== 'SCRIPT') rest += element.offsetHeight;
-    }
-    const gap = parseFloat(style.rowGap) || 0;
-    let help = 0;
-    for (const element of main.children) {
-      if (element === box || element.hidden || getComputedStyle(element).display === 'none') continue;
-      if (element.classList.contains('help')) help += element.offsetHeight + gap;
-      else rest += element.offsetHeight + gap;
-    }
-    // The help stays in sight too, unless that would cost the picture more than a fifth.
-    const withoutHelp = (window.innerHeight - rest) * 4 / 3;
-    const withHelp = (window.innerHeight - rest - help) * 4 / 3;
-    const fitting = Math.floor(withHelp >= 0.8 * withoutHelp ? withHelp : withoutHelp);
-    box.style.setProperty('--box-width', Math.min(width, Math.max(fitting, 240)) + 'px');
-  }
-
-  function fitText() {
-    const h = picture.clientHeight;
-    textBlock.style.lineHeight = (h / 25) + 'px';
-    textBlock.style.fontSize = Math.min(h / 25, picture.clientWidth / 48) + 'px';
-  }
-
-  function relayout() {
-    fitBox();
-    fitText();
-    drawView();
-  }
-  window.addEventListener('resize', relayout);
-  document.addEventListener('fullscreenchange', relayout);
-
-  // A page in a background tab stops its run as a stopped process would: every wait of the run
-  // that ends while the page is hidden comes back only once it is shown, and the time hidden is
-  // left out of the program's clock (page_clock() in web_host.cpp).
-  let hiddenTotal = 0;
-  let hiddenSince = document.hidden ? performance.now() : null;
-  let whenShown = [];
-  document.addEventListener('visibilitychange', () => {
-    if (document.hidden) {
-      if (hiddenSince === null) hiddenSince = performance.now();
-      return;
-    }
-    if (hiddenSince !== null) hiddenTotal += performance.now() - hiddenSince;
-    hiddenSince = null;
-    const waiting = whenShown;
-    whenShown = [];
-    for (const resume of waiting) resume();
-  });
-  const hiddenMs = () => hiddenTotal + (hiddenSince === null ? 0 : performance.now() - hiddenSince);
-  const onceShown = (resume) => { if (hiddenSince === null) resume(); else whenShown.push(resume); };
+  const layout = self.ReliefPageLayout({ box, picture, view, screen, textBlock });
+  const relayout = layout.relayout;
+  // Time hidden is left out of the program's clock (page_clock() in web_host.cpp).
+  const { hiddenMs, onceShown } = self.ReliefHiddenTime();
 
   // The first picture of the page: the service worker may now fetch the other programs.
   let pictureShown = false;
@@ -243,7 +171,7 @@
         image.data.set(pixels);
         screenContext.putImageData(image, 0, 0);
         if (window.reliefFrames++ === 0) firstPicture();
-        if (!viewDirty) { viewDirty = true; requestAnimationFrame(drawView); }
+        layout.drawSoon();
       }),
       wantPointer: live(wantPointer),
       pointer() { return pointerPlace; },
@@ -346,74 +274,11 @@
     if (event.timeStamp - lastTap < 350) { lastTap = 0; toggleFullscreen(); } else lastTap = event.timeStamp;
   });
 
-  // A picture's relief, previewed in the import dialog with the options (those of relief
-  // import), and run on at the visitor's word. The options stay from one picture to the next.
-  const importDialog = document.getElementById('import');
-  const importPreview = document.getElementById('import-preview').getContext('2d');
-  const importNote = document.getElementById('import-note');
-  const importControls = {
-    fit: document.getElementById('import-fit'), invert: document.getElementById('import-invert'),
-    levels: document.getElementById('import-levels'), blur: document.getElementById('import-blur'),
-  };
-  let pending = null;  // { picture, name, fit, prepared, relief }
-  function importOptions() {
-    const blur = Math.min(32, Math.max(0, Number(importControls.blur.value) || 0));
-    return { fit: importControls.fit.value, invert: importControls.invert.checked,
-             levels: importControls.levels.value, blur };
-  }
-  async function previewImport() {
-    const shownTicket = previewsAsked;
-    const options = importOptions();
-    const shown = pending;
-    if (shown.fit !== options.fit) {
-      shown.prepared = await self.ReliefPictureImport.prepare(shown.picture, options.fit);
-      shown.fit = options.fit;
-    }
-    if (pending !== shown) return;
-    shown.relief = shown.prepared.relief(options);
-    const grey = importPreview.createImageData(320, 200);
-    for (let i = 0; i < shown.relief.length; ++i) {
-      grey.data.fill(shown.relief[i], 4 * i, 4 * i + 3);
-      grey.data[4 * i + 3] = 255;
-    }
-    importPreview.putImageData(grey, 0, 0);
-    if (pending !== shown) return;
-    importNote.textContent = shown.prepared.oneShade
-      ? 'The part of the picture used has one shade only: the relief is flat.'
-      : 'Light is high, dark is low' + (options.invert ? ' (inverted: dark is high).' : '.');
-    if (previewsAsked === shownTicket) window.reliefImportReady = true;
-  }
-  // One preview at a time, of the options as they are when it starts; a change that comes
-  // meanwhile makes the next, and the previews asked for in between are skipped.
-  let previews = Promise.resolve();
-  let previewsAsked = 0;
-  function askPreview() {
-    const ticket = ++previewsAsked;
-    window.reliefImportReady = false;
-    previews = previews.then(() => (ticket === previewsAsked && pending ? previewImport() : null))
-      .catch((error) => { importNote.textContent = 'Cannot import it: ' + error.message; });
-  }
-  function showImport(picture, name) {
-    pending = { picture, name, fit: null, prepared: null, relief: null };
-    document.getElementById('import-name').textContent =
-      name + ', ' + picture.width + ' \u00d7 ' + picture.height + ' pixels';
-    importDialog.showModal();
-    askPreview();
-  }
-  for (const control of Object.values(importControls)) control.addEventListener('change', askPreview);
-  document.getElementById('import-use').addEventListener('click', () => {
-    if (!pending || !pending.relief) return;
-    const o = importOptions();
-    relief = { bytes: pending.relief, note: pending.name + ': its relief (' + o.fit +
-               (o.invert ? ', dark is high' : '') + ', levels ' + o.levels + (o.blur ? ', blur ' + o.blur : '') + ')' };
-    importDialog.close();
-    start();
-  });
-  document.getElementById('import-cancel').addEventListener('click', () => importDialog.close());
-  importDialog.addEventListener('close', () => {
-    if (pending) pending.picture.close();
-    pending = null;
-    box.focus();
+  // The import dialog's relief is run on once taken; the screen has the focus again however
+  // the dialog ends.
+  const importDialog = self.ReliefImportDialog({
+    use: (taken) => { relief = taken; start(); },
+    closed: () => box.focus(),
   });
 
   // A dropped or chosen file: a relief runs, a picture goes to the import dialog, and
@@ -424,7 +289,7 @@
       if (found.refused) {
         show(state, found.refused + '.');
       } else if (found.picture) {
-        showImport(found.picture, file.name);
+        importDialog.show(found.picture, file.name);
         return;
       } else {
         relief = { bytes: found.relief, note: found.note };
