@@ -68,8 +68,8 @@ void bench_frame_diff(benchmark::State& state, Program program, Size size, Colou
     double bytes = 0;
     for (auto _ : state) {
         const std::vector<Cell>& previous = cells[at == 0 ? cells.size() - 1 : at - 1];
-        const std::size_t n = encode_frame_diff(previous, cells[at], fit, depth,
-                                                UpdateStart::FromPrevious, {}, out);
+        const std::size_t n =
+            encode_frame_diff(previous, cells[at], fit, depth, UpdateStart::FromPrevious, {}, out);
         benchmark::DoNotOptimize(out.data());
         bytes += static_cast<double>(n);
         at = (at + 1) % cells.size();
@@ -79,8 +79,9 @@ void bench_frame_diff(benchmark::State& state, Program program, Size size, Colou
 
 // Each program at each size and depth, for both halves of the work.
 [[maybe_unused]] const bool registered = [] {
-    const std::pair<const char*, Program> programs[] = {
-        {"relief_one", Program::One}, {"relief_two", Program::Two}, {"relief_three", Program::Three}};
+    const std::pair<const char*, Program> programs[] = {{"relief_one", Program::One},
+                                                        {"relief_two", Program::Two},
+                                                        {"relief_three", Program::Three}};
     const Size sizes[] = {{80, 25}, {160, 50}, {320, 100}};
     const std::pair<const char*, ColourDepth> depths[] = {{"24bit", ColourDepth::TrueColour},
                                                           {"256", ColourDepth::Palette256}};

@@ -6,11 +6,12 @@
 // Usage: relief-terminal-pace PROGRAM COLUMNS ROWS SECONDS [NAME=VALUE...]
 //        relief-terminal-pace PROGRAM SECONDS [NAME=VALUE...]
 // The second form runs it at 80 x 25, 160 x 50 and 320 x 100, each in 24-bit and in 256 colours
-// (RELIEF_COLOURS), and prints the table. The program runs in a temporary folder holding the default relief, with TERM=xterm-256color,
-// COLORTERM=truecolor and RELIEF_DISPLAY=terminal unless the settings say otherwise. Run it
-// under taskset to hold both ends to the same cores. The pty answers the host's start-up
-// queries as a plain xterm would (device attributes only), so no graphics are offered;
-// RELIEF_TERMINAL_GRAPHICS=kitty sends them anyway, one synchronized update per frame too.
+// (RELIEF_COLOURS), and prints the table. The program runs in a temporary folder holding the
+// default relief, with TERM=xterm-256color, COLORTERM=truecolor and RELIEF_DISPLAY=terminal unless
+// the settings say otherwise. Run it under taskset to hold both ends to the same cores. The pty
+// answers the host's start-up queries as a plain xterm would (device attributes only), so no
+// graphics are offered; RELIEF_TERMINAL_GRAPHICS=kitty sends them anyway, one synchronized update
+// per frame too.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -221,8 +222,8 @@ int main(int argc, char** argv) {
         const int rows = std::atoi(argv[3]);
         const Pace pace = run_once(program, columns, rows, std::atof(argv[4]), settings);
         std::printf("%s %dx%d: %.1f frames shown/s, %.2f MB/s, CPU %.1f %%, reported %s\n",
-                    name.c_str(), columns, rows, pace.frames_per_second,
-                    pace.megabytes_per_second, pace.cpu_percent, pace.reported.c_str());
+                    name.c_str(), columns, rows, pace.frames_per_second, pace.megabytes_per_second,
+                    pace.cpu_percent, pace.reported.c_str());
         return pace.ended_well ? 0 : 1;
     }
 
@@ -242,8 +243,8 @@ int main(int argc, char** argv) {
             std::vector<std::string> with_colours{std::string("RELIEF_COLOURS=") + colours};
             with_colours.insert(with_colours.end(), settings.begin(), settings.end());
             const Pace pace = run_once(program, size.columns, size.rows, seconds, with_colours);
-            std::printf("| %d × %d | %s | %.1f | %.2f | %.1f %% | %s |\n", size.columns,
-                        size.rows, colours, pace.frames_per_second, pace.megabytes_per_second,
+            std::printf("| %d × %d | %s | %.1f | %.2f | %.1f %% | %s |\n", size.columns, size.rows,
+                        colours, pace.frames_per_second, pace.megabytes_per_second,
                         pace.cpu_percent, pace.reported.c_str());
             std::fflush(stdout);
             all_well = all_well && pace.ended_well;
