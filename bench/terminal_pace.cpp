@@ -38,12 +38,16 @@ constexpr std::string_view kDeviceAttributesQuery = "\x1b[c";
 constexpr std::string_view kDeviceAttributesAnswer = "\x1b[?62;22c";
 
 // The process's user and system time so far, in clock ticks.
-long cpu_ticks(pid_t pid) {
+struct CpuTicks {
+    long user = 0;
+    long system = 0;
+};
+CpuTicks cpu_ticks(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     const std::size_t end_of_name = text.rfind(')');
     if (end_of_name == std::string::npos)
-        return 0;
+        return {};
     // Fields after the name: state is the 3rd field of the line, utime the 14th, stime the 15th.
     const char* at = text.c_str() + end_of_name + 2;
     long utime = 0;
@@ -64,7 +68,7 @@ long cpu_ticks(pid_t pid) {
         while (*at == ' ')
             ++at;
     }
-    return utime + stime;
+    return {utime, stime};
 }
 
 struct Reader {
@@ -110,8 +114,9 @@ struct Reader {
 struct Pace {
     double frames_per_second = 0;
     double megabytes_per_second = 0;
-    double cpu_percent = 0;  // of one core
-    std::string reported;    // the program's own rates, " / " between parts
+    double cpu_percent = 0;     // of one core, user and system
+    double system_percent = 0;  // the system's part: the kernel's, writing to the pty
+    std::string reported;       // the program's own rates, " / " between parts
     bool ended_well = false;
 };
 
@@ -151,14 +156,14 @@ Pace run_once(const std::string& program, int columns, int rows, double seconds,
     while (reader.frames == 0 && reader.read_some(100)) {
     }
     const auto start = Clock::now();
-    const long cpu_start = cpu_ticks(child);
+    const CpuTicks cpu_start = cpu_ticks(child);
     const long long frames_start = reader.frames;
     const long long bytes_start = reader.bytes;
     reader.keep_text = false;
     while (Clock::now() - start < std::chrono::duration<double>(seconds) && reader.read_some(5)) {
     }
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    const long cpu_end = cpu_ticks(child);
+    const CpuTicks cpu_end = cpu_ticks(child);
     const long long frames = reader.frames - frames_start;
     const long long bytes = reader.bytes - bytes_start;
     reader.keep_text = true;
@@ -191,8 +196,11 @@ Pace run_once(const std::string& program, int columns, int rows, double seconds,
     const double ticks_per_second = static_cast<double>(::sysconf(_SC_CLK_TCK));
     pace.frames_per_second = static_cast<double>(frames) / elapsed;
     pace.megabytes_per_second = static_cast<double>(bytes) / elapsed / 1e6;
-    pace.cpu_percent =
-        100.0 * static_cast<double>(cpu_end - cpu_start) / ticks_per_second / elapsed;
+    const auto percent = [&](long ticks) {
+        return 100.0 * static_cast<double>(ticks) / ticks_per_second / elapsed;
+    };
+    pace.cpu_percent = percent(cpu_end.user + cpu_end.system - cpu_start.user - cpu_start.system);
+    pace.system_percent = percent(cpu_end.system - cpu_start.system);
     pace.ended_well = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return pace;
 }
@@ -221,9 +229,11 @@ int main(int argc, char** argv) {
         const int columns = std::atoi(argv[2]);
         const int rows = std::atoi(argv[3]);
         const Pace pace = run_once(program, columns, rows, std::atof(argv[4]), settings);
-        std::printf("%s %dx%d: %.1f frames shown/s, %.2f MB/s, CPU %.1f %%, reported %s\n",
-                    name.c_str(), columns, rows, pace.frames_per_second, pace.megabytes_per_second,
-                    pace.cpu_percent, pace.reported.c_str());
+        std::printf(
+            "%s %dx%d: %.1f frames shown/s, %.2f MB/s, CPU %.1f %% (system %.1f %%), "
+            "reported %s\n",
+            name.c_str(), columns, rows, pace.frames_per_second, pace.megabytes_per_second,
+            pace.cpu_percent, pace.system_percent, pace.reported.c_str());
         return pace.ended_well ? 0 : 1;
     }
 
@@ -235,17 +245,19 @@ int main(int argc, char** argv) {
     constexpr const char* kColours[] = {"24bit", "256"};
     const double seconds = std::atof(argv[2]);
     std::printf("%s, %.0f s each\n", name.c_str(), seconds);
-    std::printf("| size | colours | frames shown/s | MB/s | CPU of one core | its report |\n");
-    std::printf("|---|---|---|---|---|---|\n");
+    std::printf(
+        "| size | colours | frames shown/s | MB/s | CPU of one core | of it system | "
+        "its report |\n");
+    std::printf("|---|---|---|---|---|---|---|\n");
     bool all_well = true;
     for (const Size size : kSizes) {
         for (const char* colours : kColours) {
             std::vector<std::string> with_colours{std::string("RELIEF_COLOURS=") + colours};
             with_colours.insert(with_colours.end(), settings.begin(), settings.end());
             const Pace pace = run_once(program, size.columns, size.rows, seconds, with_colours);
-            std::printf("| %d × %d | %s | %.1f | %.2f | %.1f %% | %s |\n", size.columns, size.rows,
-                        colours, pace.frames_per_second, pace.megabytes_per_second,
-                        pace.cpu_percent, pace.reported.c_str());
+            std::printf("| %d × %d | %s | %.1f | %.2f | %.1f %% | %.1f %% | %s |\n", size.columns,
+                        size.rows, colours, pace.frames_per_second, pace.megabytes_per_second,
+                        pace.cpu_percent, pace.system_percent, pace.reported.c_str());
             std::fflush(stdout);
             all_well = all_well && pace.ended_well;
         }
