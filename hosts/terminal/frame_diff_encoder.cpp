@@ -67,28 +67,26 @@ class Writer {
         while (count > 0)
             byte(digits[--count]);
     }
-    // A number of 0..255; the table's four bytes are copied whole, which the capacity's slack
-    // of the end marker leaves room for.
-    void small_number(uint32_t n) {
-        const ByteText& t = kByteTexts[n & 0xFF];
-        std::memcpy(at_, t.digits, sizeof t.digits);
-        at_ += t.count;
-    }
-    // "38;2;r;g;b" or "38;5;n" after the layer's first digit (3 foreground, 4 background).
+    // "38;2;r;g;b" or "38;5;n" after the layer's first digit (3 foreground, 4 background),
+    // written through a pointer of its own, which the compiler keeps in a register.
     void colour(char layer, uint32_t ink, ColourDepth depth) {
-        byte(layer);
-        byte('8');
+        char* p = at_;
+        p[0] = layer;
+        p[1] = '8';
+        p[2] = ';';
+        p[4] = ';';
         if (depth == ColourDepth::TrueColour) {
-            text(";2;");
-            small_number(ink >> 16);
-            byte(';');
-            small_number(ink >> 8);
-            byte(';');
-            small_number(ink);
+            p[3] = '2';
+            p = small_number(p + 5, ink >> 16);
+            *p++ = ';';
+            p = small_number(p, ink >> 8);
+            *p++ = ';';
+            p = small_number(p, ink);
         } else {
-            text(";5;");
-            small_number(ink);
+            p[3] = '5';
+            p = small_number(p + 5, ink);
         }
+        at_ = p;
     }
     // "ESC[row;columnH", both counted from 1.
     void move(int64_t row, int64_t column) {
@@ -118,6 +116,14 @@ class Writer {
     std::size_t size() const { return static_cast<std::size_t>(at_ - start_); }
 
   private:
+    // A number of 0..255 at p, and where it ends; the table's four bytes are copied whole,
+    // which the capacity's slack of the end marker leaves room for.
+    static char* small_number(char* p, uint32_t n) {
+        const ByteText& t = kByteTexts[n & 0xFF];
+        std::memcpy(p, t.digits, sizeof t.digits);
+        return p + t.count;
+    }
+
     char* start_ = nullptr;
     char* at_ = nullptr;
 };
