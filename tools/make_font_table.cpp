@@ -31,9 +31,8 @@ int main(int argc, char** argv) {
     const std::string source =
         relief::glyph_table_source(relief::build_glyph_table(font), font_path.filename().string());
 
-    if (!relief::replace_file(out_path,
-                              {reinterpret_cast<const uint8_t*>(source.data()), source.size()},
-                              error)) {
+    if (!relief::replace_file(
+            out_path, {reinterpret_cast<const uint8_t*>(source.data()), source.size()}, error)) {
         std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
         return 1;
     }

@@ -1,6 +1,6 @@
 // Makes the icon of the window and of the desktop from the default relief:
 //   relief-make-window-icon RELIEF.dat OUT.cpp        the window's 64 x 64 icon as a C++ source
-//   relief-make-window-icon RELIEF.dat OUT.png SIDE   a SIDE x SIDE PNG (16 to 320) for the desktop
+//   relief-make-window-icon RELIEF.dat OUT.png SIDE   a SIDE x SIDE PNG (16 to 266) for the desktop
 //
 // The relief lit from the upper left in ReliefOne's colours, as the demo shows it: each pixel's
 // palette index climbs with the slope towards the light, to the palette's brightest entry. The
@@ -31,6 +31,8 @@ constexpr int kWidth = 320;
 constexpr int kHeight = 200;
 constexpr int kWindowIconSide = 64;
 constexpr int kSmallestSide = 16;
+// Each icon pixel covers at least one relief pixel each way: 3/4 of the side at most 200 rows.
+constexpr int kLargestSide = kHeight * 4 / 3;
 constexpr int kBrightest = 248;  // ReliefOne's palette peaks there
 
 // The relief shaded: the index rises with the height falling away from the upper left.
@@ -52,8 +54,7 @@ std::vector<uint8_t> shaded(const std::vector<uint8_t>& heights) {
 }
 
 // The icon's pixels as 0xAARRGGBB, row by row: the shaded relief in ReliefOne's colours, each
-// icon pixel the average of the relief pixels it covers (at least one each way, as side <= 320
-// and 3/4 side <= 200).
+// icon pixel the average of the relief pixels it covers.
 std::vector<uint32_t> icon_pixels(const std::vector<uint8_t>& heights, int side) {
     relief::Palette palette{};
     relief::build_palette(relief::kReliefOnePalette, palette);
@@ -72,7 +73,8 @@ std::vector<uint32_t> icon_pixels(const std::vector<uint8_t>& heights, int side)
             uint32_t sum[3] = {};
             for (int sy = y0; sy < y1; ++sy) {
                 for (int sx = x0; sx < x1; ++sx) {
-                    const relief::Rgb c = colours[indices[static_cast<std::size_t>(sy * kWidth + sx)]];
+                    const relief::Rgb c =
+                        colours[indices[static_cast<std::size_t>(sy * kWidth + sx)]];
                     sum[0] += c.r;
                     sum[1] += c.g;
                     sum[2] += c.b;
@@ -142,9 +144,9 @@ int main(int argc, char** argv) {
         const std::string_view text = argv[3];
         const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), side);
         if (failure != std::errc{} || end != text.data() + text.size() || side < kSmallestSide ||
-            side > kWidth) {
+            side > kLargestSide) {
             std::fprintf(stderr, "%s: the side %s is not a whole number from %d to %d\n", argv[0],
-                         argv[3], kSmallestSide, kWidth);
+                         argv[3], kSmallestSide, kLargestSide);
             return 2;
         }
     } else if (argc != 3 || !ends_with(argv[2], ".cpp")) {
