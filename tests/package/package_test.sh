@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Debian package and `cmake --install`, each unpacked into a scratch folder of its own and
-# run from there: every file where it belongs and nothing else, the package's control fields and
+# run from there: every file where it belongs and nothing else (the shell completions too), the package's control fields and
 # the libraries its Depends must name, no RPATH into anywhere, Debian's hardening in every
 # binary, and relief run, relief record and the window module working from a tree that is not
 # where it was built.
@@ -37,6 +37,7 @@ bin/relief-one
 bin/relief-three
 bin/relief-two
 lib/relief/relief-window.so
+share/bash-completion/completions/relief
 share/doc/relief/LICENSE
 share/doc/relief/README.md
 share/doc/relief/changelog.gz
@@ -49,12 +50,14 @@ share/doc/relief/docs/performance.md
 share/doc/relief/docs/programs.md
 share/doc/relief/docs/recording.md
 share/doc/relief/docs/settings.md
+share/fish/vendor_completions.d/relief.fish
 share/man/man6/relief-explore.6.gz
 share/man/man6/relief-one.6.gz
 share/man/man6/relief-three.6.gz
 share/man/man6/relief-two.6.gz
 share/man/man6/relief.6.gz
-share/relief/bumpmap.dat"
+share/relief/bumpmap.dat
+share/zsh/vendor-completions/_relief"
 
 elf_files() {
     local prefix=$1
@@ -83,7 +86,8 @@ check_tree() {
     "$here_dir"/hardening_check.sh --compile-commands "$build/compile_commands.json" \
         $(elf_files "$prefix") >&2 || fail "$name: the binaries are not hardened"
     local size
-    size=$(stat -c %s "$prefix/share/relief/bumpmap.dat" 2>/dev/null)
+    size=$(stat -c %s "$prefix/share/relief/bumpmap.dat
+share/zsh/vendor-completions/_relief" 2>/dev/null)
     [ "$size" = 64000 ] || fail "$name: share/relief/bumpmap.dat has ${size:-no} bytes, not 64000"
     local page
     for page in "$prefix"/share/man/man6/*.6.gz; do
@@ -95,6 +99,12 @@ check_tree() {
     zcat "$prefix/share/doc/relief/changelog.gz" 2>/dev/null | head -n 1 |
         grep -qF "relief ($version) " ||
         fail "$name: the changelog's latest entry is not version $version"
+
+    # The installed bash completion offers the programs (tests/cli/completion_test.sh tries
+    # every shell on the build's scripts).
+    out=$(bash --norc -c 'source "$1"; COMP_WORDS=(relief run ""); COMP_CWORD=2; _relief
+        echo "${COMPREPLY[*]}"' bash "$prefix/share/bash-completion/completions/relief" 2>&1)
+    [ "$out" = "one two three" ] || fail "$name: the bash completion offers '$out' for relief run"
 
     # From a folder of its own, away from the build tree: relief finds what it runs beside itself.
     local here="$scratch/$name-run"
@@ -111,7 +121,8 @@ check_tree() {
 
     # The window module is found and loads beside the programs: without a display the host then
     # says it cannot reach one, not that it cannot load. Moved away, it cannot load.
-    cp "$prefix/share/relief/bumpmap.dat" "$here/"
+    cp "$prefix/share/relief/bumpmap.dat
+share/zsh/vendor-completions/_relief" "$here/"
     local module="$prefix/lib/relief/relief-window.so"
     out=$(cd "$here" && env -u DISPLAY -u WAYLAND_DISPLAY RELIEF_DISPLAY=window RELIEF_KEYS=0 \
         "$prefix/bin/relief-one" 2>&1 >/dev/null)
