@@ -182,7 +182,8 @@ CLI::App& define_import(CLI::App& app, ImportRequest& import, ImportWords& words
     command.add_option("image", import.picture, "The picture; - for standard input")
         ->required()
         ->type_name("IMAGE");
-    command.add_option("-o,--output", import.output, "The relief file to write; - for standard output")
+    command
+        .add_option("-o,--output", import.output, "The relief file to write; - for standard output")
         ->type_name("FILE")
         ->capture_default_str();
     add_import_options(command, import.options, words);
@@ -199,8 +200,8 @@ CLI::App& define_completion(CLI::App& app, std::string& shell) {
     command.group("");
     command.add_option("shell", shell, "The shell")
         ->required()
-        ->check(CLI::IsMember(std::vector<std::string>(std::begin(kCompletionShells),
-                                                       std::end(kCompletionShells))));
+        ->check(CLI::IsMember(
+            std::vector<std::string>(std::begin(kCompletionShells), std::end(kCompletionShells))));
     return command;
 }
 
@@ -290,7 +291,9 @@ int print_as_is(const std::string& text) {
 }
 
 // Prints text wrapped to the terminal.
-int print(const std::string& text) { return print_as_is(wrap_help(text, help_columns())); }
+int print(const std::string& text) {
+    return print_as_is(wrap_help(text, help_columns()));
+}
 
 int print_help(const CLI::App& app, const CLI::App& command) {
     return print(app.get_formatter()->make_help(&command, name_of(app, command),

@@ -5,10 +5,10 @@
 
 #include <cstdio>
 
+#include "cli/help_text.h"
 #include "cli/import/import_picture.h"
 #include "cli/import/input_file.h"
 #include "cli/import/preview.h"
-#include "cli/help_text.h"
 #include "cli/standard_output.h"
 #include "core/printable_text.h"
 #include "support/replace_file.h"
@@ -112,8 +112,9 @@ std::optional<Relief> import_picture_file_bytes(const std::filesystem::path& pic
 bool outputs_allowed(const ImportRequest& request, std::string& error) {
     const bool preview = !request.preview.empty();
     if (preview && names_standard_output(request.preview)) {
-        error = "the preview goes to a file: standard output can take one output, the relief "
-                "(-o -)";
+        error =
+            "the preview goes to a file: standard output can take one output, the relief "
+            "(-o -)";
         return false;
     }
     if (names_standard_output(request.output))

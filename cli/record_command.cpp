@@ -329,8 +329,9 @@ std::optional<RecordingFormat> chosen_format(const RecordRequest& request, std::
         return std::nullopt;
     }
     if (to_standard_output && *format == RecordingFormat::Mp4) {
-        error = "an MP4 cannot go to standard output: its index is written after the frames, "
-                "into a file; a WebM or a GIF can (--format webm or gif)";
+        error =
+            "an MP4 cannot go to standard output: its index is written after the frames, "
+            "into a file; a WebM or a GIF can (--format webm or gif)";
         return std::nullopt;
     }
     return format;
@@ -434,14 +435,13 @@ int relief_record(const RecordRequest& request) {
     const unsigned width = 320 * scale;
     const unsigned height = 240 * scale;
     char line[512];
-    std::snprintf(line, sizeof line,
-                  "%s: %s (%.2f s at 70.086 Hz%s) in %s, %u x %u%s, made in %.1f s\n",
-                  output_name(request.output).c_str(),
-                  counted(recorded->refreshes, "refresh", "refreshes").c_str(),
-                  recorded->refreshes * double(kRefreshTicks) / kRefreshRate,
-                  recorded->program_ended ? ", until the program ended" : "",
-                  counted(pictures, "picture", "pictures").c_str(), width, height, size.c_str(),
-                  made_s);
+    std::snprintf(
+        line, sizeof line, "%s: %s (%.2f s at 70.086 Hz%s) in %s, %u x %u%s, made in %.1f s\n",
+        output_name(request.output).c_str(),
+        counted(recorded->refreshes, "refresh", "refreshes").c_str(),
+        recorded->refreshes * double(kRefreshTicks) / kRefreshRate,
+        recorded->program_ended ? ", until the program ended" : "",
+        counted(pictures, "picture", "pictures").c_str(), width, height, size.c_str(), made_s);
     // With the recording on standard output, the line that sums it up goes with the messages.
     if (to_standard_output) {
         std::fputs(line, stderr);

@@ -22,11 +22,11 @@ namespace relief::cli {
 enum class RecordingFormat { Gif, Mp4, WebM };
 
 struct RecordRequest {
-    std::string program;           // "one", "two", "three" or "explore"
-    std::filesystem::path output;  // .gif, .mp4 or .webm, or "-"
+    std::string program;                    // "one", "two", "three" or "explore"
+    std::filesystem::path output;           // .gif, .mp4 or .webm, or "-"
     std::optional<RecordingFormat> format;  // --format; else the output's extension
-    std::filesystem::path relief;  // the default relief when empty
-    ImportOptions import;          // for a picture as the relief
+    std::filesystem::path relief;           // the default relief when empty
+    ImportOptions import;                   // for a picture as the relief
     std::optional<uint32_t> frames;
     std::optional<double> seconds;
     std::string keys;  // RELIEF_KEYS when not empty
@@ -55,8 +55,8 @@ std::optional<uint32_t> refreshes_to_record(const RecordRequest& request);
 std::string recording_keys(const RecordRequest& request);
 
 // Records, and returns 0; 1 when the recording failed (standard output that did not take it
-// too), 2 when nothing could be started, each after one line on standard error. Ended by a signal, it removes what it wrote and ends by the
-// same signal.
+// too), 2 when nothing could be started, each after one line on standard error. Ended by a signal,
+// it removes what it wrote and ends by the same signal.
 int relief_record(const RecordRequest& request);
 
 }  // namespace relief::cli

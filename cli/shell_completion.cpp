@@ -261,18 +261,21 @@ std::vector<std::string> zsh_specs(const CompletedCommand& command) {
             names.push_back(name + (!takes ? "" : name.size() == 2 ? "+" : "="));
         // --help and --version answer alone.
         const bool alone = option.names.back() == "--help" || option.names.back() == "--version";
-        const std::string excluded =
-            alone ? "(- *)" : names.size() > 1 ? "(" + joined(option.names, " ") + ")" : "";
+        const std::string excluded = alone              ? "(- *)"
+                                     : names.size() > 1 ? "(" + joined(option.names, " ") + ")"
+                                                        : "";
         const std::string rest = "[" + zsh_escaped(option.description, "[]") + "]" +
                                  zsh_action(option.value, option.names.back().substr(2));
         if (names.size() > 1)
-            specs.push_back(shell_quoted(excluded) + "{" + joined(names, ",") + "}" + shell_quoted(rest));
+            specs.push_back(shell_quoted(excluded) + "{" + joined(names, ",") + "}" +
+                            shell_quoted(rest));
         else
             specs.push_back(shell_quoted(excluded + names.front() + rest));
     }
     for (std::size_t i = 0; i < command.positionals.size(); ++i)
-        specs.push_back(shell_quoted(std::to_string(i + 1) +
-                               zsh_action(command.positionals[i], command.positionals[i].name)));
+        specs.push_back(
+            shell_quoted(std::to_string(i + 1) +
+                         zsh_action(command.positionals[i], command.positionals[i].name)));
     return specs;
 }
 
@@ -294,7 +297,8 @@ std::string zsh_script(const std::vector<CompletedCommand>& commands) {
            "            local -a commands=(\n";
     for (std::size_t i = 1; i < commands.size(); ++i)
         out << "                "
-            << shell_quoted(commands[i].name + ":" + zsh_escaped(commands[i].description, ":")) << "\n";
+            << shell_quoted(commands[i].name + ":" + zsh_escaped(commands[i].description, ":"))
+            << "\n";
     out << "            )\n"
            "            _describe -t commands command commands && ret=0\n"
            "            ;;\n"
@@ -357,20 +361,19 @@ std::string fish_script(const std::vector<CompletedCommand>& commands) {
            "# Files only where an option or an argument takes one.\n"
            "complete -c relief -f\n";
     for (const CompletedCommand& command : commands) {
-        const std::string condition =
-            command.name.empty() ? "__fish_use_subcommand"
-                                 : "__fish_seen_subcommand_from " + command.name;
+        const std::string condition = command.name.empty()
+                                          ? "__fish_use_subcommand"
+                                          : "__fish_seen_subcommand_from " + command.name;
         out << "\n";
         if (command.name.empty())
             for (std::size_t i = 1; i < commands.size(); ++i)
-                out << "complete -c relief -n " << condition << " -a " << commands[i].name
-                    << " -d " << fish_quoted(commands[i].description) << "\n";
+                out << "complete -c relief -n " << condition << " -a " << commands[i].name << " -d "
+                    << fish_quoted(commands[i].description) << "\n";
         for (const CompletedOption& option : command.options) {
             out << "complete -c relief -n " << fish_quoted(condition);
             for (const std::string& name : option.names)
                 out << (name.size() == 2 ? " -s " + name.substr(1) : " -l " + name.substr(2));
-            out << fish_value(option.value) << " -d " << fish_quoted(option.description)
-                << "\n";
+            out << fish_value(option.value) << " -d " << fish_quoted(option.description) << "\n";
         }
         // A positional argument is offered until one of its words is there (the command's own
         // name aside: relief help help); files always.

@@ -14,7 +14,9 @@ extern "C" void let_the_pipe_write_fail(int) {}
 
 }  // namespace
 
-bool names_standard_output(const std::filesystem::path& path) { return path == "-"; }
+bool names_standard_output(const std::filesystem::path& path) {
+    return path == "-";
+}
 
 std::string output_name(const std::filesystem::path& path) {
     return names_standard_output(path) ? "standard output" : path.string();
@@ -22,8 +24,9 @@ std::string output_name(const std::filesystem::path& path) {
 
 bool take_standard_output_for_data(std::string& error) {
     if (::isatty(STDOUT_FILENO) == 1) {
-        error = "standard output is a terminal, which binary data would garble: redirect or "
-                "pipe it, or name a file";
+        error =
+            "standard output is a terminal, which binary data would garble: redirect or "
+            "pipe it, or name a file";
         return false;
     }
     if (!signal_ignored(SIGPIPE)) {

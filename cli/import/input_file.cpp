@@ -89,7 +89,9 @@ std::optional<std::vector<uint8_t>> read_standard_input(std::string& error) {
 
 }  // namespace
 
-bool names_standard_input(const std::filesystem::path& path) { return path == "-"; }
+bool names_standard_input(const std::filesystem::path& path) {
+    return path == "-";
+}
 
 std::string input_name(const std::filesystem::path& path) {
     return names_standard_input(path) ? "standard input" : path.string();

@@ -78,21 +78,21 @@ TEST(StandardStreams, ImportReadsStandardInputAndWritesStandardOutputAsFilesWoul
     ASSERT_GT(user.picture.size(), 64u * 1024) << "the pipe is read in several pieces";
     ASSERT_EQ(user.relief.size(), 64000u);
 
-    const CommandResult piped = run_with_piped_input(
-        user.folder.path(), command({"import", "-", "-o", "-"}), user.picture);
+    const CommandResult piped =
+        run_with_piped_input(user.folder.path(), command({"import", "-", "-o", "-"}), user.picture);
     EXPECT_EQ(piped.result.exit_status, 0) << piped.result.standard_error;
     EXPECT_EQ(piped.result.standard_output, user.relief);
 
     // Redirected from the file, with a preview beside: the preview is written as ever.
-    const CommandResult redirected =
-        run_relief(user.folder.path(), with_input({"import", "-", "--preview", "look.png"},
-                                                  user.folder.path() / "p.png"));
+    const CommandResult redirected = run_relief(
+        user.folder.path(),
+        with_input({"import", "-", "--preview", "look.png"}, user.folder.path() / "p.png"));
     EXPECT_EQ(redirected.result.exit_status, 0) << redirected.result.standard_error;
     EXPECT_EQ(read_file_text(user.folder.path() / "bumpmap.dat"), user.relief);
     EXPECT_TRUE(std::filesystem::is_regular_file(user.folder.path() / "look.png"));
 
-    const CommandResult with_preview =
-        run_relief(user.folder.path(), command({"import", "p.png", "-o", "-", "--preview", "b.png"}));
+    const CommandResult with_preview = run_relief(
+        user.folder.path(), command({"import", "p.png", "-o", "-", "--preview", "b.png"}));
     EXPECT_EQ(with_preview.result.exit_status, 0) << with_preview.result.standard_error;
     EXPECT_EQ(with_preview.result.standard_output, user.relief);
     EXPECT_EQ(read_file_text(user.folder.path() / "b.png"),
@@ -118,8 +118,8 @@ TEST(StandardStreams, RecordStreamsTheGifAndTheWebmAndReadsItsReliefFromStandard
         << streamed.result.standard_error;
     EXPECT_EQ(streamed.left_in_temp, 0);
 
-    CommandRun webm = command({"record", "one", "-o", "-", "--format", "webm", "--frames", "4",
-                               "--scale", "1"});
+    CommandRun webm =
+        command({"record", "one", "-o", "-", "--format", "webm", "--frames", "4", "--scale", "1"});
     webm.standard_output = folder / "streamed.webm";
     const CommandResult video = run_relief(folder, webm);
     ASSERT_EQ(video.result.exit_status, 0) << video.result.standard_error;
@@ -142,26 +142,33 @@ TEST(StandardStreams, WhatCannotGoThroughTheStreamsIsRefusedWithStatusTwo) {
         const char* said;
     };
     const Case cases[] = {
-        {{"import", "p.png", "--preview", "-"}, "/dev/null",
+        {{"import", "p.png", "--preview", "-"},
+         "/dev/null",
          "relief import: the preview goes to a file: standard output can take one output, the "
          "relief (-o -)\n"},
         {{"import", "-"}, "/dev/null", "relief import: standard input: the file is empty\n"},
         {{"import", "-"}, huge, "relief import: standard input: too large (over 1 GiB)\n"},
         // Standard input redirected from the output: the import would replace its picture.
-        {{"import", "-", "-o", "p.png"}, user.path() / "p.png",
+        {{"import", "-", "-o", "p.png"},
+         user.path() / "p.png",
          "relief import: p.png: is the picture itself; the import would replace it\n"},
-        {{"record", "one", "-o", "-", "--format", "mp4"}, "/dev/null",
+        {{"record", "one", "-o", "-", "--format", "mp4"},
+         "/dev/null",
          "relief record: an MP4 cannot go to standard output: its index is written after the "
          "frames, into a file; a WebM or a GIF can (--format webm or gif)\n"},
-        {{"record", "one", "-o", "x.gif", "--format", "webm"}, "/dev/null",
+        {{"record", "one", "-o", "x.gif", "--format", "webm"},
+         "/dev/null",
          "relief record: x.gif: the extension names another format than --format\n"},
-        {{"record", "one", "-o", "x", "--frames", "1"}, "/dev/null",
+        {{"record", "one", "-o", "x", "--frames", "1"},
+         "/dev/null",
          "relief record: x: the extension says no format relief records (.gif, .mp4 or .webm; "
          "or --format)\n"},
-        {{"record", "one", "-o", "x.gif", "--relief", "-"}, "/dev/null",
+        {{"record", "one", "-o", "x.gif", "--relief", "-"},
+         "/dev/null",
          "relief record: standard input: neither a picture relief reads nor a relief of 64000 "
          "bytes (0 bytes)\n"},
-        {{"run", "one", "--relief", "-"}, user.path() / "p.png",
+        {{"run", "one", "--relief", "-"},
+         user.path() / "p.png",
          "relief run: --relief -: standard input is the program's keyboard; name the relief's "
          "file\n"},
     };
@@ -185,13 +192,17 @@ TEST(StandardStreams, AStandardOutputThatCannotTakeTheDataIsStatusOneWithAReason
         const char* said;
     };
     const Case cases[] = {
-        {{"import", "p.png", "-o", "-"}, false,
+        {{"import", "p.png", "-o", "-"},
+         false,
          "relief import: cannot write to standard output: No space left on device\n"},
-        {{"import", "p.png", "-o", "-", "--preview", "look.png"}, true,
+        {{"import", "p.png", "-o", "-", "--preview", "look.png"},
+         true,
          "relief import: cannot write to standard output: Broken pipe\n"},
-        {{"record", "one", "-o", "-", "--frames", "40"}, false,
+        {{"record", "one", "-o", "-", "--frames", "40"},
+         false,
          "relief record: standard output: cannot write a picture: No space left on device\n"},
-        {{"record", "one", "-o", "-", "--format", "webm", "--frames", "40"}, true,
+        {{"record", "one", "-o", "-", "--format", "webm", "--frames", "40"},
+         true,
          "relief record: standard output: cannot write: Broken pipe\n"},
     };
     for (const Case& c : cases) {

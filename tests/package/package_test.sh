@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package and `cmake --install`, each unpacked into a scratch folder of its own and
-# run from there: every file where it belongs and nothing else (the shell completions too), the package's control fields and
-# the libraries its Depends must name, no RPATH into anywhere, Debian's hardening in every
-# binary, and relief run, relief record and the window module working from a tree that is not
-# where it was built.
+# run from there: every file where it belongs and nothing else, the package's control fields
+# and the libraries its Depends must name, no RPATH into anywhere, Debian's hardening in every
+# binary, and relief run, relief record, the window module and the bash completion working from
+# a tree that is not where it was built.
 #
 #   tests/package/package_test.sh DEB BUILD_DIR
 set -uo pipefail
