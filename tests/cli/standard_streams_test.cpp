@@ -19,12 +19,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-void write_bytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-}
-
 CommandRun with_input(std::vector<std::string> arguments, std::filesystem::path input) {
     CommandRun run = command(std::move(arguments));
     run.standard_input = std::move(input);
@@ -61,7 +55,7 @@ TestPicture grainy_picture(int width, int height) {
 // That picture and its relief, in a folder of its own.
 struct PictureFolder {
     PictureFolder() {
-        write_bytes(folder.path() / "p.png", picture);
+        write_file_bytes(folder.path() / "p.png", picture);
         const CommandResult imported =
             run_relief(folder.path(), command({"import", "p.png", "-o", "file.dat"}));
         EXPECT_EQ(imported.result.exit_status, 0) << imported.result.standard_error;
@@ -131,7 +125,8 @@ TEST(StandardStreams, RecordStreamsTheGifAndTheWebmAndReadsItsReliefFromStandard
 
 TEST(StandardStreams, WhatCannotGoThroughTheStreamsIsRefusedWithStatusTwo) {
     const TempFolder user;
-    write_bytes(user.path() / "p.png", encode_picture(pattern_picture(64, 48, 3), Format::Png));
+    write_file_bytes(user.path() / "p.png",
+                     encode_picture(pattern_picture(64, 48, 3), Format::Png));
     // Over the input's limit, seen from its size before a byte is read.
     const std::filesystem::path huge = user.path() / "huge.png";
     std::ofstream(huge).close();
@@ -185,7 +180,8 @@ TEST(StandardStreams, WhatCannotGoThroughTheStreamsIsRefusedWithStatusTwo) {
 
 TEST(StandardStreams, AStandardOutputThatCannotTakeTheDataIsStatusOneWithAReason) {
     const TempFolder user;
-    write_bytes(user.path() / "p.png", encode_picture(pattern_picture(64, 48, 3), Format::Png));
+    write_file_bytes(user.path() / "p.png",
+                     encode_picture(pattern_picture(64, 48, 3), Format::Png));
     struct Case {
         std::vector<std::string> arguments;
         bool closed;  // a closed pipe, else /dev/full
@@ -224,7 +220,8 @@ TEST(StandardStreams, AStandardOutputThatCannotTakeTheDataIsStatusOneWithAReason
 
 TEST(StandardStreams, ATerminalGetsNoBinaryDataAndGivesNoPicture) {
     const TempFolder user;
-    write_bytes(user.path() / "p.png", encode_picture(pattern_picture(64, 48, 3), Format::Png));
+    write_file_bytes(user.path() / "p.png",
+                     encode_picture(pattern_picture(64, 48, 3), Format::Png));
     struct Case {
         std::vector<std::string> arguments;
         const char* said;
