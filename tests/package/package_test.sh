@@ -86,8 +86,7 @@ check_tree() {
     "$here_dir"/hardening_check.sh --compile-commands "$build/compile_commands.json" \
         $(elf_files "$prefix") >&2 || fail "$name: the binaries are not hardened"
     local size
-    size=$(stat -c %s "$prefix/share/relief/bumpmap.dat
-share/zsh/vendor-completions/_relief" 2>/dev/null)
+    size=$(stat -c %s "$prefix/share/relief/bumpmap.dat" 2>/dev/null)
     [ "$size" = 64000 ] || fail "$name: share/relief/bumpmap.dat has ${size:-no} bytes, not 64000"
     local page
     for page in "$prefix"/share/man/man6/*.6.gz; do
@@ -121,8 +120,7 @@ share/zsh/vendor-completions/_relief" 2>/dev/null)
 
     # The window module is found and loads beside the programs: without a display the host then
     # says it cannot reach one, not that it cannot load. Moved away, it cannot load.
-    cp "$prefix/share/relief/bumpmap.dat
-share/zsh/vendor-completions/_relief" "$here/"
+    cp "$prefix/share/relief/bumpmap.dat" "$here/"
     local module="$prefix/lib/relief/relief-window.so"
     out=$(cd "$here" && env -u DISPLAY -u WAYLAND_DISPLAY RELIEF_DISPLAY=window RELIEF_KEYS=0 \
         "$prefix/bin/relief-one" 2>&1 >/dev/null)
