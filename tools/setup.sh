@@ -24,7 +24,7 @@ packages=(
 # lintian, desktop-file-utils and appstream check the package, its menu entries and its metainfo.
 # xvfb, xdotool and imagemagick drive and read a real window (x11-utils' xdpyinfo waits for its
 # server in bench/), openbox manages it where a window manager's part is tested or measured;
-# tmux runs a real terminal.
+# tmux runs a real terminal; bash-completion, zsh and fish run relief's shell completion.
 # libclang-rt-14-dev holds libFuzzer and the sanitizer runtimes clang links (make fuzz).
 # emscripten builds the page (make web); chromium and firefox-esr run its browser test, driven
 # from node.
@@ -32,7 +32,7 @@ test_packages=(
     libcli11-dev libstb-dev libvips-dev libgif-dev libavcodec-dev libavformat-dev libavutil-dev
     libgtest-dev libgmock-dev libbenchmark-dev gzip groff-base man-db dpkg-dev
     lintian desktop-file-utils appstream
-    xvfb xdotool x11-utils imagemagick openbox tmux
+    xvfb xdotool x11-utils imagemagick openbox tmux bash-completion zsh fish
     clang libclang-rt-14-dev clang-format-14
     emscripten chromium firefox-esr nodejs
 )

@@ -3,9 +3,10 @@
 # run from there: every file where it belongs and nothing else, the package's control fields (the
 # libraries the programs need in Depends, the window module's own in Recommends, no maintainer
 # scripts), lintian's errors and warnings, no RPATH into anywhere, Debian's hardening in every
-# binary, the menu entries, icons, metainfo and the documents' links, relief run, relief record
-# and the window module working from a tree that is not where it was built, the programs without
-# the window's libraries, each menu entry opening its window, and make uninstall.
+# binary, the menu entries, icons, metainfo and the documents' links, relief run, relief record,
+# the window module and the bash completion working from a tree that is not where it was built,
+# the programs without the window's libraries, each menu entry opening its window, and make
+# uninstall.
 #
 #   tests/package/package_test.sh DEB BUILD_DIR
 set -uo pipefail
@@ -43,6 +44,7 @@ share/applications/relief-explore.desktop
 share/applications/relief-one.desktop
 share/applications/relief-three.desktop
 share/applications/relief-two.desktop
+share/bash-completion/completions/relief
 share/doc/relief/README.md
 share/doc/relief/changelog.gz
 share/doc/relief/copyright
@@ -61,6 +63,7 @@ share/doc/relief/docs/screenshots/relief-three.png
 share/doc/relief/docs/screenshots/relief-two.png
 share/doc/relief/docs/screenshots/text-mode.png
 share/doc/relief/docs/settings.md
+share/fish/vendor_completions.d/relief.fish
 share/icons/hicolor/128x128/apps/relief.png
 share/icons/hicolor/256x256/apps/relief.png
 share/icons/hicolor/48x48/apps/relief.png
@@ -71,7 +74,8 @@ share/man/man6/relief-three.6.gz
 share/man/man6/relief-two.6.gz
 share/man/man6/relief.6.gz
 share/metainfo/org.example.relief.metainfo.xml
-share/relief/bumpmap.dat"
+share/relief/bumpmap.dat
+share/zsh/vendor-completions/_relief"
 
 program_files() {
     echo "$1"/bin/relief "$1"/bin/relief-{one,two,three,explore}
@@ -230,6 +234,11 @@ check_tree() {
 
     check_desktop "$prefix" "$name"
     check_document_links "$prefix" "$name"
+    # The installed bash completion offers the programs (tests/cli/completion_test.sh tries
+    # every shell on the build's scripts).
+    out=$(bash --norc -c 'source "$1"; COMP_WORDS=(relief run ""); COMP_CWORD=2; _relief
+        echo "${COMPREPLY[*]}"' bash "$prefix/share/bash-completion/completions/relief" 2>&1)
+    [ "$out" = "one two three" ] || fail "$name: the bash completion offers '$out' for relief run"
 
     # From a folder of its own, away from the build tree: relief finds what it runs beside itself.
     local here="$scratch/$name-run"
