@@ -127,8 +127,10 @@ relief_note_created_folders(
     ${CMAKE_INSTALL_BINDIR} lib/relief ${CMAKE_INSTALL_DATADIR}/relief ${CMAKE_INSTALL_MANDIR}/man6
     ${CMAKE_INSTALL_DOCDIR}/docs/screenshots ${CMAKE_INSTALL_DATADIR}/applications
     ${relief_icon_folders} ${CMAKE_INSTALL_DATADIR}/metainfo
-    ${CMAKE_INSTALL_DATADIR}/lintian/overrides ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
-    ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
+    ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+    ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+    ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions
+    ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
 # make uninstall: what install_manifest.txt lists, and the emptied folders the installs created.
 add_custom_target(uninstall
     COMMAND ${CMAKE_COMMAND} -DMANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt

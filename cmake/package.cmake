@@ -1,8 +1,8 @@
 # The Debian package (cpack, the DEB generator): what `cmake --install` puts under /usr, with its
-# dependencies read from the binaries by dpkg-shlibdeps (dpkg-dev, cmake/package_dependencies.cmake):
-# what the programs need is Depends, what only the window module needs (SDL2, X11) Recommends,
-# as the programs run in a terminal or headless without it. `make package` writes it to
-# build/package/.
+# dependencies read from the binaries by dpkg-shlibdeps (dpkg-dev), which
+# cmake/package_dependencies.cmake runs: what the programs need is Depends, what only the window
+# module needs (SDL2, X11) Recommends, as the programs run in a terminal or headless without it.
+# `make package` writes it to build/package/.
 set(RELIEF_PACKAGE_MAINTAINER
     "relief maintainers <maintainers@users.noreply.c-seed-9d678d8f.example>"
     CACHE STRING "The Maintainer field of the Debian package")
@@ -45,7 +45,8 @@ set(relief_package_module)
 if(RELIEF_WITH_WINDOW)
     set(relief_package_module "$<TARGET_FILE:relief_window_module>")
 endif()
-file(GENERATE OUTPUT ${CPACK_RELIEF_BINARIES} CONTENT
-     "set(relief_programs \"${relief_package_programs}\")\nset(relief_module \"${relief_package_module}\")\n")
+file(GENERATE OUTPUT ${CPACK_RELIEF_BINARIES}
+     CONTENT "set(relief_programs \"${relief_package_programs}\")
+set(relief_module \"${relief_package_module}\")\n")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)

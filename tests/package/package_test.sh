@@ -84,6 +84,11 @@ elf_files() {
     echo "$(program_files "$1")" "$1"/lib/relief/relief-window.so
 }
 
+# Where the system's loader finds a library ("libpng16.so.16").
+library_path() {
+    ldconfig -p | awk -v lib="$1" '$1 == lib { print $NF; exit }'
+}
+
 # The libraries an ELF file names, one a line.
 needed_libraries() {
     local elf
@@ -125,8 +130,8 @@ check_desktop() {
         "${entries[@]}" 2>&1)
     for entry in one two three explore; do
         local title="Relief${entry^}"
-        grep -Eq "^relief-$entry status 0, average frames per second( for part two)?: , window $title( |\$)" \
-            <<<"$opened" ||
+        local wanted="status 0, average frames per second( for part two)?: , window $title"
+        grep -Eq "^relief-$entry $wanted( |\$)" <<<"$opened" ||
             fail "$name: the menu entry relief-$entry opened no $title window:
 $opened"
     done
@@ -164,8 +169,9 @@ check_document_links() {
 }
 
 # The programs run where the window's libraries (those only the module needs, from the packages
-# Recommends names: SDL2, X11) are missing, hidden in a mount namespace of their own: relief-one falls back to another host with a
-# desktop named, and the window host, asked for, says it cannot load.
+# Recommends names: SDL2, X11) are missing, hidden in a mount namespace of their own: relief-one
+# falls back to another host with a desktop named, and the window host, asked for, says it
+# cannot load.
 check_without_window_libraries() {
     local prefix=$1 name=$2 here=$3
     if ! unshare -m true 2>/dev/null; then
@@ -179,7 +185,7 @@ check_without_window_libraries() {
         <(needed_libraries "$prefix/lib/relief/relief-window.so"))
     for library in $module_only; do
         package_names "$recommends" | grep -qxF "$(owner_of "$library")" || continue
-        hidden+=("$(realpath "$(ldconfig -p | awk -v lib="$library" '$1 == lib { print $NF; exit }')")")
+        hidden+=("$(realpath "$(library_path "$library")")")
     done
     grep -q libSDL2 <<<"${hidden[*]}" || fail "$name: the window module needs no SDL2 of its own"
     # shellcheck disable=SC2016
@@ -192,7 +198,8 @@ exec "$program"'
     if [ $status -ne 0 ] || ! grep -q 'average frames per second: ' <<<"$out"; then
         fail "$name: without ${hidden[*]##*/} relief-one gave status $status: $out"
     fi
-    out=$(cd "$here" && DISPLAY=:99 RELIEF_DISPLAY=window RELIEF_KEYS=2 unshare -m sh -c "$hide" hide \
+    out=$(cd "$here" && DISPLAY=:99 RELIEF_DISPLAY=window RELIEF_KEYS=2 \
+        unshare -m sh -c "$hide" hide \
         "$prefix/bin/relief-one" "${hidden[@]}" 2>&1)
     grep -q 'cannot load the window host' <<<"$out" ||
         fail "$name: the window's libraries were not hidden: $out"
@@ -290,7 +297,8 @@ root="$scratch/root"
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb cannot unpack $deb"
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = relief ] || fail "the package is called '$(field Package)', not relief"
-[ "$(field Section)" = graphics ] || fail "the package's section is '$(field Section)', not graphics"
+[ "$(field Section)" = graphics ] ||
+    fail "the package's section is '$(field Section)', not graphics"
 version=$(field Version)
 [ -n "$version" ] || fail "the package has no version"
 grep -Eq '^[^<]+ <[^>]+@[^>]+>$' <<<"$(field Maintainer)" ||
@@ -304,7 +312,7 @@ echo "Recommends: $recommends"
 package_names() { sed 's/ *([^)]*)//g; s/ *[,|] */\n/g' <<<"$1"; }
 owner_of() {
     local path owner
-    path=$(ldconfig -p | awk -v lib="$1" '$1 == lib { print $NF; exit }')
+    path=$(library_path "$1")
     owner=$( { dpkg -S "$path" || dpkg -S "$(realpath "$path")"; } 2>/dev/null | head -n 1)
     echo "${owner%%:*}"
 }
@@ -314,7 +322,8 @@ owner_of() {
 program_needs=$(needed_libraries $(program_files "$root/usr"))
 module_needs=$(comm -13 <(echo "$program_needs") \
     <(needed_libraries "$root/usr/lib/relief/relief-window.so"))
-[ "$(wc -l <<<"$program_needs")" -ge 5 ] || fail "the programs name too few libraries: $program_needs"
+[ "$(wc -l <<<"$program_needs")" -ge 5 ] ||
+    fail "the programs name too few libraries: $program_needs"
 for library in $program_needs $module_needs; do
     owner=$(owner_of "$library")
     field_name=Depends names=$depends
@@ -368,7 +377,9 @@ DESTDIR=$dest cmake --install "$build" --prefix /opt/relief >/dev/null ||
 [ -x "$dest/opt/relief/bin/relief" ] || fail "cmake --install with DESTDIR installed no relief"
 env -u DESTDIR cmake --build "$build" --target uninstall >/dev/null || fail "make uninstall failed"
 left=$(cd "$dest" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | paste -sd ' ')
-[ "$left" = "opt opt/relief opt/relief/share opt/relief/share/applications opt/relief/share/applications/other.desktop opt/relief/share/man" ] ||
+kept="opt opt/relief opt/relief/share opt/relief/share/applications"
+kept+=" opt/relief/share/applications/other.desktop opt/relief/share/man"
+[ "$left" = "$kept" ] ||
     fail "make uninstall left in DESTDIR: $left"
 fresh=$scratch/fresh/under/here
 cmake --install "$build" --prefix "$fresh" >/dev/null || fail "cmake --install into $fresh failed"
@@ -396,4 +407,5 @@ if [ $failures -ne 0 ]; then
     echo "package test: $failures check(s) failed" >&2
     exit 1
 fi
-echo "package test: $(basename "$deb") ($(stat -c %s "$deb") bytes), cmake --install and make uninstall pass"
+echo "package test: $(basename "$deb") ($(stat -c %s "$deb") bytes), cmake --install and" \
+    "make uninstall pass"
