@@ -114,6 +114,13 @@ math(EXPR day "${CMAKE_MATCH_1} + 100")
 string(SUBSTRING ${month} 1 2 month)
 string(SUBSTRING ${day} 1 2 day)
 set(RELIEF_RELEASE_DATE ${CMAKE_MATCH_3}-${month}-${day})
+# Its licence is LICENSE's, by the SPDX name of the licence LICENSE's first line names.
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE relief_licence_title LIMIT_COUNT 1)
+if(NOT relief_licence_title MATCHES "^MIT License$")
+    message(FATAL_ERROR "LICENSE no longer begins \"MIT License\": give RELIEF_LICENCE "
+                        "(cmake/install.cmake) the SPDX name of the licence it holds now")
+endif()
+set(RELIEF_LICENCE MIT)
 set(relief_metainfo ${CMAKE_BINARY_DIR}/metainfo/${RELIEF_APPSTREAM_ID}.metainfo.xml)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/relief.metainfo.xml.in ${relief_metainfo} @ONLY)
 install(FILES ${relief_metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
