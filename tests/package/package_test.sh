@@ -346,10 +346,14 @@ members=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -v '^$
     paste -sd ' ')
 [ "$members" = "control md5sums" ] || fail "the package's control files are $members"
 
-# lintian at every level: errors and warnings fail, the rest is shown.
-lintian_out=$(lintian -EvIL +pedantic "$deb" 2>&1 | grep -v '^running with root privileges')
-if grep -E '^[EW]: ' <<<"$lintian_out" >&2; then
-    fail "lintian finds errors or warnings in the package"
+# lintian at every level: errors and warnings fail (its status says so, or that it could not
+# read the package), the rest is shown.
+lintian_out=$(lintian --fail-on error,warning -EvIL +pedantic "$deb" 2>&1)
+lintian_status=$?
+lintian_out=$(grep -v '^running with root privileges' <<<"$lintian_out")
+if [ $lintian_status -ne 0 ]; then
+    grep -E '^[EW]: ' <<<"$lintian_out" >&2 || echo "$lintian_out" >&2
+    fail "lintian gave status $lintian_status: errors or warnings in the package"
 fi
 grep -Ev '^[EW]: ' <<<"$lintian_out" | grep . >&2
 
