@@ -1,5 +1,6 @@
 #include "hosts/window/window_presenter.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,6 +45,8 @@ bool WindowPresenter::start(PresenterSettings settings, std::string& error) {
     std::promise<std::string> opened;
     std::future<std::string> result = opened.get_future();
     thread_ = std::thread([this, &opened] {
+        // Named so that a process listing (and bench/window_cost.sh) tells its cost apart.
+        pthread_setname_np(pthread_self(), "relief-window");
         std::string why;
         const bool ok = open_window(why);
         opened.set_value(ok ? std::string() : why.empty() ? "unknown error" : why);
