@@ -40,18 +40,28 @@ std::vector<AxisTap> axis_taps(int source_length, int target_length, Scaling sca
     return taps;
 }
 
+namespace {
+
+// into = (from * keep + to * take) >> 8, byte by byte: blend_argb channel by channel. Every sum
+// fits in 16 bits, so the compiler keeps 16-bit lanes; the pointers never overlap.
+template <typename Keep, typename Take>
+void blend_bytes(const uint8_t* __restrict from, const uint8_t* __restrict to, Keep keep, Take take,
+                 uint8_t* __restrict into, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        into[i] =
+            static_cast<uint8_t>(static_cast<uint16_t>(from[i] * keep(i) + to[i] * take(i)) >> 8);
+}
+
+}  // namespace
+
 void blend_rows(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* out,
                 std::size_t count) {
-    // Byte by byte, which is blend_argb channel by channel; every sum fits in 16 bits, so the
-    // compiler keeps 16-bit lanes.
-    const auto* from = reinterpret_cast<const uint8_t*>(a);
-    const auto* to = reinterpret_cast<const uint8_t*>(b);
-    auto* into = reinterpret_cast<uint8_t*>(out);
     const auto keep = static_cast<uint8_t>(256 - weight);
     const auto take = static_cast<uint8_t>(weight);
-    for (std::size_t i = 0; i < count * sizeof(uint32_t); ++i) {
-        into[i] = static_cast<uint8_t>(static_cast<uint16_t>(from[i] * keep + to[i] * take) >> 8);
-    }
+    blend_bytes(
+        reinterpret_cast<const uint8_t*>(a), reinterpret_cast<const uint8_t*>(b),
+        [keep](std::size_t) { return keep; }, [take](std::size_t) { return take; },
+        reinterpret_cast<uint8_t*>(out), count * sizeof(uint32_t));
 }
 
 void PictureScaler::lay_out(int source_width, int source_height, int width, int height,
@@ -73,10 +83,11 @@ void PictureScaler::lay_out(int source_width, int source_height, int width, int 
             runs_.push_back({tap.first, static_cast<uint16_t>(x), 1});
         }
     }
-    // What each way costs a row, in about the processor cycles they took: a run a few, a
-    // blend on its own about 9, every pixel fetched and blended in vectors about 2.
-    const std::size_t blocks = static_cast<std::size_t>(width_ / kRunBlock) + runs_.size();
-    gathered_ = 9 * blends_.size() + 2 * blocks > 2 * static_cast<std::size_t>(width_);
+    // Fetching every pixel's two sources and blending in vectors beats runs and lone blends
+    // once most pixels are blends (533 of 533 at 640 x 400: 238 against 350 us a frame) and
+    // loses when few are (360 of 1440 at 1920 x 1080: 764 against 699; 2880 pure: 2008
+    // against 1112).
+    gathered_ = 2 * blends_.size() > static_cast<std::size_t>(width_);
     columns_ = gathered_ ? columns : std::vector<AxisTap>{};
     column_take_.clear();
     column_keep_.clear();
@@ -96,19 +107,19 @@ void PictureScaler::lay_out(int source_width, int source_height, int width, int 
 
 void PictureScaler::widen(const uint32_t* source, uint32_t* line) {
     if (gathered_) {
-        uint32_t* first = fetched_[0].data();
-        uint32_t* second = fetched_[1].data();
+        uint32_t* __restrict first = fetched_[0].data();
+        uint32_t* __restrict second = fetched_[1].data();
+        const AxisTap* __restrict columns = columns_.data();
         for (std::size_t x = 0; x < columns_.size(); ++x) {
-            first[x] = source[columns_[x].first];
-            second[x] = source[columns_[x].second];
+            first[x] = source[columns[x].first];
+            second[x] = source[columns[x].second];
         }
-        const auto* from = reinterpret_cast<const uint8_t*>(first);
-        const auto* to = reinterpret_cast<const uint8_t*>(second);
-        auto* into = reinterpret_cast<uint8_t*>(line);
-        for (std::size_t i = 0; i < column_take_.size(); ++i) {
-            into[i] = static_cast<uint8_t>(
-                static_cast<uint16_t>(from[i] * column_keep_[i] + to[i] * column_take_[i]) >> 8);
-        }
+        const uint16_t* __restrict keep = column_keep_.data();
+        const uint8_t* __restrict take = column_take_.data();
+        blend_bytes(
+            reinterpret_cast<const uint8_t*>(first), reinterpret_cast<const uint8_t*>(second),
+            [keep](std::size_t i) { return keep[i]; }, [take](std::size_t i) { return take[i]; },
+            reinterpret_cast<uint8_t*>(line), column_take_.size());
         return;
     }
     // In left-to-right order, each run's block spilling only onto pixels written after it.

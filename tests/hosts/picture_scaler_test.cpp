@@ -78,17 +78,15 @@ TEST(PictureScaler, DrawsWhatThePlainScalerDrawsInEveryModeAndWindow) {
             SCOPED_TRACE(::testing::Message() << window.w << " x " << window.h << ", scaling "
                                               << static_cast<int>(scaling));
             PictureScaler scaler;
-            scaler.lay_out(kSurfaceWidth, kSurfaceHeight, view.w, view.h, scaling, step.x,
-                           step.y);
-            std::vector<uint32_t> shown(static_cast<std::size_t>(window.w) * window.h,
-                                        kUntouched);
-            uint32_t* origin = shown.data() + static_cast<std::ptrdiff_t>(view.y) * window.w + view.x;
+            scaler.lay_out(kSurfaceWidth, kSurfaceHeight, view.w, view.h, scaling, step.x, step.y);
+            std::vector<uint32_t> shown(static_cast<std::size_t>(window.w) * window.h, kUntouched);
+            uint32_t* origin =
+                shown.data() + static_cast<std::ptrdiff_t>(view.y) * window.w + view.x;
             const auto bands = scaler.scale(screen, colours, {}, origin, window.w);
             ASSERT_EQ(bands.size(), 1u);
             EXPECT_EQ(bands[0], (RowBand{0, view.h}));
-            const std::vector<uint32_t> expected =
-                reference_scale(picture, kSurfaceWidth, kSurfaceHeight, view.w, view.h, scaling,
-                                step.x, step.y);
+            const std::vector<uint32_t> expected = reference_scale(
+                picture, kSurfaceWidth, kSurfaceHeight, view.w, view.h, scaling, step.x, step.y);
             int wrong = 0;
             for (int y = 0; y < window.h; ++y) {
                 for (int x = 0; x < window.w; ++x) {
@@ -98,8 +96,8 @@ TEST(PictureScaler, DrawsWhatThePlainScalerDrawsInEveryModeAndWindow) {
                         inside ? expected[static_cast<std::size_t>(y - view.y) * view.w +
                                           static_cast<std::size_t>(x - view.x)]
                                : kUntouched;
-                    const uint32_t got = shown[static_cast<std::size_t>(y) * window.w +
-                                               static_cast<std::size_t>(x)];
+                    const uint32_t got =
+                        shown[static_cast<std::size_t>(y) * window.w + static_cast<std::size_t>(x)];
                     if (got != want && ++wrong <= 3)
                         ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << got
                                       << " for " << want;
@@ -123,8 +121,8 @@ TEST(PictureScaler, ScalesAnyPictureOfRowsUpAndDown) {
     };
     std::mt19937 random(11);
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.source_w << " x " << c.source_h << " to " << c.w
-                                          << " x " << c.h);
+        SCOPED_TRACE(::testing::Message()
+                     << c.source_w << " x " << c.source_h << " to " << c.w << " x " << c.h);
         std::vector<uint32_t> source(static_cast<std::size_t>(c.source_w) * c.source_h);
         for (uint32_t& pixel : source)
             pixel = static_cast<uint32_t>(random());
@@ -133,10 +131,11 @@ TEST(PictureScaler, ScalesAnyPictureOfRowsUpAndDown) {
         PictureScaler scaler;
         scaler.lay_out(c.source_w, c.source_h, c.w, c.h, c.scaling, step_x, step_y);
         std::vector<uint32_t> out(static_cast<std::size_t>(c.w) * c.h, kUntouched);
-        scaler.scale([&](int row) { return source.data() + static_cast<std::ptrdiff_t>(row) * c.source_w; },
-                     {}, out.data(), c.w);
-        EXPECT_EQ(out, reference_scale(source, c.source_w, c.source_h, c.w, c.h, c.scaling,
-                                       step_x, step_y));
+        scaler.scale(
+            [&](int row) { return source.data() + static_cast<std::ptrdiff_t>(row) * c.source_w; },
+            {}, out.data(), c.w);
+        EXPECT_EQ(out, reference_scale(source, c.source_w, c.source_h, c.w, c.h, c.scaling, step_x,
+                                       step_y));
     }
 }
 
