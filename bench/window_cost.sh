@@ -23,7 +23,8 @@ sizes=("$@")
 ((${#sizes[@]})) || sizes=(640x400 1280x960 1920x1080 3840x2160)
 binary=$build/${program/relief-/relief_}/$program
 floor=$build/bench/relief-window-floor
-((seconds >= 9)) || { echo "window_cost.sh: SECONDS must be at least 9" >&2; exit 2; }
+# Its measures take 9.5 seconds of the run.
+((seconds >= 10)) || { echo "window_cost.sh: SECONDS must be at least 10" >&2; exit 2; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/relief-window-cost-XXXXXX")
 xvfb=
 manager=
