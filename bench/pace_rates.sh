@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The rates the hosts' pacing reaches in real runs, which the tests count on a clock of their own
 # instead: relief-three held to each refresh headless (RELIEF_PACE=display), relief-one on the
-# terminal host on a pty read as fast as can be (at three sizes in both depths), in a window (bench/window_cost.sh, where Xvfb
-# is installed) and in the page in headless Chromium, paced and unpaced. The programs and the readers run on the cores given, 0,1 unless RELIEF_BENCH_CPUS says
+# terminal host on a pty read as fast as can be (at three sizes in both depths), in a window
+# (bench/window_cost.sh, where Xvfb is installed) and in the page in headless Chromium, paced and
+# unpaced. The programs and the readers run on the cores given, 0,1 unless RELIEF_BENCH_CPUS says
 # otherwise. Usage:
 #   bench/pace_rates.sh [BUILD_DIR] [PAGE_DIR] [SECONDS]
 # PAGE_DIR is the browser build's page (build/web); the page is left out when it is not there or
