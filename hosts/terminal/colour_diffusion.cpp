@@ -39,7 +39,10 @@ int64_t distance_squared(const Wanted& wanted, uint8_t index) {
 // The cube's level nearest a channel (a value past the range is nearest its end; halfway, the
 // lower one): how many of the midpoints between its levels, in 1/16, the value is above.
 int nearest_cube_step(int32_t v) {
-    return (v > 760) + (v > 1840) + (v > 2480) + (v > 3120) + (v > 3760);
+    int step = 0;
+    for (int level = 1; level < 6; ++level)
+        step += v > 8 * (kCubeLevels[level - 1] + kCubeLevels[level]) ? 1 : 0;
+    return step;
 }
 
 // The entry nearest to a wanted colour: the cube's nearest channel by channel, or the grey

@@ -233,7 +233,7 @@ void draw_cell(Writer& w, Pen& pen, const Cell& cell, const Cell& next, ColourDe
     }
 }
 
-// Whether the pen draws the cell as it stands, and what that costs.
+// Whether the pen draws the cell as it stands, and the bytes of its glyph then.
 bool held(const Cell& c, const Pen& pen) {
     if (c.top == c.bottom)
         return c.top == pen.foreground || c.top == pen.background;
@@ -244,8 +244,7 @@ std::size_t glyph_bytes(const Cell& c, const Pen& pen) {
     return c.top == c.bottom && c.top == pen.background ? 1 : 3;
 }
 
-// What drawing the cells again costs with the pen as it stands, when that is at most the
-// limit.
+// Whether the pen as it stands draws the cells again, in at most limit bytes.
 bool redraw_within(const Cell* cells, int64_t count, const Pen& pen, std::size_t limit) {
     std::size_t bytes = 0;
     for (int64_t i = 0; i < count; ++i) {
