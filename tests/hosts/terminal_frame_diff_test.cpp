@@ -189,8 +189,8 @@ TEST(FrameDiffEncoder, UpdatesDecodeToTheIntendedCells) {
                              << "depth " << static_cast<int>(depth.depth) << ", " << fit.columns
                              << " x " << fit.rows << ", frame " << frame);
                 p.previous = p.current;
-                // Fewer changes in later frames, and fewer colours in some; in one, the last
-                // column alone, each cell of it one row below the last.
+                // Fewer changes in later frames, and fewer colours in some; in one, only the
+                // last column changes, so each changed cell is one row below the one before.
                 const uint32_t inks = frame % 3 == 2 ? 2 : 5;
                 for (std::size_t i = 0; i < p.current.size(); ++i) {
                     Cell& cell = p.current[i];
