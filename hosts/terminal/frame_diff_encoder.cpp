@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace relief {
 
@@ -206,31 +207,29 @@ bool shows(const Cell& cell, uint32_t ink) {
 // Draws a cell with the glyph that keeps most of the pen. A cell of one colour the pen lacks
 // takes the place of the colour the next cell (kNoInk for none) does not show.
 void draw_cell(Writer& w, Pen& pen, const Cell& cell, const Cell& next, ColourDepth depth) {
+    Pen wanted = pen;
+    std::string_view glyph = kUpperHalfBlock;
     if (cell.top == cell.bottom) {
         const uint32_t ink = cell.top;
         if (pen.background == ink) {
-            w.byte(' ');
-            return;
+            glyph = " ";
+        } else if (pen.foreground == ink ||
+                   (shows(next, pen.background) && !shows(next, pen.foreground))) {
+            wanted.foreground = ink;
+            glyph = kFullBlock;
+        } else {
+            wanted.background = ink;
+            glyph = " ";
         }
-        if (pen.foreground == ink ||
-            (shows(next, pen.background) && !shows(next, pen.foreground))) {
-            set_pen(w, pen, ink, pen.background, depth);
-            w.text(kFullBlock);
-            return;
-        }
-        set_pen(w, pen, pen.foreground, ink, depth);
-        w.byte(' ');
-        return;
-    }
-    const int upper_changes = (pen.foreground != cell.top) + (pen.background != cell.bottom);
-    const int lower_changes = (pen.foreground != cell.bottom) + (pen.background != cell.top);
-    if (lower_changes < upper_changes) {
-        set_pen(w, pen, cell.bottom, cell.top, depth);
-        w.text(kLowerHalfBlock);
     } else {
-        set_pen(w, pen, cell.top, cell.bottom, depth);
-        w.text(kUpperHalfBlock);
+        const int upper_changes = (pen.foreground != cell.top) + (pen.background != cell.bottom);
+        const int lower_changes = (pen.foreground != cell.bottom) + (pen.background != cell.top);
+        const bool lower = lower_changes < upper_changes;
+        wanted = lower ? Pen{cell.bottom, cell.top} : Pen{cell.top, cell.bottom};
+        glyph = lower ? kLowerHalfBlock : kUpperHalfBlock;
     }
+    set_pen(w, pen, wanted.foreground, wanted.background, depth);
+    w.text(glyph.data(), glyph.size());
 }
 
 // Whether the pen draws the cell as it stands, and the bytes of its glyph then.
