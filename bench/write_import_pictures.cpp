@@ -70,6 +70,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder);
     const Size sizes[] = {{1000, 1000}, {4096, 4096}, {8000, 8000}};
     const char* extensions[] = {"png", "jpg", "webp", "tif", "avif", "gif", "svg"};
+    // TIFF deflated, as scanners and editors write it: uncompressed, the file alone is the size
+    // of its pixels.
     for (const Size size : sizes) {
         VipsImage* image = pattern(size);
         if (image == nullptr)
@@ -81,6 +83,8 @@ int main(int argc, char** argv) {
             if (std::string(extension) == "svg") {
                 // No libvips saver: a drawing of the same size, its gradient drawn by librsvg.
                 FILE* file = std::fopen(path.c_str(), "w");
+                if (file == nullptr)
+                    return 1;
                 std::fprintf(file,
                              "<svg xmlns='http://www.w3.org/2000/svg' width='%d' height='%d'>"
                              "<defs><linearGradient id='g'><stop offset='0' stop-color='#123'/>"
@@ -91,7 +95,7 @@ int main(int argc, char** argv) {
                 std::fclose(file);
                 continue;
             }
-            save(image, path);
+            save(image, path + (std::string(extension) == "tif" ? "[compression=deflate]" : ""));
         }
         g_object_unref(image);
     }
