@@ -78,8 +78,8 @@ int main(int argc, char** argv) {
             return 1;
         const std::string stem = std::to_string(size.width) + "x" + std::to_string(size.height);
         for (const char* extension : extensions) {
-            const std::string path = (folder / (std::string(extension) + "-" + stem + "." +
-                                                extension)).string();
+            const std::string path =
+                (folder / (std::string(extension) + "-" + stem + "." + extension)).string();
             if (std::string(extension) == "svg") {
                 // No libvips saver: a drawing of the same size, its gradient drawn by librsvg.
                 FILE* file = std::fopen(path.c_str(), "w");

@@ -161,11 +161,11 @@ CLI::App& define_record(CLI::App& app, RecordRequest& record, ImportWords& words
 }
 
 CLI::App& define_import(CLI::App& app, ImportRequest& import, ImportWords& words) {
-    CLI::App& command =
-        *app.add_subcommand("import", "Turn a picture (PNG, JPEG, GIF) into a relief");
+    CLI::App& command = *app.add_subcommand("import", "Turn a picture or photo into a relief");
     command.footer(
-        "The picture's luma (BT.601) becomes the heights, fitted to the 320 x 200 screen shown "
-        "at 4:3. The relief file is replaced only once it is complete.");
+        "Reads PNG, JPEG, GIF, WebP, TIFF, AVIF and HEIC, upright as the camera tagged it. The "
+        "picture's luma (BT.601) becomes the heights, fitted to the 320 x 200 screen shown at "
+        "4:3. The relief file is replaced only once it is complete.");
     command.add_option("image", import.picture, "The picture")->required()->type_name("IMAGE");
     command.add_option("-o,--output", import.output, "The relief file to write")
         ->type_name("FILE")

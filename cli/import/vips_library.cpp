@@ -87,8 +87,8 @@ std::string vips_reason() {
     std::string_view text = without_source(std::string_view(buffer).substr(0, buffer.find('\n')));
     const std::string_view warning = without_source(first_warning());
     const bool says_nothing =
-        text.empty() || std::find(std::begin(kSaysNothing), std::end(kSaysNothing), text) !=
-                            std::end(kSaysNothing);
+        text.empty() ||
+        std::find(std::begin(kSaysNothing), std::end(kSaysNothing), text) != std::end(kSaysNothing);
     if (says_nothing && !warning.empty())
         text = warning;
     return text.empty() ? "the decoder gave no reason" : in_plain_words(text);
