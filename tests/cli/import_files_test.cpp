@@ -33,13 +33,14 @@ RunResult relief_command(const std::filesystem::path& folder, std::vector<std::s
 }
 
 // The largest resident set of any process this test ran (the relief command, and the child that
-// decodes for it) is within the import's budget and what relief itself holds. AddressSanitizer's
+// decodes for it) is within the 100 MB an import aims at: what relief itself holds and the 64 MiB
+// a decoder may hold at once (kMaxDecoderBytes), far under the child's budget. AddressSanitizer's
 // shadow memory and quarantine would count too, so its builds leave this out.
 void expect_children_within_memory_budget() {
 #if !defined(__SANITIZE_ADDRESS__)
     struct rusage usage {};
     ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
-    EXPECT_LE(static_cast<uint64_t>(usage.ru_maxrss) * 1024, uint64_t{300} << 20);
+    EXPECT_LE(static_cast<uint64_t>(usage.ru_maxrss) * 1024, uint64_t{100'000'000});
 #endif
 }
 
