@@ -18,12 +18,6 @@
 namespace relief::testing {
 namespace {
 
-void write_bytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-}
-
 RunResult relief_command(const std::filesystem::path& folder, std::vector<std::string> arguments) {
     RunRequest request;
     request.binary = RELIEF_BINARY;
@@ -91,9 +85,9 @@ TEST(ImportFiles, EachFormatGreyAndColourGivesTheReliefOfItsPixels) {
         const bool few_colours = c.format == Format::Gif;
         const TestPicture picture =
             pattern_picture(few_colours ? 16 : 96, few_colours ? 12 : 72, c.channels);
-        write_bytes(folder.path() / c.file, c.vips_saver != nullptr
-                                                ? vips_encode(picture, c.vips_saver)
-                                                : encode_picture(picture, c.format));
+        write_file_bytes(folder.path() / c.file, c.vips_saver != nullptr
+                                                     ? vips_encode(picture, c.vips_saver)
+                                                     : encode_picture(picture, c.format));
         const RunResult run = relief_command(folder.path(), {"import", c.file});
         ASSERT_EQ(run.exit_status, 0) << run.standard_error;
         const std::vector<uint8_t> relief = read_file_bytes(folder.path() / "bumpmap.dat");
@@ -154,8 +148,8 @@ TEST(ImportFiles, APictureTaggedWithAnOrientationImportsUpright) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.orientation) + " " + c.saver);
         const std::vector<uint8_t> tagged = vips_encode(picture, c.saver, c.orientation);
-        write_bytes(folder.path() / "tagged", tagged);
-        write_bytes(folder.path() / "upright.png", vips_upright_png(tagged));
+        write_file_bytes(folder.path() / "tagged", tagged);
+        write_file_bytes(folder.path() / "upright.png", vips_upright_png(tagged));
         const RunResult turned =
             relief_command(folder.path(), {"import", "tagged", "-o", "turned.dat"});
         const RunResult upright =
@@ -166,7 +160,7 @@ TEST(ImportFiles, APictureTaggedWithAnOrientationImportsUpright) {
                   read_file_bytes(folder.path() / "upright.dat"));
     }
     // The turn is not a no-op: the picture is not the same on its side.
-    write_bytes(folder.path() / "plain.png", vips_encode(picture, ".png"));
+    write_file_bytes(folder.path() / "plain.png", vips_encode(picture, ".png"));
     ASSERT_EQ(relief_command(folder.path(), {"import", "plain.png", "-o", "plain.dat"}).exit_status,
               0);
     EXPECT_GT(mean_difference(read_file_bytes(folder.path() / "plain.dat"),
@@ -183,7 +177,7 @@ TEST(ImportFiles, CmykPicturesImportAsTheirSrgbColours) {
     for (uint8_t& sample : picture.samples8)
         sample = static_cast<uint8_t>(64 + sample / 2);
     const TempFolder folder;
-    write_bytes(folder.path() / "rgb.png", encode_picture(picture, Format::Png));
+    write_file_bytes(folder.path() / "rgb.png", encode_picture(picture, Format::Png));
     ASSERT_EQ(
         relief_command(folder.path(), {"import", "rgb.png", "-o", "rgb.dat", "--levels", "none"})
             .exit_status,
@@ -191,7 +185,7 @@ TEST(ImportFiles, CmykPicturesImportAsTheirSrgbColours) {
     const std::vector<uint8_t> expected = read_file_bytes(folder.path() / "rgb.dat");
     for (const Cmyk cmyk : {Cmyk::WithProfile, Cmyk::WithoutProfile}) {
         SCOPED_TRACE(cmyk == Cmyk::WithProfile ? "with its profile" : "without a profile");
-        write_bytes(folder.path() / "cmyk.jpg", vips_encode(picture, ".jpg[Q=95]", 0, cmyk));
+        write_file_bytes(folder.path() / "cmyk.jpg", vips_encode(picture, ".jpg[Q=95]", 0, cmyk));
         const RunResult run = relief_command(
             folder.path(), {"import", "cmyk.jpg", "-o", "c.dat", "--levels", "none"});
         ASSERT_EQ(run.exit_status, 0) << run.standard_error;
@@ -213,7 +207,7 @@ TEST(ImportFiles, LargePicturesShrunkAsTheyAreDecodedGiveTheReliefOfTheirPixels)
     const TempFolder folder;
     for (const char* saver : {".jpg[Q=90]", ".webp[Q=90]"}) {
         SCOPED_TRACE(saver);
-        write_bytes(folder.path() / "large", vips_encode(picture, saver));
+        write_file_bytes(folder.path() / "large", vips_encode(picture, saver));
         const RunResult run = relief_command(folder.path(), {"import", "large"});
         ASSERT_EQ(run.exit_status, 0) << run.standard_error;
         EXPECT_LE(mean_difference(read_file_bytes(folder.path() / "bumpmap.dat"), expected), 1);
@@ -226,7 +220,7 @@ TEST(ImportFiles, AReliefSizedGreyPngWithoutLevelsImportsToExactlyItsBytes) {
     TestPicture picture{320, 200, 1, {}, {}};
     for (int i = 0; i < 64000; ++i)
         picture.samples8.push_back(static_cast<uint8_t>((i * 7 + i / 320 * 13) % 200 + 20));
-    write_bytes(folder.path() / "relief.png", encode_picture(picture, Format::Png));
+    write_file_bytes(folder.path() / "relief.png", encode_picture(picture, Format::Png));
     const RunResult run = relief_command(folder.path(), {"import", "relief.png", "-o", "out.dat",
                                                          "--fit", "stretch", "--levels", "none"});
     ASSERT_EQ(run.exit_status, 0) << run.standard_error;
@@ -239,7 +233,7 @@ TEST(ImportFiles, SixteenBitPngIsReadAtSixteenBits) {
     TestPicture picture{320, 200, 1, {}, {}};
     for (int i = 0; i < 64000; ++i)
         picture.samples16.push_back(static_cast<uint16_t>((i % 127) * 256 + 255));
-    write_bytes(folder.path() / "deep.png", encode_picture(picture, Format::Png16));
+    write_file_bytes(folder.path() / "deep.png", encode_picture(picture, Format::Png16));
     const RunResult run = relief_command(
         folder.path(), {"import", "deep.png", "--fit", "stretch", "--levels", "none"});
     ASSERT_EQ(run.exit_status, 0) << run.standard_error;
@@ -252,7 +246,7 @@ TEST(ImportFiles, SixteenBitPngIsReadAtSixteenBits) {
 TEST(ImportFiles, OptionsReachTheImportAndThePreviewIsAGreyFourByThreePng) {
     const TempFolder folder;
     const TestPicture picture = pattern_picture(120, 40, 3);
-    write_bytes(folder.path() / "wide.png", encode_picture(picture, Format::Png));
+    write_file_bytes(folder.path() / "wide.png", encode_picture(picture, Format::Png));
     const RunResult run = relief_command(
         folder.path(), {"import", "wide.png", "-o", "out.dat", "--fit", "contain", "--invert",
                         "--levels", "none", "--blur", "1.5", "--preview", "look.png"});
@@ -362,8 +356,8 @@ TEST(ImportFiles, BadAndHostilePicturesAreOneLineAndStatusTwoAndTouchNoFile) {
         if (c.make)
             c.make(folder.path());
         else
-            write_bytes(folder.path() / "in", c.bytes);
-        write_bytes(folder.path() / "bumpmap.dat", existing);
+            write_file_bytes(folder.path() / "in", c.bytes);
+        write_file_bytes(folder.path() / "bumpmap.dat", existing);
         const int files_before = count_files(folder.path());
         const RunResult run =
             relief_command(folder.path(), {"import", "in", "--preview", "look.png"});
@@ -382,8 +376,8 @@ TEST(ImportFiles, BadAndHostilePicturesAreOneLineAndStatusTwoAndTouchNoFile) {
 // PNG. Decoded row by row and averaged down as it comes, it is a relief at a small cost.
 TEST(ImportFiles, ALargeSixteenBitPictureImportsWithinTheMemoryBudget) {
     const TempFolder folder;
-    write_bytes(folder.path() / "large.png",
-                png_file(8192, 8192, 16, 6, false, zlib_png_zeros(8192, 8192, 8, false, 0)));
+    write_file_bytes(folder.path() / "large.png",
+                     png_file(8192, 8192, 16, 6, false, zlib_png_zeros(8192, 8192, 8, false, 0)));
     const RunResult run = relief_command(folder.path(), {"import", "large.png"});
     ASSERT_EQ(run.exit_status, 0) << run.standard_error;
     EXPECT_EQ(read_file_bytes(folder.path() / "bumpmap.dat"),
@@ -414,9 +408,9 @@ TEST(ImportFiles, OutputsOverAnythingButARegularFileAreRefusedAndLeftAlone) {
         for (const char* option : {"-o", "--preview"}) {
             SCOPED_TRACE(std::string(target.name) + " at " + option);
             const TempFolder folder;
-            write_bytes(folder.path() / "p.png",
-                        encode_picture(pattern_picture(64, 48, 3), Format::Png));
-            write_bytes(folder.path() / "victim", {'v'});
+            write_file_bytes(folder.path() / "p.png",
+                             encode_picture(pattern_picture(64, 48, 3), Format::Png));
+            write_file_bytes(folder.path() / "victim", {'v'});
             if (!target.make(folder.path() / "there"))
                 continue;
             const auto before = std::filesystem::symlink_status(folder.path() / "there").type();
@@ -434,7 +428,8 @@ TEST(ImportFiles, OutputsOverAnythingButARegularFileAreRefusedAndLeftAlone) {
 
 TEST(ImportFiles, BadOptionsAreOneLineAndStatusTwoAndWriteNothing) {
     const TempFolder folder;
-    write_bytes(folder.path() / "p.png", encode_picture(pattern_picture(64, 48, 3), Format::Png));
+    write_file_bytes(folder.path() / "p.png",
+                     encode_picture(pattern_picture(64, 48, 3), Format::Png));
     struct Case {
         std::vector<std::string> options;
         const char* reason;
@@ -488,8 +483,8 @@ TEST(ImportFiles, TheUsersFilesAreNeverReplacedByMistake) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.said);
         const TempFolder folder;
-        write_bytes(folder.path() / "p.png", photo);
-        write_bytes(folder.path() / "old.dat", {'o', 'l', 'd'});
+        write_file_bytes(folder.path() / "p.png", photo);
+        write_file_bytes(folder.path() / "old.dat", {'o', 'l', 'd'});
         std::filesystem::create_directory(folder.path() / "sub");
         std::filesystem::create_hard_link(folder.path() / "p.png", folder.path() / "hard-link.dat");
         std::filesystem::create_symlink("p.png", folder.path() / "link.png");
@@ -515,8 +510,9 @@ TEST(ImportFiles, APictureOfOneShadeIsImportedWithAWarning) {
         logo.samples8[i] = logo.samples8[i + 1] = logo.samples8[i + 2] = 0;
         logo.samples8[i + 3] = i % 12 == 0 ? 255 : 0;
     }
-    write_bytes(folder.path() / "logo.png", encode_picture(logo, Format::Png));
-    write_bytes(folder.path() / "p.png", encode_picture(pattern_picture(64, 48, 3), Format::Png));
+    write_file_bytes(folder.path() / "logo.png", encode_picture(logo, Format::Png));
+    write_file_bytes(folder.path() / "p.png",
+                     encode_picture(pattern_picture(64, 48, 3), Format::Png));
     const RunResult flat = relief_command(folder.path(), {"import", "logo.png", "-o", "flat.dat"});
     EXPECT_EQ(flat.exit_status, 0);
     EXPECT_EQ(flat.standard_error,
@@ -584,7 +580,8 @@ TEST(ImportFiles, AKnownKindIsNamedAndSaidAlikeByEveryCommand) {
 
 TEST(ImportFiles, AnOutputThatCannotBeWrittenLeavesNoPartialFile) {
     const TempFolder folder;
-    write_bytes(folder.path() / "p.png", encode_picture(pattern_picture(64, 48, 3), Format::Png));
+    write_file_bytes(folder.path() / "p.png",
+                     encode_picture(pattern_picture(64, 48, 3), Format::Png));
     const RunResult run =
         relief_command(folder.path(), {"import", "p.png", "-o", "no/such/folder/out.dat"});
     EXPECT_EQ(run.exit_status, 2);

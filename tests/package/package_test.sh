@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package and `cmake --install`, each unpacked into a scratch folder of its own and
-# run from there: every file where it belongs and nothing else, the package's control fields and
-# the libraries its Depends must name, no RPATH into anywhere, Debian's hardening in every
-# binary, and relief run, relief record and the window module working from a tree that is not
-# where it was built.
+# run from there: every file where it belongs and nothing else, the package's control fields
+# and the libraries its Depends must name, no RPATH into anywhere, Debian's hardening in every
+# binary, and relief run, relief record, the window module and the bash completion working from
+# a tree that is not where it was built.
 #
 #   tests/package/package_test.sh DEB BUILD_DIR
 set -uo pipefail
@@ -37,6 +37,7 @@ bin/relief-one
 bin/relief-three
 bin/relief-two
 lib/relief/relief-window.so
+share/bash-completion/completions/relief
 share/doc/relief/LICENSE
 share/doc/relief/README.md
 share/doc/relief/changelog.gz
@@ -49,12 +50,14 @@ share/doc/relief/docs/performance.md
 share/doc/relief/docs/programs.md
 share/doc/relief/docs/recording.md
 share/doc/relief/docs/settings.md
+share/fish/vendor_completions.d/relief.fish
 share/man/man6/relief-explore.6.gz
 share/man/man6/relief-one.6.gz
 share/man/man6/relief-three.6.gz
 share/man/man6/relief-two.6.gz
 share/man/man6/relief.6.gz
-share/relief/bumpmap.dat"
+share/relief/bumpmap.dat
+share/zsh/vendor-completions/_relief"
 
 elf_files() {
     local prefix=$1
@@ -95,6 +98,12 @@ check_tree() {
     zcat "$prefix/share/doc/relief/changelog.gz" 2>/dev/null | head -n 1 |
         grep -qF "relief ($version) " ||
         fail "$name: the changelog's latest entry is not version $version"
+
+    # The installed bash completion offers the programs (tests/cli/completion_test.sh tries
+    # every shell on the build's scripts).
+    out=$(bash --norc -c 'source "$1"; COMP_WORDS=(relief run ""); COMP_CWORD=2; _relief
+        echo "${COMPREPLY[*]}"' bash "$prefix/share/bash-completion/completions/relief" 2>&1)
+    [ "$out" = "one two three" ] || fail "$name: the bash completion offers '$out' for relief run"
 
     # From a folder of its own, away from the build tree: relief finds what it runs beside itself.
     local here="$scratch/$name-run"
