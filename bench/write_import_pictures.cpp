@@ -102,5 +102,10 @@ int main(int argc, char** argv) {
     VipsImage* large = pattern({12000, 9000});
     save(large, (folder / "jpg-12000x9000.jpg").string());
     g_object_unref(large);
+    // A phone's photo, as phones save it.
+    VipsImage* phone = pattern({4032, 3024});
+    save(phone, (folder / "jpg-4032x3024.jpg").string());
+    save(phone, (folder / "avif-4032x3024.avif").string());
+    g_object_unref(phone);
     return 0;
 }

@@ -69,13 +69,13 @@ bool size_within_limits(uint64_t width, uint64_t height, std::string& error) {
 }
 
 bool decoder_memory_within_limit(const PictureHeader& header, const char* what,
-                                 std::string& error) {
-    if (header.decoder_bytes <= kMaxDecoderBytes)
+                                 std::string& error, uint64_t limit = kMaxDecoderBytes) {
+    if (header.decoder_bytes <= limit)
         return true;
     error = std::string("too large to decode: ") + what + " of " + std::to_string(header.width) +
             " x " + std::to_string(header.height) + " pixels needs " +
             std::to_string(mib(header.decoder_bytes)) + " MiB at once (at most " +
-            std::to_string(mib(kMaxDecoderBytes)) + ")";
+            std::to_string(mib(limit)) + ")";
     return false;
 }
 
@@ -449,7 +449,8 @@ std::optional<PictureHeader> heif_header(std::span<const uint8_t> b, std::string
         return std::nullopt;
     const PictureHeader header{PictureFormat::Heif, static_cast<int>(width),
                                static_cast<int>(height), width * height * 13 / 2};
-    if (!decoder_memory_within_limit(header, "an AVIF or HEIC picture", error))
+    if (!decoder_memory_within_limit(header, "an AVIF or HEIC picture", error,
+                                     kMaxHeifDecoderBytes))
         return std::nullopt;
     return header;
 }

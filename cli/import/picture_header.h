@@ -25,6 +25,9 @@ inline constexpr int64_t kMaxPicturePixels = int64_t{1} << 28;  // 16384 x 16384
 // pixels, a GIF's canvas, a HEIF picture whole, a lossless WebP's pixels. With what relief
 // holds itself, an import stays within 100 MB.
 inline constexpr uint64_t kMaxDecoderBytes = uint64_t{64} << 20;
+// libheif decodes a picture whole, and the photos phones take are HEIC or AVIF: 100 MiB takes
+// them up to 16 million pixels (a 4032 x 3024 photo needs 76 MiB, about 120 MB in all).
+inline constexpr uint64_t kMaxHeifDecoderBytes = uint64_t{100} << 20;
 // A progressive JPEG takes a pass over its coefficients per scan; encoders write about ten.
 inline constexpr int kMaxJpegScans = 100;
 

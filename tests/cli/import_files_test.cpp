@@ -342,6 +342,8 @@ TEST(ImportFiles, BadAndHostilePicturesAreOneLineAndStatusTwoAndTouchNoFile) {
         {"TIFF of 40000 x 10", tiff_header_only(40000, 10, 1, 1), "too large: 40000 x 10"},
         {"AVIF of no size", avif_boxes_only(0, 0), "corrupt or truncated (no HEIF picture size)"},
         {"AVIF boxes only", avif_boxes_only(64, 48), "truncated or corrupt"},
+        {"AVIF boxes of a phone's 4032 x 3024 photo", avif_boxes_only(4032, 3024),
+         "truncated or corrupt"},
         {"deflated TIFF of one strip of 8000 x 8000", tiff_header_only(8000, 8000, 8, 8000),
          "too large to decode: a TIFF strip or row of tiles of 8000 x 8000 pixels needs 184 MiB"},
         {"lossless WebP of 16384 x 16384", lossless_webp_header(16384, 16384),
