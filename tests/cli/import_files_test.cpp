@@ -547,6 +547,7 @@ TEST(ImportFiles, AKnownKindIsNamedAndSaidAlikeByEveryCommand) {
         {"scan.tif", std::string("II*\x00", 4), "corrupt or truncated (no TIFF directory)"},
         {"logo.svg", "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"/>",
          "an SVG drawing, which relief does not read"},
+        {"empty.png", "", "the file is empty"},
         // Of no known kind: run and record take reliefs too, and say so.
         {"notes.txt", "just words", "relief reads", false},
         {"bad\nname.png", "just words", "bad\\x0aname.png: ", false},
