@@ -46,8 +46,12 @@ int nearest_cube_step(int32_t v) {
 }
 
 // The entry nearest to a wanted colour: the cube's nearest channel by channel, or the grey
-// nearest its mean, whichever is nearer.
-uint8_t nearest_entry(const Wanted& wanted) {
+// nearest its mean, whichever is nearer; and its distance.
+struct Nearest {
+    uint8_t entry;
+    int64_t distance_squared;
+};
+Nearest nearest_entry(const Wanted& wanted) {
     const auto cube =
         static_cast<uint8_t>(16 + 36 * nearest_cube_step(wanted.c[0]) +
                              6 * nearest_cube_step(wanted.c[1]) + nearest_cube_step(wanted.c[2]));
@@ -55,7 +59,9 @@ uint8_t nearest_entry(const Wanted& wanted) {
     const int32_t mean = (wanted.c[0] + wanted.c[1] + wanted.c[2]) / 3;
     const auto grey =
         static_cast<uint8_t>(232 + std::clamp((mean - 16 * 8 + 80) / 160, int32_t{0}, int32_t{23}));
-    return distance_squared(wanted, grey) < distance_squared(wanted, cube) ? grey : cube;
+    const int64_t to_grey = distance_squared(wanted, grey);
+    const int64_t to_cube = distance_squared(wanted, cube);
+    return to_grey < to_cube ? Nearest{grey, to_grey} : Nearest{cube, to_cube};
 }
 
 }  // namespace
@@ -81,13 +87,14 @@ void ColourDiffusion::name_row(const Rgb* colours, int row, bool upper, const Ce
         int32_t* under = &below_[static_cast<std::size_t>(x + 1) * 3];
         const Rgb own = colours[x];
         const Wanted wanted{{16 * own.r + error[0], 16 * own.g + error[1], 16 * own.b + error[2]}};
-        uint8_t chosen = nearest_entry(wanted);
+        const Nearest nearest = nearest_entry(wanted);
+        uint8_t chosen = nearest.entry;
         const uint32_t shown_before = last == nullptr ? kNoInk
                                       : upper         ? last[x].top
                                                       : last[x].bottom;
         if (shown_before >= 16 && shown_before <= 255 && shown_before != chosen) {
             const auto kept = static_cast<uint8_t>(shown_before);
-            const double best = std::sqrt(double(distance_squared(wanted, chosen)));
+            const double best = std::sqrt(double(nearest.distance_squared));
             if (std::sqrt(double(distance_squared(wanted, kept))) <= best + 16.0 * kSteadyMargin)
                 chosen = kept;
         }
