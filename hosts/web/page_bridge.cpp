@@ -42,15 +42,6 @@ EM_JS(void, relief_page_waiting_for_refresh, (), {
 EM_JS(double, relief_page_hidden_ms, (), {
     return Module.reliefPage.hiddenMs();
 });
-EM_JS(int, relief_page_relief_size, (), {
-    var relief = Module['reliefRelief'];
-    return relief ? relief.length : -1;
-});
-EM_JS(int, relief_page_read_relief, (int offset, uint8_t* destination, int count), {
-    var bytes = Module['reliefRelief'].subarray(offset, offset + count);
-    HEAPU8.set(bytes, destination);
-    return bytes.length;
-});
 EM_ASYNC_JS(void, relief_page_sleep, (double milliseconds), {
     await Module.reliefPage.sleep(milliseconds);
 });
@@ -99,13 +90,6 @@ void waiting_for_refresh() {
 }
 double hidden_ms() {
     return relief_page_hidden_ms();
-}
-int relief_size() {
-    return relief_page_relief_size();
-}
-std::size_t read_relief(std::size_t offset, uint8_t* destination, std::size_t count) {
-    return static_cast<std::size_t>(
-        relief_page_read_relief(static_cast<int>(offset), destination, static_cast<int>(count)));
 }
 void sleep_ms(double milliseconds) {
     relief_page_sleep(milliseconds);

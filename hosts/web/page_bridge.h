@@ -37,10 +37,6 @@ void waiting_for_refresh();
 // How long the page has been hidden (a tab in the background) in all, in milliseconds: a wait
 // below that starts or ends while the page is hidden comes back once it is shown again.
 double hidden_ms();
-// The size of the relief the page gives the run (the default or the visitor's), or -1 when it
-// has none; read_relief copies up to count of its bytes from offset on and says how many.
-int relief_size();
-std::size_t read_relief(std::size_t offset, uint8_t* destination, std::size_t count);
 // Gives the event loop back for at least the given time (a timer).
 void sleep_ms(double milliseconds);
 // Gives the event loop back for one turn, without a timer's minimum delay.

@@ -1,7 +1,6 @@
 #include "hosts/web/web_host.h"
 
 #include <chrono>
-#include <string_view>
 
 #include "hosts/clocks/shown_clock.h"
 #include "hosts/web/page_bridge.h"
@@ -22,9 +21,6 @@ constexpr auto kLongestBusySpan = std::chrono::milliseconds(33);
 // A timer wakes up late by up to about a millisecond; the rest of a wait is spent in turns of
 // the event loop, which end close to the refresh.
 constexpr auto kTimerSlack = std::chrono::milliseconds(2);
-// The handle of the relief, the one file a run can open: the page's modules have no file system,
-// which saved about 20 KB of script in each (a program reads one file, once, at its start).
-constexpr FileHandle kReliefFile = 3;
 
 }  // namespace
 
@@ -159,20 +155,6 @@ void WebHost::status_changed() {
     const std::string_view line = status_line();
     page::show_status(line.data(), line.size());
 }
-
-FileHandle WebHost::open_read_only(const char* name) {
-    if (std::string_view(name) != "bumpmap.dat" || page::relief_size() < 0)
-        return kNoFile;
-    relief_read_ = 0;
-    return kReliefFile;
-}
-
-void WebHost::read_bytes(FileHandle file, uint8_t* destination, std::size_t count) {
-    if (file == kReliefFile)
-        relief_read_ += page::read_relief(relief_read_, destination, count);
-}
-
-void WebHost::close_file(FileHandle /*file*/) {}
 
 const HostEntry kWebHostEntry{
     "page",

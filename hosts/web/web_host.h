@@ -36,10 +36,6 @@ class WebHost final : public HostBase {
     void pointer_reports(bool on) override;
     std::optional<PointerPosition> host_pointer() override;
     void status_changed() override;
-    // The run's one file: the relief the page gives it, opened as bumpmap.dat.
-    FileHandle open_read_only(const char* name) override;
-    void read_bytes(FileHandle file, uint8_t* destination, std::size_t count) override;
-    void close_file(FileHandle file) override;
 
   private:
     // Puts the last finished frame on the canvas, if it is not there yet.
@@ -53,7 +49,6 @@ class WebHost final : public HostBase {
     ScriptHold hold_;
     RetraceClock::Clock::time_point last_yield_{};
     bool frame_pending_ = false;
-    std::size_t relief_read_ = 0;  // how far the open relief has been read
 };
 
 // RELIEF_DISPLAY=page; the only host of the browser build.

@@ -4,10 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "hosts/clocks/shown_clock.h"
@@ -33,7 +31,6 @@ struct TestPage {
     // shown again, this long after.
     std::chrono::steady_clock::duration hidden_during_next_wait{};
     std::chrono::steady_clock::duration hidden{};
-    std::optional<std::vector<uint8_t>> relief;  // the relief the page gives the run, if any
 };
 TestPage* the_page = nullptr;
 
@@ -65,15 +62,6 @@ void waiting_for_refresh() {
 }
 double hidden_ms() {
     return Milliseconds(the_page->hidden).count();
-}
-int relief_size() {
-    return the_page->relief ? static_cast<int>(the_page->relief->size()) : -1;
-}
-std::size_t read_relief(std::size_t offset, uint8_t* destination, std::size_t count) {
-    const std::vector<uint8_t>& relief = *the_page->relief;
-    const std::size_t copied = std::min(count, relief.size() - std::min(offset, relief.size()));
-    std::copy_n(relief.begin() + static_cast<std::ptrdiff_t>(offset), copied, destination);
-    return copied;
 }
 void sleep_ms(double milliseconds) {
     ++the_page->timers;
@@ -165,28 +153,6 @@ TEST_F(WebHostPacing, AHiddenPageStopsTheRunInTheProgramsTime) {
     // they would be 218.
     EXPECT_EQ(host->read_ticks() - first, 36u);
     EXPECT_EQ(page.refresh_waits, kFrames);
-}
-
-// The page's module has no file system: bumpmap.dat is the relief the page gives, read on from
-// where the last read stopped and short at its end, and there is no other file.
-TEST_F(WebHostPacing, TheReliefThePageGivesIsTheOnlyFile) {
-    const auto host = start(Pacing::Display);
-    Platform& files = *host;                                  // as the programs reach it
-    EXPECT_EQ(files.open_read_only("bumpmap.dat"), kNoFile);  // a page that gave none
-    page.relief = std::vector<uint8_t>{1, 2, 3};
-    EXPECT_EQ(files.open_read_only("other.dat"), kNoFile);
-    EXPECT_EQ(files.open_read_only("./bumpmap.dat"), kNoFile);
-    const FileHandle file = files.open_read_only("bumpmap.dat");
-    ASSERT_NE(file, kNoFile);
-    std::vector<uint8_t> bytes(6, 9);
-    files.read_bytes(file, bytes.data(), 2);
-    files.read_bytes(file, bytes.data() + 2, 4);
-    files.close_file(file);
-    EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 2, 3, 9, 9, 9}));
-    // Opened again, it is read from its start.
-    const FileHandle again = files.open_read_only("bumpmap.dat");
-    files.read_bytes(again, bytes.data(), 1);
-    EXPECT_EQ(bytes[0], 1);
 }
 
 }  // namespace
