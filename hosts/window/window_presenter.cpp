@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <future>
-#include <limits>
 
 #include "core/surface.h"
 #include "hosts/capture/png_capture.h"
@@ -33,9 +32,6 @@ constexpr auto kLongestSleep = std::chrono::milliseconds(20);
 // The smallest window: the mode's 320 x 200 at 4:3.
 constexpr int kMinimumWidth = 320;
 constexpr int kMinimumHeight = 240;
-
-// A refresh no screen is ever posted in: the window is not woken by posts.
-constexpr int64_t kNeverWake = std::numeric_limits<int64_t>::max();
 
 bool is_xrgb(const SDL_Surface* surface) {
     const uint32_t format = surface->format->format;
@@ -194,7 +190,7 @@ void WindowPresenter::run() {
         }
         if (window_ == nullptr) {
             const auto slice = RetraceClock::Clock::now() + kEventSlice;
-            mailbox_.wait(slice, slice, kNeverWake);
+            mailbox_.wait(slice, slice, FrameMailbox::kPostsNeverWake);
             continue;
         }
         const auto now = settings_.clock->now();
@@ -217,7 +213,7 @@ void WindowPresenter::run() {
         };
         const auto next_refresh = at_start_of(refresh + 1);
         mailbox_.wait(next_refresh, dirty_ ? next_refresh : at_start_of(refresh + 2),
-                      visible_ ? last_refresh_ + 1 : kNeverWake);
+                      visible_ ? last_refresh_ + 1 : FrameMailbox::kPostsNeverWake);
     }
 }
 
