@@ -38,8 +38,9 @@ int main(int argc, char** argv) {
 
     std::printf("scaling %.*s, %d frames a size\n", static_cast<int>(word.size()), word.data(),
                 frames);
-    std::printf("| screen | view | us a frame | memset of the window | over it |\n"
-                "|---|---|---|---|---|\n");
+    std::printf(
+        "| screen | view | us a frame | memset of the window | over it |\n"
+        "|---|---|---|---|---|\n");
     const std::array<std::array<int, 2>, 4> screens{
         {{640, 400}, {1280, 960}, {1920, 1080}, {3840, 2160}}};
     for (const auto& [width, height] : screens) {

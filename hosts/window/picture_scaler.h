@@ -10,7 +10,8 @@
 //
 // A source row is widened to the target's width once, into one of two lines kept here, and every
 // target row made of it is a copy of that line, or a blend of two lines; a target row whose
-// source rows did not change is not touched at all.
+// source rows did not change is not touched at all. Where the processor has AVX2 the widening,
+// copies and blends run in its vectors (wide_scaling.h), with the same pixels.
 
 #include <algorithm>
 #include <array>
@@ -149,7 +150,9 @@ std::span<const RowBand> PictureScaler::scale(SourceRow source_row,
             continue;
         uint32_t* out = target + static_cast<std::ptrdiff_t>(y) * pitch_pixels;
         const uint32_t* first = widened(source_row, tap.first);
-        if (tap.weight == 0)
+        if (tap.weight == 0 && wide_)
+            copy_row_wide(first, out, width);
+        else if (tap.weight == 0)
             std::memcpy(out, first, width * sizeof(uint32_t));
         else if (wide_)
             blend_rows_wide(first, widened(source_row, tap.second), tap.weight, out, width);
@@ -160,6 +163,8 @@ std::span<const RowBand> PictureScaler::scale(SourceRow source_row,
         else
             bands_[bands++] = {y, y + 1};
     }
+    if (wide_)
+        finish_rows_wide();
     return {bands_.data(), bands};
 }
 

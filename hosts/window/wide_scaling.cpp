@@ -61,18 +61,53 @@ __attribute__((target("avx2"))) void widen_chunks_wide(const uint32_t* source,
     }
 }
 
+// Stores that bypass the caches from the first 32-byte boundary of out on; the pixels before it
+// stored as usual.
+template <typename Make>
+__attribute__((target("avx2"))) inline void stream_row(uint32_t* out, std::size_t count,
+                                                       Make make) {
+    std::size_t x = 0;
+    for (; x < count && (reinterpret_cast<uintptr_t>(out + x) & 31) != 0; ++x)
+        out[x] = make.one(x);
+    for (; x + 8 <= count; x += 8)
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(out + x), make.eight(x));
+    for (; x < count; ++x)
+        out[x] = make.one(x);
+}
+
+__attribute__((target("avx2"))) void copy_row_wide(const uint32_t* from, uint32_t* out,
+                                                   std::size_t count) {
+    struct Copy {
+        const uint32_t* from;
+        __attribute__((target("avx2"))) uint32_t one(std::size_t x) const { return from[x]; }
+        __attribute__((target("avx2"))) __m256i eight(std::size_t x) const {
+            return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x));
+        }
+    };
+    stream_row(out, count, Copy{from});
+}
+
+void finish_rows_wide() {
+    _mm_sfence();
+}
+
 __attribute__((target("avx2"))) void blend_rows_wide(const uint32_t* a, const uint32_t* b,
                                                      uint32_t weight, uint32_t* out,
                                                      std::size_t count) {
-    const __m256i take = _mm256_set1_epi32(static_cast<int>(weight));
-    std::size_t x = 0;
-    for (; x + 8 <= count; x += 8) {
-        const __m256i from = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
-        const __m256i to = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), blend_lanes(from, to, take));
-    }
-    for (; x < count; ++x)
-        out[x] = blend_argb(a[x], b[x], weight);
+    struct Blend {
+        const uint32_t* a;
+        const uint32_t* b;
+        uint32_t weight;
+        __m256i take;
+        __attribute__((target("avx2"))) uint32_t one(std::size_t x) const {
+            return blend_argb(a[x], b[x], weight);
+        }
+        __attribute__((target("avx2"))) __m256i eight(std::size_t x) const {
+            return blend_lanes(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x)),
+                               _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x)), take);
+        }
+    };
+    stream_row(out, count, Blend{a, b, weight, _mm256_set1_epi32(static_cast<int>(weight))});
 }
 
 #else
@@ -82,6 +117,8 @@ bool wide_scaling_available() {
 }
 void widen_chunks_wide(const uint32_t*, const ChunkTaps*, std::size_t, uint32_t*) {}
 void blend_rows_wide(const uint32_t*, const uint32_t*, uint32_t, uint32_t*, std::size_t) {}
+void copy_row_wide(const uint32_t*, uint32_t*, std::size_t) {}
+void finish_rows_wide() {}
 
 #endif
 

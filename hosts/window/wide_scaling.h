@@ -5,7 +5,10 @@
 // A row is widened eight target pixels at a time: eight source pixels loaded from the chunk's
 // base, each target pixel's two sources picked from them by a permute, and blended by its own
 // weight. Any scaling that enlarges fits, as eight target pixels then lie within eight source
-// pixels.
+// pixels. The window's rows are stored past the caches: the X server reads them next, from
+// another core; in place that cost less than stores through the caches (at 3840 x 2160 the window
+// thread's median of five runs 13.9 % of a core against 14.4 %, the X server's 20.3 % against
+// 22.2 %), though in a loop of its own, where the rows stay in the caches, it costs more.
 
 #include <cstddef>
 #include <cstdint>
@@ -33,5 +36,10 @@ void widen_chunks_wide(const uint32_t* source, const ChunkTaps* chunks, std::siz
 // blend_rows (picture_scaler.h) in vectors.
 void blend_rows_wide(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* out,
                      std::size_t count);
+
+// A widened line into a target row; then, once a picture is done, the stores of this and of
+// blend_rows_wide made visible to other cores.
+void copy_row_wide(const uint32_t* from, uint32_t* out, std::size_t count);
+void finish_rows_wide();
 
 }  // namespace relief

@@ -14,6 +14,7 @@
 #include "hosts/window/display_loss.h"
 #include "hosts/window/first_window_size.h"
 #include "hosts/window/key_mapping.h"
+#include "hosts/window/update_rects.h"
 #include "hosts/window/window_icon.h"
 #include "hosts/window/window_placement.h"
 #include "hosts/window/window_video.h"
@@ -312,12 +313,9 @@ void WindowPresenter::present(std::span<const RowBand> bands) {
         present_all_ = false;
         return;
     }
-    if (bands.empty())
-        return;
-    std::size_t count = 0;
-    for (const RowBand& band : bands)
-        rects_[count++] = {view_.x, view_.y + band.first, view_.w, band.end - band.first};
-    SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(count));
+    const std::span<const SDL_Rect> rects = update_rects(bands, view_.y, surface_->w, rects_);
+    if (!rects.empty())
+        SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
 }
 
 void WindowPresenter::handle_event(const SDL_Event& event) {
