@@ -20,7 +20,8 @@ packages=(
 # The relief command and the tests. stb and CLI11 are the command's header libraries; libvips
 # decodes the pictures relief import reads; giflib and FFmpeg's libraries (with libx264 and
 # libvpx) write relief record's GIF, MP4 and WebM files. gzip compresses the installed manual pages and changelog; groff-base and man-db check
-# the pages; dpkg-dev's dpkg-shlibdeps gives the Debian package its dependencies (make package).
+# the pages; dpkg-dev's dpkg-shlibdeps gives the Debian package its dependencies (make package);
+# lintian, desktop-file-utils and appstream check the package, its menu entries and its metainfo.
 # xvfb, xdotool and imagemagick drive and read a real window (x11-utils' xdpyinfo waits for its
 # server in bench/), openbox manages it where a window manager's part is tested or measured;
 # tmux runs a real terminal; bash-completion, zsh and fish run relief's shell completion.
@@ -30,6 +31,7 @@ packages=(
 test_packages=(
     libcli11-dev libstb-dev libvips-dev libgif-dev libavcodec-dev libavformat-dev libavutil-dev
     libgtest-dev libgmock-dev libbenchmark-dev gzip groff-base man-db dpkg-dev
+    lintian desktop-file-utils appstream
     xvfb xdotool x11-utils imagemagick openbox tmux bash-completion zsh fish
     clang libclang-rt-14-dev clang-format-14
     emscripten chromium firefox-esr nodejs
