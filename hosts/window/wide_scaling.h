@@ -6,9 +6,9 @@
 // base, each target pixel's two sources picked from them by a permute, and blended by its own
 // weight. Any scaling that enlarges fits, as eight target pixels then lie within eight source
 // pixels. The window's rows are stored past the caches: the X server reads them next, from
-// another core; in place that cost less than stores through the caches (at 3840 x 2160 the window
-// thread's median of five runs 13.9 % of a core against 14.4 %, the X server's 20.3 % against
-// 22.2 %), though in a loop of its own, where the rows stay in the caches, it costs more.
+// another core. In place that took the window thread less, in three runs each taken in turn
+// (at 1920 x 1080 5.0-6.8 % of a core against 7.2-8.0 %, at 3840 x 2160 14.0-18.3 % against
+// 17.5-22.3 %), though in a loop of its own, where the rows stay in the caches, it costs more.
 
 #include <cstddef>
 #include <cstdint>
