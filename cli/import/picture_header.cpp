@@ -68,8 +68,8 @@ bool size_within_limits(uint64_t width, uint64_t height, std::string& error) {
     return true;
 }
 
-bool decoder_memory_within_limit(const PictureHeader& header, const char* what,
-                                 std::string& error, uint64_t limit = kMaxDecoderBytes) {
+bool decoder_memory_within_limit(const PictureHeader& header, const char* what, std::string& error,
+                                 uint64_t limit = kMaxDecoderBytes) {
     if (header.decoder_bytes <= limit)
         return true;
     error = std::string("too large to decode: ") + what + " of " + std::to_string(header.width) +

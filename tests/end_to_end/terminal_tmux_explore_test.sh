@@ -43,7 +43,8 @@ wait_for() {
 }
 shell_ready() { pane | grep -q .; }
 # 100 x 38 cells of picture from the top, and the status line on row 39.
-whole_picture() { [[ $(pane | grep -o '▀' | wc -l) -eq 3800 ]]; }
+source "$(dirname "$0")/tmux_picture.sh"
+whole_picture() { picture_of 100 38 0 0; }
 status_row_says() { pane | sed -n 39p | grep -q "$1"; }
 file_there() { [[ -s $1 ]]; }
 stopped_prompt() { pane | grep -q 'Stopped'; }
