@@ -202,10 +202,10 @@ void WindowPresenter::run() {
             dirty_ = false;
         }
         // Then to sleep until the window has something to show: the next refresh when a screen
-        // is waiting already, else the first screen finished after this refresh. However fast
-        // screens come, the thread wakes about once a refresh; without screens it still looks
-        // at its events every kLongestSleep. The time is read off the host's clock and slept on
-        // the steady one.
+        // is waiting already or comes in this refresh, else the first screen finished after this
+        // refresh. However fast screens come, the thread wakes about once a refresh; without
+        // screens it still looks at its events every kLongestSleep. The time is read off the
+        // host's clock and slept on the steady one.
         const auto steady_now = RetraceClock::Clock::now();
         const auto at_start_of = [&](int64_t n) {
             return steady_now + std::clamp<RetraceClock::Clock::duration>(
