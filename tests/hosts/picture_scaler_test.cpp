@@ -131,28 +131,27 @@ TEST(PictureScaler, ScalesAnyPictureOfRowsUpAndDown) {
         {5, 3, 37, 11, Scaling::Linear},        {9, 2, 10, 3, Scaling::Sharp},
     };
     std::mt19937 random(11);
-    for (const auto& [c, loops] : [&] {
-             std::vector<std::pair<Case, ScalerLoops>> every;
-             for (const Case& c : cases)
-                 for (const ScalerLoops loops : {ScalerLoops::Widest, ScalerLoops::Plain})
-                     every.push_back({c, loops});
-             return every;
-         }()) {
-        SCOPED_TRACE(::testing::Message() << c.source_w << " x " << c.source_h << " to " << c.w
-                                          << " x " << c.h << ", loops " << static_cast<int>(loops));
-        std::vector<uint32_t> source(static_cast<std::size_t>(c.source_w) * c.source_h);
-        for (uint32_t& pixel : source)
-            pixel = static_cast<uint32_t>(random());
-        const int step_x = std::max(1, c.w / c.source_w);
-        const int step_y = std::max(1, c.h / c.source_h);
-        PictureScaler scaler(loops);
-        scaler.lay_out(c.source_w, c.source_h, c.w, c.h, c.scaling, step_x, step_y);
-        std::vector<uint32_t> out(static_cast<std::size_t>(c.w) * c.h, kUntouched);
-        scaler.scale(
-            [&](int row) { return source.data() + static_cast<std::ptrdiff_t>(row) * c.source_w; },
-            {}, out.data(), c.w);
-        EXPECT_EQ(out, reference_scale(source, c.source_w, c.source_h, c.w, c.h, c.scaling, step_x,
-                                       step_y));
+    for (const Case& c : cases) {
+        for (const ScalerLoops loops : {ScalerLoops::Widest, ScalerLoops::Plain}) {
+            SCOPED_TRACE(::testing::Message()
+                         << c.source_w << " x " << c.source_h << " to " << c.w << " x " << c.h
+                         << ", loops " << static_cast<int>(loops));
+            std::vector<uint32_t> source(static_cast<std::size_t>(c.source_w) * c.source_h);
+            for (uint32_t& pixel : source)
+                pixel = static_cast<uint32_t>(random());
+            const int step_x = std::max(1, c.w / c.source_w);
+            const int step_y = std::max(1, c.h / c.source_h);
+            PictureScaler scaler(loops);
+            scaler.lay_out(c.source_w, c.source_h, c.w, c.h, c.scaling, step_x, step_y);
+            std::vector<uint32_t> out(static_cast<std::size_t>(c.w) * c.h, kUntouched);
+            scaler.scale(
+                [&](int row) {
+                    return source.data() + static_cast<std::ptrdiff_t>(row) * c.source_w;
+                },
+                {}, out.data(), c.w);
+            EXPECT_EQ(out, reference_scale(source, c.source_w, c.source_h, c.w, c.h, c.scaling,
+                                           step_x, step_y));
+        }
     }
 }
 
