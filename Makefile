@@ -11,7 +11,7 @@ PROGRAM ?= relief-one
 BUILD := build/release
 
 .PHONY: setup setup-test run-build run build check test format-check format package \
-        package-test sanitize clang fuzz arm64 web web-test serve bench clean
+        package-test uninstall sanitize clang fuzz arm64 web web-test serve bench clean
 
 setup:
 	@tools/setup.sh
@@ -55,6 +55,11 @@ package: build
 	@rm -f $(PACKAGE_DIR)/relief_*.deb
 	@cpack --config $(BUILD)/CPackConfig.cmake -B $(PACKAGE_DIR) >/dev/null
 	@ls $(PACKAGE_DIR)/relief_*.deb
+
+# Removes what `cmake --install` of the release build put in place (its install_manifest.txt)
+# and the folders it created, once empty.
+uninstall:
+	@cmake --build $(BUILD) --target uninstall
 
 # The package and a `cmake --install` each unpacked into a scratch folder and run from there.
 package-test: package

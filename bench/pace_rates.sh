@@ -41,7 +41,8 @@ echo "terminal relief-one, 160 x 50:"
 # A window on a private Xvfb: the program's rate and its CPU.
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
     echo "window relief-one:"
-    CORES=$cpus "$(dirname "$0")/window_cost.sh" "$build" relief-one "$seconds" |
+    # Its measures take 10 seconds of the run whatever SECONDS is.
+    "$(dirname "$0")/window_cost.sh" "$build" relief-one 10 "$cpus" 1280x960 |
         sed 's/^/  /'
 else
     echo "window: left out (Xvfb or xdotool missing)"

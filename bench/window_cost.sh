@@ -1,86 +1,146 @@
 #!/usr/bin/env bash
 # What a program costs in a window, measured as a user on a machine without a GPU would see it:
-# a private Xvfb with a window manager (openbox), the program pinned to the given cores, its rate
-# from its own report and the CPU and context switches of all its threads from /proc. Usage:
-#   bench/window_cost.sh [BUILD_DIR] [PROGRAM] [SECONDS] [CORES]
-# CORES is a taskset list, two cores by default (0,1, the ones kept for measurements). A
-# RELIEF_PACE in the environment reaches the program (RELIEF_PACE=max). Prints the rate, the
-# window's real size, the CPU share of one core (all threads, and the window's) and the context
-# switches a second while shown (fullscreen on a 1280 x 960 screen, sharp scaling), and the CPU
-# share while minimised.
+# for each screen size a private Xvfb of that size with a window manager (openbox), the program
+# started fullscreen on it (sharp scaling unless RELIEF_SCALING says otherwise), everything
+# pinned to the given cores. Usage:
+#   bench/window_cost.sh [BUILD_DIR] [PROGRAM] [SECONDS] [CORES] [SIZE...]
+# CORES is a taskset list (default: $CORES, or 0,1, the cores kept for measurements); each SIZE
+# is a screen's WIDTHxHEIGHT (default: 640x400 1280x960 1920x1080 3840x2160). A RELIEF_PACE in
+# the environment reaches the program (RELIEF_PACE=max). For each size one line: the window's
+# real size, the program's reported rate, over 4 seconds shown the CPU share of one core (the
+# program's threads together, its window thread alone, the X server) from the scheduler's own
+# run times, the program's context switches a second, the floor (relief-window-floor: the
+# window's pixels filled by memset once a refresh, on the same cores) and the window thread over
+# it, then the program's CPU share over 3 seconds minimised.
 set -euo pipefail
 
 build=$(realpath "${1:-build/release}")
 program=${2:-relief-one}
 seconds=${3:-10}
-cores=${4:-0,1}
+cores=${4:-${CORES:-0,1}}
+shift $(($# < 4 ? $# : 4))
+sizes=("$@")
+((${#sizes[@]})) || sizes=(640x400 1280x960 1920x1080 3840x2160)
 binary=$build/${program/relief-/relief_}/$program
+floor=$build/bench/relief-window-floor
+# Its measures take 9.5 seconds of the run.
+((seconds >= 10)) || { echo "window_cost.sh: SECONDS must be at least 10" >&2; exit 2; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/relief-window-cost-XXXXXX")
-trap 'kill $manager $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-
-display=:$((RANDOM % 400 + 300))
-Xvfb "$display" -screen 0 1280x960x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
-# Fullscreen as a desktop gives it: the window manager's.
-DISPLAY=$display openbox --sm-disable >/dev/null 2>&1 &
-manager=$!
-for _ in $(seq 100); do
-    DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
-    sleep 0.05
-done
+xvfb=
+manager=
+stop_desktop() {
+    [[ -n $manager ]] && kill "$manager" 2>/dev/null
+    [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+    manager=
+    xvfb=
+}
+trap 'stop_desktop || true; rm -rf "$work"' EXIT
+pinned=(taskset -c "$cores")
 cp "$build/relief/bumpmap.dat" "$work/"
 
-# CPU seconds of the process so far, all threads: utime + stime in clock ticks.
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# Nanoseconds a set of threads has run so far, from the scheduler (clock ticks are too coarse
+# for a figure under 1 %): all the threads of a process, or those of it with the given name.
+run_ns() {
+    local total=0 task
+    for task in /proc/"$1"/task/*; do
+        [[ -z ${2:-} || $(cat "$task/comm" 2>/dev/null) == "$2" ]] || continue
+        total=$((total + $(awk '{print $1}' "$task/schedstat" 2>/dev/null || echo 0)))
+    done
+    echo "$total"
+}
 # Context switches of all its threads so far, voluntary and not.
 switches() { cat /proc/"$1"/task/*/status | awk '/ctxt_switches/ { n += $2 } END { print n }'; }
-hz=$(getconf CLK_TCK)
+# The share of one core that a run time over the given seconds is.
+percent() { awk -v ns="$1" -v s="$2" 'BEGIN { printf "%.2f", ns / s / 1e7 }'; }
 
-frames=$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 70.086 }')
-keys=$frames
-[[ $program == relief-two ]] && keys="$frames,0"
-input=/dev/null
-if [[ ${RELIEF_PACE:-} == max ]]; then
-    # Unpaced, frames are no measure of time: the run is ended by keys typed after the seconds.
-    keys=
-    input=$work/keys
-    mkfifo "$input"
-    (sleep "$seconds"; printf '\r\r\r') >"$input" &
-fi
-(cd "$work" && exec env DISPLAY="$display" RELIEF_DISPLAY=window RELIEF_FULLSCREEN=1 \
-    ${keys:+RELIEF_KEYS=$keys} taskset -c "$cores" "$binary" <"$input" >out 2>err) &
-pid=$!
-sleep 1.5
-start=$(cpu_ticks "$pid")
-start_program=$(cpu_ticks "$pid/task/$pid")
-start_switches=$(switches "$pid")
-sleep 4
-end=$(cpu_ticks "$pid")
-end_program=$(cpu_ticks "$pid/task/$pid")
-end_switches=$(switches "$pid")
-shown=$(awk -v a="$start" -v b="$end" -v hz="$hz" 'BEGIN { printf "%.1f", (b - a) / hz / 4 * 100 }')
-# The window's threads: all but the program's own.
-window_threads=$(awk -v a="$start" -v b="$end" -v pa="$start_program" -v pb="$end_program" \
-    -v hz="$hz" 'BEGIN { printf "%.1f", ((b - a) - (pb - pa)) / hz / 4 * 100 }')
-shown_switches=$(( (end_switches - start_switches) / 4 ))
-window=$(DISPLAY=$display xdotool search --onlyvisible --pid "$pid" | head -1 || true)
-size=unknown
-[[ -n $window ]] && size=$(DISPLAY=$display xdotool getwindowgeometry "$window" |
-    awk '/Geometry/ { print $2 }')
-minimised=n/a
-if [[ -n $window ]]; then
-    DISPLAY=$display xdotool windowminimize "$window" 2>/dev/null || true
-    sleep 1
-    start=$(cpu_ticks "$pid")
-    sleep 3
-    end=$(cpu_ticks "$pid")
-    minimised=$(awk -v a="$start" -v b="$end" -v hz="$hz" 'BEGIN { printf "%.1f", (b - a) / hz / 3 * 100 }')
-fi
-wait "$pid" || true
-echo "$program (RELIEF_PACE=${RELIEF_PACE:-display}, cores $cores):" \
-    "$(grep -o 'average frames per second[^0-9]*[0-9.]*' "$work/out" | tr '\n' ' ')"
-echo "window while shown: $size"
-echo "CPU while shown (% of one core, all threads): $shown, of it the window's threads:" \
-    "$window_threads; context switches a second: $shown_switches"
-echo "CPU while minimised: $minimised"
+start_desktop() {
+    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+    xvfb=$!
+    for _ in $(seq 200); do [[ -s $work/display ]] && break; sleep 0.05; done
+    display=:$(head -1 "$work/display")
+    taskset -a -p -c "$cores" "$xvfb" >/dev/null
+    # Fullscreen as a desktop gives it: the window manager's.
+    DISPLAY=$display "${pinned[@]}" openbox --sm-disable >/dev/null 2>&1 &
+    manager=$!
+    for _ in $(seq 100); do
+        DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
+        sleep 0.05
+    done
+}
+
+measure() {
+    local screen=$1
+    start_desktop "$screen"
+    local frames keys input=/dev/null
+    frames=$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 70.086 }')
+    keys=$frames
+    [[ $program == relief-two ]] && keys="$frames,0"
+    if [[ ${RELIEF_PACE:-} == max ]]; then
+        # Unpaced, frames are no measure of time: the run is ended by keys typed after the seconds.
+        keys=
+        input=$work/keys
+        rm -f "$input"
+        mkfifo "$input"
+        (sleep "$seconds"; printf '\r\r\r') >"$input" &
+    fi
+    (cd "$work" && exec env DISPLAY="$display" RELIEF_DISPLAY=window RELIEF_FULLSCREEN=1 \
+        ${keys:+RELIEF_KEYS=$keys} "${pinned[@]}" "$binary" <"$input" >out 2>err) &
+    local pid=$!
+    sleep 1.5
+    local all0 thread0 server0 switches0 all1 thread1 server1 switches1
+    all0=$(run_ns "$pid") thread0=$(run_ns "$pid" relief-window) server0=$(run_ns "$xvfb")
+    switches0=$(switches "$pid")
+    sleep 4
+    all1=$(run_ns "$pid") thread1=$(run_ns "$pid" relief-window) server1=$(run_ns "$xvfb")
+    switches1=$(switches "$pid")
+    local shown thread server
+    shown=$(percent $((all1 - all0)) 4)
+    thread=$(percent $((thread1 - thread0)) 4)
+    server=$(percent $((server1 - server0)) 4)
+    local window size=unknown width=0 height=0
+    window=$(DISPLAY=$display xdotool search --onlyvisible --pid "$pid" | head -1 || true)
+    if [[ -n $window ]]; then
+        size=$(DISPLAY=$display xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
+        width=${size%x*}
+        height=${size#*x}
+    fi
+    local minimised=n/a
+    if [[ -n $window ]]; then
+        DISPLAY=$display xdotool windowminimize "$window" 2>/dev/null || true
+        sleep 1
+        all0=$(run_ns "$pid")
+        sleep 3
+        minimised=$(percent $(($(run_ns "$pid") - all0)) 3)
+    fi
+    wait "$pid" || true
+    stop_desktop
+    local rate
+    rate=$(grep -o 'average frames per second[^0-9]*[0-9.]*' "$work/out" | grep -o '[0-9.]*$' |
+        paste -sd/ || true)
+
+    # The floor: the window's own size filled once a refresh.
+    local floor_percent=n/a ratio=n/a
+    if ((width > 0)); then
+        "${pinned[@]}" "$floor" "$width" "$height" 6 &
+        local floor_pid=$!
+        sleep 1.5
+        local f0
+        f0=$(run_ns "$floor_pid" relief-window)
+        sleep 4
+        floor_percent=$(percent $(($(run_ns "$floor_pid" relief-window) - f0)) 4)
+        wait "$floor_pid"
+        ratio=$(awk -v w="$thread" -v f="$floor_percent" \
+            'BEGIN { printf "%.2f", w / f }')
+    fi
+    printf '| %s | %s | %s | %s | %s | %s | %d | %s | %s | %s |\n' "$screen" "$size" "${rate:-?}" \
+        "$shown" "$thread" "$server" $(((switches1 - switches0) / 4)) \
+        "$floor_percent" "$ratio" "$minimised"
+}
+
+echo "$program, RELIEF_PACE=${RELIEF_PACE:-display}, cores $cores, load: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "| screen | window | rate | program % | window thread % | X server % | switches/s | floor % | window / floor | minimised % |"
+echo "|---|---|---|---|---|---|---|---|---|---|"
+for screen in "${sizes[@]}"; do
+    [[ $screen =~ ^[0-9]+x[0-9]+$ ]] || { echo "window_cost.sh: a size is WIDTHxHEIGHT" >&2; exit 2; }
+    measure "$screen"
+done

@@ -15,6 +15,7 @@
 #include "cli/option_checks.h"
 #include "cli/record_command.h"
 #include "cli/run_command.h"
+#include "cli/shell_completion.h"
 #include "core/printable_text.h"
 
 namespace relief::cli {
@@ -23,6 +24,8 @@ namespace {
 
 const std::map<std::string, Fit> kFits{
     {"cover", Fit::Cover}, {"contain", Fit::Contain}, {"stretch", Fit::Stretch}};
+const std::map<std::string, RecordingFormat> kFormats{
+    {"gif", RecordingFormat::Gif}, {"mp4", RecordingFormat::Mp4}, {"webm", RecordingFormat::WebM}};
 
 // The program a subcommand runs, its first positional argument: one of the three, or the
 // explorer too where a run of it can be scripted (a recording).
@@ -118,21 +121,29 @@ CLI::App& define_explore(CLI::App& app, RunRequest& explore, ImportWords& words)
     return command;
 }
 
-CLI::App& define_record(CLI::App& app, RecordRequest& record, ImportWords& words) {
+CLI::App& define_record(CLI::App& app, RecordRequest& record, ImportWords& words,
+                        std::string& format) {
     CLI::App& command = *app.add_subcommand(
         "record", "Record a run as the 70.086 Hz display showed it: a GIF, an MP4 or a WebM");
     command.footer(
         "The program runs headless, as fast as the machine allows; the file shows it as a "
         "viewer of the display saw it, a picture per refresh. Without --frames or --seconds: "
         "until the program ends by its --keys, or 5 seconds without them. The file appears only "
-        "when complete.");
+        "when complete. -o - streams a GIF or a WebM to standard output (a pipe or a file, never "
+        "a terminal), the closing line then on standard error; --relief - reads the relief or "
+        "picture from standard input.");
     add_program_positional(command, record.program, Explorer::Taken);
     command
         .add_option("-o,--output", record.output,
                     "The recording; .gif (lossless, 35 pictures a second), .mp4 (H.264) or "
-                    ".webm (VP9), every refresh")
+                    ".webm (VP9), every refresh; - for standard output")
         ->type_name("FILE")
         ->required();
+    command
+        .add_option("--format", format,
+                    "gif, mp4 or webm, whatever the output's name; default: its extension, gif "
+                    "for standard output")
+        ->check(CLI::IsMember({"gif", "mp4", "webm"}));
     add_relief_option(command, record.relief);
     add_import_options(command, record.import, words);
     CLI::Option* frames =
@@ -165,9 +176,14 @@ CLI::App& define_import(CLI::App& app, ImportRequest& import, ImportWords& words
         *app.add_subcommand("import", "Turn a picture (PNG, JPEG, GIF) into a relief");
     command.footer(
         "The picture's luma (BT.601) becomes the heights, fitted to the 320 x 200 screen shown "
-        "at 4:3. The relief file is replaced only once it is complete.");
-    command.add_option("image", import.picture, "The picture")->required()->type_name("IMAGE");
-    command.add_option("-o,--output", import.output, "The relief file to write")
+        "at 4:3. The relief file is replaced only once it is complete. The picture - is read "
+        "from standard input; -o - writes the relief to standard output (a pipe or a file, never "
+        "a terminal).");
+    command.add_option("image", import.picture, "The picture; - for standard input")
+        ->required()
+        ->type_name("IMAGE");
+    command
+        .add_option("-o,--output", import.output, "The relief file to write; - for standard output")
         ->type_name("FILE")
         ->capture_default_str();
     add_import_options(command, import.options, words);
@@ -175,6 +191,17 @@ CLI::App& define_import(CLI::App& app, ImportRequest& import, ImportWords& words
         .add_option("--preview", import.preview,
                     "Also write how the relief looks (grey, 4:3) as a PNG")
         ->type_name("PNG");
+    return command;
+}
+
+// Hidden: the build writes the installed completion scripts with it.
+CLI::App& define_completion(CLI::App& app, std::string& shell) {
+    CLI::App& command = *app.add_subcommand("completion", "Print a shell's completion script");
+    command.group("");
+    command.add_option("shell", shell, "The shell")
+        ->required()
+        ->check(CLI::IsMember(
+            std::vector<std::string>(std::begin(kCompletionShells), std::end(kCompletionShells))));
     return command;
 }
 
@@ -218,10 +245,12 @@ std::string quoted_with_nearest(const std::string& word, const std::vector<std::
     return said;
 }
 
+// The subcommands help lists: the hidden one is not suggested.
 std::vector<std::string> subcommand_names(const CLI::App& app) {
     std::vector<std::string> names;
     for (const CLI::App* command : app.get_subcommands({}))
-        names.push_back(command->get_name());
+        if (!command->get_group().empty())
+            names.push_back(command->get_name());
     return names;
 }
 
@@ -252,13 +281,18 @@ std::optional<std::string> unknown_word(const CLI::App& app) {
     return "unexpected argument '" + word + "'";
 }
 
-// Prints text wrapped to the terminal: 0, or 1 when standard output cannot take it.
-int print(const std::string& text) {
+// Prints text as it is: 0, or 1 when standard output cannot take it.
+int print_as_is(const std::string& text) {
     std::string error;
-    if (write_standard_output(wrap_help(text, help_columns()), error))
+    if (write_standard_output(text, error))
         return 0;
     std::fprintf(stderr, "relief: %s\n", error.c_str());
     return 1;
+}
+
+// Prints text wrapped to the terminal.
+int print(const std::string& text) {
+    return print_as_is(wrap_help(text, help_columns()));
 }
 
 int print_help(const CLI::App& app, const CLI::App& command) {
@@ -285,12 +319,15 @@ int relief_main(int argc, char** argv) {
     ImportWords explore_words;
     ImportWords record_words;
     ImportWords import_words;
+    std::string record_format;
     std::string help_topic;
+    std::string completion_shell;
     const CLI::App& run_command = define_run(app, run, run_words);
     const CLI::App& explore_command = define_explore(app, explore, explore_words);
-    const CLI::App& record_command = define_record(app, record, record_words);
+    const CLI::App& record_command = define_record(app, record, record_words, record_format);
     define_import(app, import, import_words);
     const CLI::App& help_command = define_help(app, help_topic);
+    const CLI::App& completion_command = define_completion(app, completion_shell);
     // Words no command takes are kept, to be named with the nearest known one.
     app.allow_extras();
     for (CLI::App* command : app.get_subcommands({}))
@@ -318,6 +355,8 @@ int relief_main(int argc, char** argv) {
         return refuse(app, help_command,
                       "unknown command " + quoted_with_nearest(help_topic, subcommand_names(app)));
     }
+    if (completion_command)
+        return print_as_is(completion_script(app, completion_shell));
     if (run_command) {
         apply_import_words(run_words, run.import);
         return relief_run(run);
@@ -328,6 +367,8 @@ int relief_main(int argc, char** argv) {
     }
     if (record_command) {
         apply_import_words(record_words, record.import);
+        if (!record_format.empty())
+            record.format = kFormats.at(record_format);
         return relief_record(record);
     }
     apply_import_words(import_words, import.options);

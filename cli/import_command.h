@@ -2,7 +2,8 @@
 // relief import: a picture file in, a 64000-byte relief file (and a preview PNG) out. Nothing is
 // written unless the picture was read whole; the relief and the preview are written under
 // temporary names and each appears only once both are complete. An output that is the picture
-// itself, or both outputs named alike, is refused before anything is read.
+// itself, or both outputs named alike, is refused before anything is read. The picture "-" is
+// read from standard input, the relief "-" written to standard output (cli/standard_output.h).
 
 #include <cstdint>
 #include <filesystem>
@@ -30,11 +31,13 @@ struct ImportRequest {
     ImportOptions options;
 };
 
-// Whether the outputs may be written: each a regular file or nothing, neither the picture
-// itself (the same device and inode), and not both the same file; false with a reason in error.
+// Whether the outputs may be written: each a regular file or nothing (or the relief standard
+// output, the preview never), neither the picture itself (the same device and inode), and not
+// both the same file; false with a reason in error.
 bool outputs_allowed(const ImportRequest& request, std::string& error);
 
-// 0, or 2 after one line on standard error.
+// 0; 1 when standard output did not take the relief, 2 for any other failure, each after one
+// line on standard error.
 int relief_import(const ImportRequest& request);
 
 }  // namespace relief::cli

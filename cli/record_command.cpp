@@ -24,6 +24,7 @@
 #include "cli/record_progress.h"
 #include "cli/relief_source.h"
 #include "cli/run_folder.h"
+#include "cli/standard_output.h"
 #include "core/printable_text.h"
 #include "support/exit_signal_set.h"
 #include "support/frame_stream.h"
@@ -310,6 +311,32 @@ std::optional<RecordingFormat> recording_format(const std::filesystem::path& out
     return std::nullopt;
 }
 
+std::optional<RecordingFormat> chosen_format(const RecordRequest& request, std::string& error) {
+    const bool to_standard_output = names_standard_output(request.output);
+    const std::optional<RecordingFormat> named =
+        to_standard_output ? std::nullopt : recording_format(request.output);
+    if (request.format && named && *request.format != *named) {
+        error = request.output.string() + ": the extension names another format than --format";
+        return std::nullopt;
+    }
+    const std::optional<RecordingFormat> format =
+        request.format ? request.format
+                       : (to_standard_output ? std::optional(RecordingFormat::Gif) : named);
+    if (!format) {
+        error = request.output.string() +
+                ": the extension says no format relief records (.gif, .mp4 or .webm; or "
+                "--format)";
+        return std::nullopt;
+    }
+    if (to_standard_output && *format == RecordingFormat::Mp4) {
+        error =
+            "an MP4 cannot go to standard output: its index is written after the frames, "
+            "into a file; a WebM or a GIF can (--format webm or gif)";
+        return std::nullopt;
+    }
+    return format;
+}
+
 std::optional<uint32_t> refreshes_to_record(const RecordRequest& request) {
     if (request.frames)
         return *request.frames;
@@ -330,12 +357,12 @@ std::string recording_keys(const RecordRequest& request) {
 
 int relief_record(const RecordRequest& request) {
     // Everything that can be checked is, before anything runs or is written.
-    const std::optional<RecordingFormat> format = recording_format(request.output);
+    std::string why;
+    const std::optional<RecordingFormat> format = chosen_format(request, why);
     if (!format)
-        return fail({2, request.output.string() + ": the extension says no format relief records "
-                                                  "(.gif, .mp4 or .webm)"});
-    std::error_code ec;
-    if (std::string why; !regular_file_or_none(request.output, why))
+        return fail({2, why});
+    const bool to_standard_output = names_standard_output(request.output);
+    if (!to_standard_output && !regular_file_or_none(request.output, why))
         return fail({2, why});
     const unsigned scale = request.scale.value_or(*format == RecordingFormat::Gif ? 1 : 4);
     Failure failure;
@@ -359,11 +386,18 @@ int relief_record(const RecordRequest& request) {
         ::sigaction(SIGXFSZ, &past_the_limit, nullptr);
     }
 
-    TemporaryOutput temporary;
-    if (!temporary.make(request.output, failure.reason))
+    // Binary data is refused a terminal before anything runs; SIGPIPE's handler, set after the
+    // others, makes a reader that has gone a failed write.
+    if (to_standard_output && !take_standard_output_for_data(failure.reason))
         return fail({2, failure.reason});
-    std::unique_ptr<FrameEncoder> encoder = make_encoder(
-        *format, EncoderFile(temporary.path(), request.output.string()), scale, failure.reason);
+
+    TemporaryOutput temporary;
+    if (!to_standard_output && !temporary.make(request.output, failure.reason))
+        return fail({2, failure.reason});
+    const EncoderFile file = to_standard_output
+                                 ? EncoderFile(STDOUT_FILENO, output_name(request.output))
+                                 : EncoderFile(temporary.path(), request.output.string());
+    std::unique_ptr<FrameEncoder> encoder = make_encoder(*format, file, scale, failure.reason);
     if (!encoder)
         return fail({2, failure.reason});
     std::optional<RunFolder> folder = RunFolder::make(*relief, failure.reason);
@@ -386,24 +420,33 @@ int relief_record(const RecordRequest& request) {
     }
     if (!recorded || failure.status != 0)
         return fail(failure);
-    if (!temporary.place(request.output, failure.reason))
+    if (!to_standard_output && !temporary.place(request.output, failure.reason))
         return fail({1, failure.reason});
 
     const double made_s =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    const uintmax_t bytes = std::filesystem::file_size(request.output, ec);
+    // A stream's size is the reader's to see.
+    std::string size;
+    if (!to_standard_output) {
+        std::error_code ec;
+        const uintmax_t bytes = std::filesystem::file_size(request.output, ec);
+        size = ", " + (ec ? std::string("?") : size_text(bytes));
+    }
     const unsigned width = 320 * scale;
     const unsigned height = 240 * scale;
     char line[512];
-    std::snprintf(line, sizeof line,
-                  "%s: %s (%.2f s at 70.086 Hz%s) in %s, %u x %u, %s, made in %.1f s\n",
-                  request.output.string().c_str(),
-                  counted(recorded->refreshes, "refresh", "refreshes").c_str(),
-                  recorded->refreshes * double(kRefreshTicks) / kRefreshRate,
-                  recorded->program_ended ? ", until the program ended" : "",
-                  counted(pictures, "picture", "pictures").c_str(), width, height,
-                  ec ? "?" : size_text(bytes).c_str(), made_s);
-    std::string why;
+    std::snprintf(
+        line, sizeof line, "%s: %s (%.2f s at 70.086 Hz%s) in %s, %u x %u%s, made in %.1f s\n",
+        output_name(request.output).c_str(),
+        counted(recorded->refreshes, "refresh", "refreshes").c_str(),
+        recorded->refreshes * double(kRefreshTicks) / kRefreshRate,
+        recorded->program_ended ? ", until the program ended" : "",
+        counted(pictures, "picture", "pictures").c_str(), width, height, size.c_str(), made_s);
+    // With the recording on standard output, the line that sums it up goes with the messages.
+    if (to_standard_output) {
+        std::fputs(line, stderr);
+        return 0;
+    }
     if (!write_standard_output(line, why))
         return fail({1, why});
     return 0;

@@ -6,7 +6,8 @@
 // allows, and hands every finished frame over a pipe (RELIEF_FRAME_FD). Every frame of a
 // program is one refresh of the display: ReliefOne and ReliefTwo wait for one retrace a frame,
 // ReliefThree is shown one frame per refresh. The file is written under a temporary name beside
-// the output and renamed over it only once complete.
+// the output and renamed over it only once complete. The output "-" is standard output, written
+// as the recording goes (a GIF or a WebM: an MP4's index comes after its frames).
 
 #include <cstdint>
 #include <filesystem>
@@ -21,10 +22,11 @@ namespace relief::cli {
 enum class RecordingFormat { Gif, Mp4, WebM };
 
 struct RecordRequest {
-    std::string program;           // "one", "two", "three" or "explore"
-    std::filesystem::path output;  // .gif, .mp4 or .webm
-    std::filesystem::path relief;  // the default relief when empty
-    ImportOptions import;          // for a picture as the relief
+    std::string program;                    // "one", "two", "three" or "explore"
+    std::filesystem::path output;           // .gif, .mp4 or .webm, or "-"
+    std::optional<RecordingFormat> format;  // --format; else the output's extension
+    std::filesystem::path relief;           // the default relief when empty
+    ImportOptions import;                   // for a picture as the relief
     std::optional<uint32_t> frames;
     std::optional<double> seconds;
     std::string keys;  // RELIEF_KEYS when not empty
@@ -39,6 +41,11 @@ inline constexpr unsigned kMaxRecordingScale = 8;
 // The format the output's extension names (any case), or nothing.
 std::optional<RecordingFormat> recording_format(const std::filesystem::path& output);
 
+// The format to record in: --format, else the extension, else GIF for standard output; nothing
+// with a one-line reason when none is named, when --format and the extension disagree, or for
+// an MP4 to standard output.
+std::optional<RecordingFormat> chosen_format(const RecordRequest& request, std::string& error);
+
 // The refreshes to record: --frames as given, --seconds rounded to refreshes (at least one),
 // nothing (until the program ends) with --keys alone, else the default seconds.
 std::optional<uint32_t> refreshes_to_record(const RecordRequest& request);
@@ -47,9 +54,9 @@ std::optional<uint32_t> refreshes_to_record(const RecordRequest& request);
 // one more key too far off to come, so the program runs until the recording has all it needs.
 std::string recording_keys(const RecordRequest& request);
 
-// Records, and returns 0; 1 when the recording failed, 2 when nothing could be started, each
-// after one line on standard error. Ended by a signal, it removes what it wrote and ends by the
-// same signal.
+// Records, and returns 0; 1 when the recording failed (standard output that did not take it
+// too), 2 when nothing could be started, each after one line on standard error. Ended by a signal,
+// it removes what it wrote and ends by the same signal.
 int relief_record(const RecordRequest& request);
 
 }  // namespace relief::cli

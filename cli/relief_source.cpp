@@ -32,9 +32,9 @@ std::optional<std::vector<uint8_t>> relief_bytes(const std::filesystem::path& na
     if (bytes->size() != kSurfaceBytes) {
         // A file of a known kind is said as relief import says it.
         if (known_file_kind(*bytes))
-            error = path.string() + ": " + unread_file_reason(*bytes);
+            error = input_name(path) + ": " + unread_file_reason(*bytes);
         else
-            error = path.string() + ": neither a picture relief reads nor a relief of 64000 " +
+            error = input_name(path) + ": neither a picture relief reads nor a relief of 64000 " +
                     "bytes (" + std::to_string(bytes->size()) + " bytes)";
         return std::nullopt;
     }

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "cli/command_signals.h"
+#include "cli/import/input_file.h"
 #include "cli/install_layout.h"
 #include "cli/program_launch.h"
 #include "cli/relief_source.h"
@@ -76,6 +77,10 @@ Settings settings_of(const RunRequest& request, const UserEnvironment& environme
 }
 
 int relief_run(const RunRequest& request) {
+    // The program reads its keys from standard input (the terminal display): a relief cannot
+    // come that way too.
+    if (names_standard_input(request.relief))
+        fail("--relief -: standard input is the program's keyboard; name the relief's file");
     std::string error;
     const std::optional<std::filesystem::path> binary = find_program_binary(request.program, error);
     if (!binary)

@@ -1,6 +1,8 @@
 # The Debian package (cpack, the DEB generator): what `cmake --install` puts under /usr, with its
-# dependencies read from the binaries by dpkg-shlibdeps (dpkg-dev). `make package` writes it to
-# build/package/.
+# dependencies read from the binaries by dpkg-shlibdeps (dpkg-dev), which
+# cmake/package_dependencies.cmake runs: what the programs need is Depends, what only the window
+# module needs (SDL2, X11) Recommends, as the programs run in a terminal or headless without it.
+# `make package` writes it to build/package/.
 set(RELIEF_PACKAGE_MAINTAINER
     "relief maintainers <maintainers@users.noreply.c-seed-9d678d8f.example>"
     CACHE STRING "The Maintainer field of the Debian package")
@@ -24,9 +26,27 @@ The relief command runs them on a relief of your choice from any folder,
 turns pictures (PNG, JPEG, GIF) into reliefs, and records
 a run as a GIF or a video. A default relief is included.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${RELIEF_PACKAGE_MAINTAINER}")
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# Demos to watch, not games to play: graphics, as the menu entries' categories say.
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# cpack's own dpkg-shlibdeps run is off: it would put every library in Depends, and the list of
+# shared objects it makes on the way is what gives the package ldconfig maintainer scripts, for a
+# module under usr/lib/relief that no other program links. Ours runs when cpack starts.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/package_dependencies.cmake)
+set(CPACK_RELIEF_BINARIES ${CMAKE_BINARY_DIR}/package_binaries.cmake)
+set(CPACK_RELIEF_SHLIBDEPS_FOLDER ${CMAKE_BINARY_DIR}/package_shlibdeps)
+set(relief_package_programs)
+foreach(program relief relief-one relief-two relief-three relief-explore)
+    list(APPEND relief_package_programs "$<TARGET_FILE:${program}>")
+endforeach()
+set(relief_package_module)
+if(RELIEF_WITH_WINDOW)
+    set(relief_package_module "$<TARGET_FILE:relief_window_module>")
+endif()
+file(GENERATE OUTPUT ${CPACK_RELIEF_BINARIES}
+     CONTENT "set(relief_programs \"${relief_package_programs}\")
+set(relief_module \"${relief_package_module}\")\n")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)

@@ -1,15 +1,15 @@
 // Writes the text screen's glyph table as a C++ source: relief-make-font-table FONT.psf[.gz]
 // OUT.cpp
 //
-// The table is written under a temporary name and renamed when whole, so a failed run never
-// leaves a half source for the next build to compile.
+// The table is written whole or not at all (replace_file), so a failed run never leaves a half
+// source for the next build to compile.
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/replace_file.h"
 #include "tools/psf_font.h"
 
 int main(int argc, char** argv) {
@@ -31,22 +31,9 @@ int main(int argc, char** argv) {
     const std::string source =
         relief::glyph_table_source(relief::build_glyph_table(font), font_path.filename().string());
 
-    std::filesystem::path temporary = out_path;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << source;
-        out.close();
-        if (!out) {
-            std::fprintf(stderr, "%s: cannot write %s\n", argv[0], temporary.c_str());
-            return 1;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, out_path, ec);
-    if (ec) {
-        std::fprintf(stderr, "%s: cannot rename to %s: %s\n", argv[0], out_path.c_str(),
-                     ec.message().c_str());
+    if (!relief::replace_file(
+            out_path, {reinterpret_cast<const uint8_t*>(source.data()), source.size()}, error)) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
         return 1;
     }
     return 0;

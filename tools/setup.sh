@@ -20,17 +20,19 @@ packages=(
 # The relief command and the tests. stb and CLI11 are the command's header libraries; libvips
 # decodes the pictures relief import reads; giflib and FFmpeg's libraries (with libx264 and
 # libvpx) write relief record's GIF, MP4 and WebM files. gzip compresses the installed manual pages and changelog; groff-base and man-db check
-# the pages; dpkg-dev's dpkg-shlibdeps gives the Debian package its dependencies (make package).
+# the pages; dpkg-dev's dpkg-shlibdeps gives the Debian package its dependencies (make package);
+# lintian, desktop-file-utils and appstream check the package, its menu entries and its metainfo.
 # xvfb, xdotool and imagemagick drive and read a real window (x11-utils' xdpyinfo waits for its
 # server in bench/), openbox manages it where a window manager's part is tested or measured;
-# tmux runs a real terminal.
+# tmux runs a real terminal; bash-completion, zsh and fish run relief's shell completion.
 # libclang-rt-14-dev holds libFuzzer and the sanitizer runtimes clang links (make fuzz).
 # emscripten builds the page (make web); chromium and firefox-esr run its browser test, driven
 # from node.
 test_packages=(
     libcli11-dev libstb-dev libvips-dev libgif-dev libavcodec-dev libavformat-dev libavutil-dev
     libgtest-dev libgmock-dev libbenchmark-dev gzip groff-base man-db dpkg-dev
-    xvfb xdotool x11-utils imagemagick openbox tmux
+    lintian desktop-file-utils appstream
+    xvfb xdotool x11-utils imagemagick openbox tmux bash-completion zsh fish
     clang libclang-rt-14-dev clang-format-14
     emscripten chromium firefox-esr nodejs
 )

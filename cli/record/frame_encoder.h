@@ -5,7 +5,8 @@
 // An encoder is given a file that already exists, empty, under a temporary name the recorder
 // made, and the name the user gave the recording; the encoder fills the file and closes it in
 // finish(), and its messages name the user's file. Placing the file under its final name, or
-// removing it after a failure, is the recorder's.
+// removing it after a failure, is the recorder's. Or it is given a descriptor open for writing
+// (standard output), which it writes through as a stream, never seeking, and leaves open.
 
 #include <cstdint>
 #include <filesystem>
@@ -44,9 +45,11 @@ struct EncoderFile {
     EncoderFile(const std::filesystem::path& file) : path(file), name(file.string()) {}
     EncoderFile(const std::filesystem::path& file, std::string shown_as)
         : path(file), name(std::move(shown_as)) {}
+    EncoderFile(int stream, std::string shown_as) : name(std::move(shown_as)), descriptor(stream) {}
 
     std::filesystem::path path;
     std::string name;
+    int descriptor = -1;  // when not -1, written to instead of path
 };
 
 enum class VideoCodec {

@@ -374,7 +374,9 @@ std::unique_ptr<FrameEncoder> make_gif_encoder(const EncoderFile& file, unsigned
         error = "the GIF scale must be 1 to 8, not " + std::to_string(scale);
         return nullptr;
     }
-    const int fd = ::open(file.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    // A descriptor given is the caller's to keep open: the encoder closes a copy of it.
+    const int fd = file.descriptor >= 0 ? ::fcntl(file.descriptor, F_DUPFD_CLOEXEC, 0)
+                                        : ::open(file.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0) {
         error = file.name + ": " + std::strerror(errno);
         return nullptr;

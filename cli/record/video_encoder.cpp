@@ -108,8 +108,10 @@ class VideoEncoder final : public FrameEncoder {
 
 bool VideoEncoder::start(const EncoderFile& file, const Format& format, std::string& error) {
     name_ = file.name;
-    // As a file: URL, so that no part of the path is read as a protocol's name.
-    const std::string url = "file:" + file.path.string();
+    // As a file: URL, so that no part of the path is read as a protocol's name; a descriptor
+    // through the pipe: protocol, which streams and leaves it open.
+    const std::string url = file.descriptor >= 0 ? "pipe:" + std::to_string(file.descriptor)
+                                                 : "file:" + file.path.string();
     AVFormatContext* muxer = nullptr;
     int result = avformat_alloc_output_context2(&muxer, nullptr, format.container, url.c_str());
     if (result < 0)

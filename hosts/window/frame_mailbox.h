@@ -26,16 +26,18 @@ class FrameMailbox {
     // Program's side: the buffer to fill, then post() hands it over; the screen it replaces,
     // if the window never took it, comes back as the next buffer to fill.
     PostedScreen& to_fill() { return *filling_; }
-    // The window is woken only when it waits for a screen: one that has shown a screen in this
+    // The screen was finished in the given refresh of the retrace clock. The window is woken
+    // only when it waits for a screen of that refresh: one that has shown a screen in this
     // refresh already sleeps on to the next however many come (RELIEF_PACE=max).
-    void post() {
+    void post(int64_t refresh) {
         bool wake = false;
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             std::swap(filling_, posted_);
             fresh_ = true;
-            wake = waiting_for_post_;
-            waiting_for_post_ = false;
+            posted_refresh_ = refresh;
+            wake = waiting_ && refresh >= wake_from_;
+            waiting_ = waiting_ && !wake;
             posts_that_woke_ += wake ? 1 : 0;
         }
         if (wake)
@@ -58,14 +60,18 @@ class FrameMailbox {
     }
     const PostedScreen& shown() const { return *shown_; }
 
-    // Waits until the deadline passes, notify() is called, or (when wake_on_post) a screen
-    // is posted.
+    // The window's sleep between two turns: until next_refresh when a screen is waiting to be
+    // shown already, else until idle_deadline or a screen posted in refresh wake_from or later;
+    // and until notify() either way. One wake-up a refresh while screens come.
     template <typename TimePoint>
-    void wait_until(TimePoint deadline, bool wake_on_post) {
+    void wait(TimePoint next_refresh, TimePoint idle_deadline, int64_t wake_from) {
         std::unique_lock<std::mutex> lock(mutex_);
-        waiting_for_post_ = wake_on_post && !fresh_;
-        wake_.wait_until(lock, deadline, [&] { return (wake_on_post && fresh_) || poked_; });
-        waiting_for_post_ = false;
+        const TimePoint deadline = fresh_ ? next_refresh : idle_deadline;
+        waiting_ = true;
+        wake_from_ = wake_from;
+        wake_.wait_until(lock, deadline,
+                         [&] { return (fresh_ && posted_refresh_ >= wake_from) || poked_; });
+        waiting_ = false;
         poked_ = false;
     }
     // Wakes a waiting window, for something other than a screen.
@@ -84,7 +90,9 @@ class FrameMailbox {
     PostedScreen* shown_ = &buffers_[2];
     bool fresh_ = false;
     bool poked_ = false;
-    bool waiting_for_post_ = false;  // the window waits, and a post is to wake it
+    int64_t posted_refresh_ = 0;
+    bool waiting_ = false;  // the window sleeps, to be woken by a post of wake_from_ or later
+    int64_t wake_from_ = 0;
     uint64_t posts_that_woke_ = 0;
     mutable std::mutex mutex_;
     std::condition_variable wake_;

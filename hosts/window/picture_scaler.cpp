@@ -40,24 +40,114 @@ std::vector<AxisTap> axis_taps(int source_length, int target_length, Scaling sca
     return taps;
 }
 
+namespace {
+
+// into = (from * keep + to * take) >> 8, byte by byte: blend_argb channel by channel. Every sum
+// fits in 16 bits, so the compiler keeps 16-bit lanes; the pointers never overlap.
+template <typename Keep, typename Take>
+void blend_bytes(const uint8_t* __restrict from, const uint8_t* __restrict to, Keep keep, Take take,
+                 uint8_t* __restrict into, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        into[i] =
+            static_cast<uint8_t>(static_cast<uint16_t>(from[i] * keep(i) + to[i] * take(i)) >> 8);
+}
+
+}  // namespace
+
+void blend_rows(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* out,
+                std::size_t count) {
+    const auto keep = static_cast<uint8_t>(256 - weight);
+    const auto take = static_cast<uint8_t>(weight);
+    blend_bytes(
+        reinterpret_cast<const uint8_t*>(a), reinterpret_cast<const uint8_t*>(b),
+        [keep](std::size_t) { return keep; }, [take](std::size_t) { return take; },
+        reinterpret_cast<uint8_t*>(out), count * sizeof(uint32_t));
+}
+
 void PictureScaler::lay_out(int source_width, int source_height, int width, int height,
                             Scaling scaling, int step_x, int step_y) {
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
-    columns_ = axis_taps(source_width, width_, scaling, step_x);
     rows_ = axis_taps(source_height, height_, scaling, step_y);
-    expanded_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(source_height), 0);
-    expanded_done_.assign(static_cast<std::size_t>(source_height), 0);
+    runs_.clear();
+    blends_.clear();
+    const std::vector<AxisTap> columns = axis_taps(source_width, width_, scaling, step_x);
+    for (std::size_t x = 0; x < columns.size(); ++x) {
+        const AxisTap& tap = columns[x];
+        if (tap.weight != 0) {
+            blends_.push_back({static_cast<uint16_t>(x), tap});
+        } else if (!runs_.empty() && runs_.back().source == tap.first &&
+                   runs_.back().start + runs_.back().count == static_cast<int>(x)) {
+            ++runs_.back().count;
+        } else {
+            runs_.push_back({tap.first, static_cast<uint16_t>(x), 1});
+        }
+    }
+    // Fetching every pixel's two sources and blending in vectors beats runs and lone blends
+    // once most pixels are blends (533 of 533 at 640 x 400: 238 against 350 us a frame) and
+    // loses when few are (360 of 1440 at 1920 x 1080: 764 against 699; 2880 pure: 2008
+    // against 1112).
+    gathered_ = 2 * blends_.size() > static_cast<std::size_t>(width_);
+    columns_ = gathered_ ? columns : std::vector<AxisTap>{};
+    column_take_.clear();
+    column_keep_.clear();
+    for (const AxisTap& tap : columns_) {
+        for (int channel = 0; channel < 4; ++channel) {
+            column_take_.push_back(static_cast<uint8_t>(tap.weight));
+            column_keep_.push_back(static_cast<uint16_t>(256 - tap.weight));
+        }
+    }
+    for (auto& line : lines_)
+        line.assign(static_cast<std::size_t>(width_ + kRunBlock), 0);
+    for (auto& line : fetched_)
+        line.assign(gathered_ ? static_cast<std::size_t>(width_) : 0, 0);
+    source_colours_.assign(static_cast<std::size_t>(source_width), 0);
+    bands_.assign(static_cast<std::size_t>(height_ / 2 + 1), RowBand{});
 }
 
-void PictureScaler::scale(const Screen& screen, const std::array<uint32_t, 256>& colours,
-                          uint32_t* target, int pitch_pixels) {
-    scale(
+void PictureScaler::widen(const uint32_t* source, uint32_t* line) {
+    if (gathered_) {
+        uint32_t* __restrict first = fetched_[0].data();
+        uint32_t* __restrict second = fetched_[1].data();
+        const AxisTap* __restrict columns = columns_.data();
+        for (std::size_t x = 0; x < columns_.size(); ++x) {
+            first[x] = source[columns[x].first];
+            second[x] = source[columns[x].second];
+        }
+        const uint16_t* __restrict keep = column_keep_.data();
+        const uint8_t* __restrict take = column_take_.data();
+        blend_bytes(
+            reinterpret_cast<const uint8_t*>(first), reinterpret_cast<const uint8_t*>(second),
+            [keep](std::size_t i) { return keep[i]; }, [take](std::size_t i) { return take[i]; },
+            reinterpret_cast<uint8_t*>(line), column_take_.size());
+        return;
+    }
+    // In left-to-right order, each run's block spilling only onto pixels written after it.
+    for (const Run& run : runs_) {
+        std::array<uint32_t, kRunBlock> block;
+        block.fill(source[run.source]);
+        uint32_t* out = line + run.start;
+        for (int done = 0; done < run.count; done += kRunBlock, out += kRunBlock)
+            std::memcpy(out, block.data(), sizeof block);
+    }
+    for (const Blend& blend : blends_) {
+        line[blend.x] =
+            blend_argb(source[blend.tap.first], source[blend.tap.second], blend.tap.weight);
+    }
+}
+
+std::span<const RowBand> PictureScaler::scale(const Screen& screen,
+                                              const std::array<uint32_t, 256>& colours,
+                                              std::span<const uint8_t> changed, uint32_t* target,
+                                              int pitch_pixels) {
+    return scale(
         [&](int row) {
             const uint8_t* source = screen.data() + surface_offset(row, 0);
-            return [source, &colours](int column) { return colours[source[column]]; };
+            for (std::size_t x = 0; x < source_colours_.size(); ++x)
+                source_colours_[x] = colours[source[x]];
+            return static_cast<const uint32_t*>(source_colours_.data());
         },
-        target, pitch_pixels);
+        changed, target, pitch_pixels);
 }
 
 }  // namespace relief

@@ -1,15 +1,21 @@
 #pragma once
-// The 320 x 200 picture scaled on the processor into the window's own pixels, so that showing a
-// frame is one pass over the window and one upload, whatever renderer the desktop has.
+// A small picture scaled on the processor straight into the window's own pixels, so that
+// showing a frame is one pass over the window and one upload, whatever renderer the desktop
+// has.
 //
 // Each axis is a table made once per window size: for every target pixel the two source pixels
 // it lies between and the weight of the second. Sharp scaling is nearest-neighbour to the
 // largest whole multiple and then linear to the target size, which puts weights only on the
 // target pixels that straddle two source pixels; nearest has none; linear blends everywhere.
+//
+// A source row is widened to the target's width once, into one of two lines kept here, and every
+// target row made of it is a copy of that line, or a blend of two lines; a target row whose
+// source rows did not change is not touched at all.
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -37,6 +43,17 @@ inline uint32_t blend_argb(uint32_t a, uint32_t b, uint32_t weight) {
     return ((rb >> 8) & 0x00FF00FFu) | (ag & 0xFF00FF00u);
 }
 
+// blend_argb over a row of count pixels, channel by channel, for a weight of 1..255.
+void blend_rows(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* out,
+                std::size_t count);
+
+// Target rows first .. end - 1: what one scale() drew.
+struct RowBand {
+    int first = 0;
+    int end = 0;
+    bool operator==(const RowBand&) const = default;
+};
+
 class PictureScaler {
   public:
     // Sizes the tables for a source_width x source_height picture shown as width x height
@@ -46,56 +63,92 @@ class PictureScaler {
     int width() const { return width_; }
     int height() const { return height_; }
 
-    // Writes the picture into target: height rows of width pixels, pitch_pixels apart.
-    // row_pixels(r) gives source row r as 0xAARRGGBB values through a callable taking a column.
-    template <typename RowPixels>
-    void scale(RowPixels row_pixels, uint32_t* target, int pitch_pixels);
+    // Writes the picture into target: height rows of width pixels, pitch_pixels apart; only the
+    // rows made from a source row r with changed[r] != 0, or every row when changed is empty.
+    // source_row(r) gives source row r as 0xAARRGGBB values, valid until the next call. Returns
+    // the bands of target rows written, top to bottom.
+    template <typename SourceRow>
+    std::span<const RowBand> scale(SourceRow source_row, std::span<const uint8_t> changed,
+                                   uint32_t* target, int pitch_pixels);
 
     // The 320 x 200 screen through its palette's colours (0xAARRGGBB per entry).
-    void scale(const Screen& screen, const std::array<uint32_t, 256>& colours, uint32_t* target,
-               int pitch_pixels);
+    std::span<const RowBand> scale(const Screen& screen, const std::array<uint32_t, 256>& colours,
+                                   std::span<const uint8_t> changed, uint32_t* target,
+                                   int pitch_pixels);
 
   private:
+    // Pure target pixels along a row: count copies of one source pixel from start on.
+    struct Run {
+        uint16_t source = 0;
+        uint16_t start = 0;
+        uint16_t count = 0;
+    };
+    // A target pixel between two source pixels.
+    struct Blend {
+        uint16_t x = 0;
+        AxisTap tap;
+    };
+    // Runs are written a whole block at a time, past their end into the next run's pixels
+    // (written after) or the line's spare pixels.
+    static constexpr int kRunBlock = 8;
+    // Rows with many blends are widened another way: both source pixels of every target pixel
+    // fetched into a line each, then blended in one pass, pure pixels by a weight of 0.
+    bool gathered_ = false;
+    std::vector<AxisTap> columns_;
+    std::vector<uint8_t> column_take_;   // per byte of the line: the weight of the second
+    std::vector<uint16_t> column_keep_;  // and of the first, 256 - take
+    std::array<std::vector<uint32_t>, 2> fetched_;
+
+    // Source row `row`, widened, in the line kept for it.
+    template <typename SourceRow>
+    const uint32_t* widened(SourceRow& source_row, int row);
+    void widen(const uint32_t* source, uint32_t* line);
+
     int width_ = 0;
     int height_ = 0;
-    std::vector<AxisTap> columns_;
+    std::vector<Run> runs_;
+    std::vector<Blend> blends_;
     std::vector<AxisTap> rows_;
-    // Each source row widened to the target width, made once per frame for the rows in use.
-    std::vector<uint32_t> expanded_;
-    std::vector<uint8_t> expanded_done_;
+    // Two widened source rows, an even and an odd one: a blend needs two neighbours.
+    std::array<std::vector<uint32_t>, 2> lines_;
+    std::array<int, 2> line_rows_{-1, -1};
+    std::vector<uint32_t> source_colours_;  // a screen row through its palette
+    std::vector<RowBand> bands_;            // room for the most bands a picture can have
 };
 
-template <typename RowPixels>
-void PictureScaler::scale(RowPixels row_pixels, uint32_t* target, int pitch_pixels) {
-    if (columns_.empty())
-        return;
+template <typename SourceRow>
+const uint32_t* PictureScaler::widened(SourceRow& source_row, int row) {
+    const auto slot = static_cast<std::size_t>(row & 1);
+    if (line_rows_[slot] != row) {
+        widen(source_row(row), lines_[slot].data());
+        line_rows_[slot] = row;
+    }
+    return lines_[slot].data();
+}
+
+template <typename SourceRow>
+std::span<const RowBand> PictureScaler::scale(SourceRow source_row,
+                                              std::span<const uint8_t> changed, uint32_t* target,
+                                              int pitch_pixels) {
+    line_rows_ = {-1, -1};
+    std::size_t bands = 0;
     const auto width = static_cast<std::size_t>(width_);
-    std::fill(expanded_done_.begin(), expanded_done_.end(), uint8_t{0});
-    const auto expanded = [&](int row) -> const uint32_t* {
-        uint32_t* line = expanded_.data() + static_cast<std::size_t>(row) * width;
-        if (expanded_done_[static_cast<std::size_t>(row)] == 0) {
-            const auto source = row_pixels(row);
-            for (std::size_t x = 0; x < width; ++x) {
-                const AxisTap& tap = columns_[x];
-                const uint32_t a = source(tap.first);
-                line[x] = tap.weight == 0 ? a : blend_argb(a, source(tap.second), tap.weight);
-            }
-            expanded_done_[static_cast<std::size_t>(row)] = 1;
-        }
-        return line;
-    };
     for (int y = 0; y < height_; ++y) {
         const AxisTap& tap = rows_[static_cast<std::size_t>(y)];
-        uint32_t* out = target + static_cast<std::ptrdiff_t>(y) * pitch_pixels;
-        const uint32_t* first = expanded(tap.first);
-        if (tap.weight == 0) {
-            std::copy(first, first + width, out);
+        if (!changed.empty() && changed[tap.first] == 0 && changed[tap.second] == 0)
             continue;
-        }
-        const uint32_t* second = expanded(tap.second);
-        for (std::size_t x = 0; x < width; ++x)
-            out[x] = blend_argb(first[x], second[x], tap.weight);
+        uint32_t* out = target + static_cast<std::ptrdiff_t>(y) * pitch_pixels;
+        const uint32_t* first = widened(source_row, tap.first);
+        if (tap.weight == 0)
+            std::memcpy(out, first, width * sizeof(uint32_t));
+        else
+            blend_rows(first, widened(source_row, tap.second), tap.weight, out, width);
+        if (bands > 0 && bands_[bands - 1].end == y)
+            bands_[bands - 1].end = y + 1;
+        else
+            bands_[bands++] = {y, y + 1};
     }
+    return {bands_.data(), bands};
 }
 
 }  // namespace relief

@@ -48,7 +48,7 @@ void WindowHost::post_screen() {
     posted.palette = screen_state().palette();
     posted.text = text_;
     posted.graphics = screen_state().graphics();
-    presenter_.mailbox().post();
+    presenter_.mailbox().post(retrace().refresh_at(clock().now()));
 }
 
 void WindowHost::console_print(std::string_view text) {

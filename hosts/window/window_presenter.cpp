@@ -1,11 +1,13 @@
 #include "hosts/window/window_presenter.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <future>
+#include <limits>
 
 #include "core/surface.h"
 #include "hosts/capture/png_capture.h"
@@ -32,6 +34,9 @@ constexpr auto kLongestSleep = std::chrono::milliseconds(20);
 constexpr int kMinimumWidth = 320;
 constexpr int kMinimumHeight = 240;
 
+// A refresh no screen is ever posted in: the window is not woken by posts.
+constexpr int64_t kNeverWake = std::numeric_limits<int64_t>::max();
+
 bool is_xrgb(const SDL_Surface* surface) {
     const uint32_t format = surface->format->format;
     return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
@@ -44,6 +49,8 @@ bool WindowPresenter::start(PresenterSettings settings, std::string& error) {
     std::promise<std::string> opened;
     std::future<std::string> result = opened.get_future();
     thread_ = std::thread([this, &opened] {
+        // Named so that a process listing (and bench/window_cost.sh) tells its cost apart.
+        pthread_setname_np(pthread_self(), "relief-window");
         std::string why;
         const bool ok = open_window(why);
         opened.set_value(ok ? std::string() : why.empty() ? "unknown error" : why);
@@ -165,8 +172,11 @@ void WindowPresenter::lay_out() {
     text_drawn_ = ~uint64_t{0};
     if (!is_xrgb(surface_))
         converted_.assign(static_cast<std::size_t>(view_.w) * static_cast<std::size_t>(view_.h), 0);
-    // The bars around the picture, once per size.
+    rects_.assign(static_cast<std::size_t>(view_.h / 2 + 1), SDL_Rect{});
+    // The bars around the picture, once per size; the whole window is drawn and sent anew.
     SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+    showing_ = Showing::Nothing;
+    present_all_ = true;
     dirty_ = true;
 }
 
@@ -183,7 +193,8 @@ void WindowPresenter::run() {
                 SDL_SetWindowTitle(window_, status_title_.c_str());
         }
         if (window_ == nullptr) {
-            mailbox_.wait_until(RetraceClock::Clock::now() + kEventSlice, false);
+            const auto slice = RetraceClock::Clock::now() + kEventSlice;
+            mailbox_.wait(slice, slice, kNeverWake);
             continue;
         }
         const auto now = settings_.clock->now();
@@ -193,72 +204,124 @@ void WindowPresenter::run() {
             last_refresh_ = refresh;
             dirty_ = false;
         }
-        // Then to sleep until the next refresh begins, when the window's events are looked at
-        // again. A screen posted meanwhile wakes the thread only while none has been shown in
-        // this refresh: however fast screens come, the thread wakes about once a refresh. The
-        // time is read off the host's clock and slept on the steady one.
-        const auto left = std::clamp<RetraceClock::Clock::duration>(
-            settings_.retrace.refresh_start(refresh + 1) - now,
-            RetraceClock::Clock::duration::zero(), kLongestSleep);
-        mailbox_.wait_until(RetraceClock::Clock::now() + left,
-                            visible_ && last_refresh_ != refresh);
+        // Then to sleep until the window has something to show: the next refresh when a screen
+        // is waiting already, else the first screen finished after this refresh. However fast
+        // screens come, the thread wakes about once a refresh; without screens it still looks
+        // at its events every kLongestSleep. The time is read off the host's clock and slept on
+        // the steady one.
+        const auto steady_now = RetraceClock::Clock::now();
+        const auto at_start_of = [&](int64_t n) {
+            return steady_now + std::clamp<RetraceClock::Clock::duration>(
+                                    settings_.retrace.refresh_start(n) - now,
+                                    RetraceClock::Clock::duration::zero(), kLongestSleep);
+        };
+        const auto next_refresh = at_start_of(refresh + 1);
+        mailbox_.wait(next_refresh, dirty_ ? next_refresh : at_start_of(refresh + 2),
+                      visible_ ? last_refresh_ + 1 : kNeverWake);
     }
 }
 
 void WindowPresenter::draw() {
     if (surface_ == nullptr || view_.w <= 0 || view_.h <= 0)
         return;
+    ++frames_shown_;
     const PostedScreen& shown = mailbox_.shown();
+    bool recolour = showing_ == Showing::Nothing;
     if (std::memcmp(shown.palette.data(), colours_for_.data(), colours_for_.size()) != 0 ||
-        frames_shown_ == 0) {
+        recolour) {
         const auto expanded = expand_palette(shown.palette);
         for (std::size_t i = 0; i < colours_.size(); ++i) {
             colours_[i] = 0xFF000000u | uint32_t{expanded[i].r} << 16 |
                           uint32_t{expanded[i].g} << 8 | uint32_t{expanded[i].b};
         }
         colours_for_ = shown.palette;
+        recolour = true;
     }
-    const bool text_shrunk = text_width_ != kTextPixelWidth || text_height_ != kTextPixelHeight;
-    if (!shown.graphics && shown.text.changes() != text_drawn_) {
-        render_text_screen(shown.text, text_pixels_);
-        if (text_shrunk)
-            text_shrinker_.shrink(text_pixels_.data(), text_shrunk_.data());
-        text_drawn_ = shown.text.changes();
-    }
-    // Into the window's pixels straight away when they are laid out as ours.
-    const auto scale_into = [&](uint32_t* target, int pitch_pixels) {
-        if (shown.graphics) {
-            scaler_.scale(shown.pixels, colours_, target, pitch_pixels);
+    // Only the rows that differ from what the window shows are drawn and sent; an unchanged
+    // screen costs nothing but these comparisons.
+    std::span<const uint8_t> changed;  // empty: every row
+    if (shown.graphics && showing_ == Showing::Picture && !recolour) {
+        bool any = false;
+        for (int row = 0; row < kSurfaceHeight; ++row) {
+            const auto offset = static_cast<std::size_t>(surface_offset(row, 0));
+            const bool differs = std::memcmp(shown.pixels.data() + offset,
+                                             picture_shown_.data() + offset, kSurfaceWidth) != 0;
+            changed_rows_[static_cast<std::size_t>(row)] = differs ? 1 : 0;
+            any = any || differs;
+        }
+        if (!any) {
+            present({});
             return;
         }
+        changed = changed_rows_;
+    }
+    const bool text_shrunk = text_width_ != kTextPixelWidth || text_height_ != kTextPixelHeight;
+    if (!shown.graphics) {
+        if (showing_ == Showing::Text && shown.text.changes() == text_drawn_) {
+            present({});
+            return;
+        }
+        if (shown.text.changes() != text_drawn_) {
+            render_text_screen(shown.text, text_pixels_);
+            if (text_shrunk)
+                text_shrinker_.shrink(text_pixels_.data(), text_shrunk_.data());
+            text_drawn_ = shown.text.changes();
+        }
+    }
+    const auto scale_into = [&](uint32_t* target, int pitch_pixels) {
+        if (shown.graphics)
+            return scaler_.scale(shown.pixels, colours_, changed, target, pitch_pixels);
         const uint32_t* text = text_shrunk ? text_shrunk_.data() : text_pixels_.data();
         const int text_width = text_width_;
-        text_scaler_.scale(
+        return text_scaler_.scale(
             [text, text_width](int row) {
-                const uint32_t* line = text + static_cast<std::ptrdiff_t>(row) * text_width;
-                return [line](int column) { return line[column]; };
+                return text + static_cast<std::ptrdiff_t>(row) * text_width;
             },
-            target, pitch_pixels);
+            {}, target, pitch_pixels);
     };
 
     if (SDL_MUSTLOCK(surface_))
         SDL_LockSurface(surface_);
+    std::span<const RowBand> bands;
+    // Into the window's pixels straight away when they are laid out as ours.
     if (is_xrgb(surface_)) {
         auto* origin = static_cast<uint8_t*>(surface_->pixels) +
                        static_cast<std::ptrdiff_t>(view_.y) * surface_->pitch + view_.x * 4;
-        scale_into(reinterpret_cast<uint32_t*>(origin), surface_->pitch / 4);
+        bands = scale_into(reinterpret_cast<uint32_t*>(origin), surface_->pitch / 4);
     } else {
-        scale_into(converted_.data(), view_.w);
-        auto* origin = static_cast<uint8_t*>(surface_->pixels) +
-                       static_cast<std::ptrdiff_t>(view_.y) * surface_->pitch +
-                       view_.x * surface_->format->BytesPerPixel;
-        SDL_ConvertPixels(view_.w, view_.h, SDL_PIXELFORMAT_ARGB8888, converted_.data(),
-                          view_.w * 4, surface_->format->format, origin, surface_->pitch);
+        bands = scale_into(converted_.data(), view_.w);
+        for (const RowBand& band : bands) {
+            auto* origin = static_cast<uint8_t*>(surface_->pixels) +
+                           static_cast<std::ptrdiff_t>(view_.y + band.first) * surface_->pitch +
+                           view_.x * surface_->format->BytesPerPixel;
+            SDL_ConvertPixels(view_.w, band.end - band.first, SDL_PIXELFORMAT_ARGB8888,
+                              converted_.data() + static_cast<std::ptrdiff_t>(band.first) * view_.w,
+                              view_.w * 4, surface_->format->format, origin, surface_->pitch);
+        }
     }
     if (SDL_MUSTLOCK(surface_))
         SDL_UnlockSurface(surface_);
-    SDL_UpdateWindowSurface(window_);
-    ++frames_shown_;
+    if (shown.graphics) {
+        picture_shown_ = shown.pixels;
+        showing_ = Showing::Picture;
+    } else {
+        showing_ = Showing::Text;
+    }
+    present(bands);
+}
+
+void WindowPresenter::present(std::span<const RowBand> bands) {
+    if (present_all_) {
+        SDL_UpdateWindowSurface(window_);
+        present_all_ = false;
+        return;
+    }
+    if (bands.empty())
+        return;
+    std::size_t count = 0;
+    for (const RowBand& band : bands)
+        rects_[count++] = {view_.x, view_.y + band.first, view_.w, band.end - band.first};
+    SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(count));
 }
 
 void WindowPresenter::handle_event(const SDL_Event& event) {
@@ -287,7 +350,9 @@ void WindowPresenter::handle_event(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_MAXIMIZED:
                 case SDL_WINDOWEVENT_EXPOSED:
+                    // The window's pixels still hold the picture: only sent again.
                     visible_ = true;
+                    present_all_ = true;
                     dirty_ = true;
                     break;
                 default:

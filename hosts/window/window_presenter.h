@@ -16,10 +16,12 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/surface.h"
 #include "hosts/clocks/host_clock.h"
 #include "hosts/clocks/retrace_clock.h"
 #include "hosts/window/area_shrinker.h"
@@ -69,7 +71,8 @@ class WindowPresenter {
     // Waits until a key is typed into the window, the window is closed, or the time is up.
     void wait_for_key(std::chrono::milliseconds timeout);
 
-    // How many times a screen has been drawn into the window.
+    // How many times a screen has been shown in the window (one unchanged from the last is
+    // neither drawn nor sent again).
     uint64_t frames_shown() const { return frames_shown_.load(); }
 
     // The mouse as the pointer, and the status line in the title; any thread.
@@ -88,6 +91,9 @@ class WindowPresenter {
     // whole display.
     void set_fullscreen(bool on);
     void draw();
+    // Sends the given bands of the view to the window system, or the whole window when it is
+    // due (a new size, an expose).
+    void present(std::span<const RowBand> bands);
     // Ctrl+F5: the screen as shown, the picture at 320 x 200 or the text screen at 640 x 400.
     void save_screenshot();
     static bool save_text_screen(const std::filesystem::path& path, const TextScreen& text,
@@ -111,7 +117,14 @@ class WindowPresenter {
     int text_height_ = 0;
     uint64_t text_drawn_ = ~uint64_t{0};  // the text screen's changes() then
     std::vector<uint32_t> converted_;     // the view in ARGB when the window's format differs
-    Palette colours_for_{};               // the palette colours_ was made from
+    // What the window's pixels show: drawn from scratch after a new size or a change of mode.
+    enum class Showing { Nothing, Picture, Text };
+    Showing showing_ = Showing::Nothing;
+    Screen picture_shown_{};                              // when the picture
+    std::array<uint8_t, kSurfaceHeight> changed_rows_{};  // the rows of the screen that differ
+    std::vector<SDL_Rect> rects_;                         // room for the bands of one draw
+    bool present_all_ = true;                             // the whole window is to be sent
+    Palette colours_for_{};                               // the palette colours_ was made from
     std::array<uint32_t, 256> colours_{};
     bool managed_ = true;  // a window manager looks after the window
     bool fullscreen_ = false;

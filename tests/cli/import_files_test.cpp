@@ -17,12 +17,6 @@
 namespace relief::testing {
 namespace {
 
-void write_bytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-}
-
 RunResult relief_command(const std::filesystem::path& folder, std::vector<std::string> arguments) {
     RunRequest request;
     request.binary = RELIEF_BINARY;
@@ -75,7 +69,7 @@ TEST(ImportFiles, EachFormatGreyAndColourGivesTheReliefOfItsPixels) {
         const bool few_colours = c.format == Format::Gif;
         const TestPicture picture =
             pattern_picture(few_colours ? 16 : 96, few_colours ? 12 : 72, c.channels);
-        write_bytes(folder.path() / c.file, encode_picture(picture, c.format));
+        write_file_bytes(folder.path() / c.file, encode_picture(picture, c.format));
         const RunResult run = relief_command(folder.path(), {"import", c.file});
         ASSERT_EQ(run.exit_status, 0) << run.standard_error;
         const std::vector<uint8_t> relief = read_file_bytes(folder.path() / "bumpmap.dat");
@@ -97,7 +91,7 @@ TEST(ImportFiles, AReliefSizedGreyPngWithoutLevelsImportsToExactlyItsBytes) {
     TestPicture picture{320, 200, 1, {}, {}};
     for (int i = 0; i < 64000; ++i)
         picture.samples8.push_back(static_cast<uint8_t>((i * 7 + i / 320 * 13) % 200 + 20));
-    write_bytes(folder.path() / "relief.png", encode_picture(picture, Format::Png));
+    write_file_bytes(folder.path() / "relief.png", encode_picture(picture, Format::Png));
     const RunResult run = relief_command(folder.path(), {"import", "relief.png", "-o", "out.dat",
                                                          "--fit", "stretch", "--levels", "none"});
     ASSERT_EQ(run.exit_status, 0) << run.standard_error;
@@ -110,7 +104,7 @@ TEST(ImportFiles, SixteenBitPngIsReadAtSixteenBits) {
     TestPicture picture{320, 200, 1, {}, {}};
     for (int i = 0; i < 64000; ++i)
         picture.samples16.push_back(static_cast<uint16_t>((i % 127) * 256 + 255));
-    write_bytes(folder.path() / "deep.png", encode_picture(picture, Format::Png16));
+    write_file_bytes(folder.path() / "deep.png", encode_picture(picture, Format::Png16));
     const RunResult run = relief_command(
         folder.path(), {"import", "deep.png", "--fit", "stretch", "--levels", "none"});
     ASSERT_EQ(run.exit_status, 0) << run.standard_error;
@@ -123,7 +117,7 @@ TEST(ImportFiles, SixteenBitPngIsReadAtSixteenBits) {
 TEST(ImportFiles, OptionsReachTheImportAndThePreviewIsAGreyFourByThreePng) {
     const TempFolder folder;
     const TestPicture picture = pattern_picture(120, 40, 3);
-    write_bytes(folder.path() / "wide.png", encode_picture(picture, Format::Png));
+    write_file_bytes(folder.path() / "wide.png", encode_picture(picture, Format::Png));
     const RunResult run = relief_command(
         folder.path(), {"import", "wide.png", "-o", "out.dat", "--fit", "contain", "--invert",
                         "--levels", "none", "--blur", "1.5", "--preview", "look.png"});
@@ -216,8 +210,8 @@ TEST(ImportFiles, BadAndHostilePicturesAreOneLineAndStatusTwoAndTouchNoFile) {
         if (c.make)
             c.make(folder.path());
         else
-            write_bytes(folder.path() / "in", c.bytes);
-        write_bytes(folder.path() / "bumpmap.dat", existing);
+            write_file_bytes(folder.path() / "in", c.bytes);
+        write_file_bytes(folder.path() / "bumpmap.dat", existing);
         const int files_before = count_files(folder.path());
         const RunResult run =
             relief_command(folder.path(), {"import", "in", "--preview", "look.png"});
@@ -236,8 +230,8 @@ TEST(ImportFiles, BadAndHostilePicturesAreOneLineAndStatusTwoAndTouchNoFile) {
 // PNG. Decoded row by row and averaged down as it comes, it is a relief at a small cost.
 TEST(ImportFiles, ALargeSixteenBitPictureImportsWithinTheMemoryBudget) {
     const TempFolder folder;
-    write_bytes(folder.path() / "large.png",
-                png_file(8192, 8192, 16, 6, false, zlib_png_zeros(8192, 8192, 8, false, 0)));
+    write_file_bytes(folder.path() / "large.png",
+                     png_file(8192, 8192, 16, 6, false, zlib_png_zeros(8192, 8192, 8, false, 0)));
     const RunResult run = relief_command(folder.path(), {"import", "large.png"});
     ASSERT_EQ(run.exit_status, 0) << run.standard_error;
     EXPECT_EQ(read_file_bytes(folder.path() / "bumpmap.dat"),
@@ -268,9 +262,9 @@ TEST(ImportFiles, OutputsOverAnythingButARegularFileAreRefusedAndLeftAlone) {
         for (const char* option : {"-o", "--preview"}) {
             SCOPED_TRACE(std::string(target.name) + " at " + option);
             const TempFolder folder;
-            write_bytes(folder.path() / "p.png",
-                        encode_picture(pattern_picture(64, 48, 3), Format::Png));
-            write_bytes(folder.path() / "victim", {'v'});
+            write_file_bytes(folder.path() / "p.png",
+                             encode_picture(pattern_picture(64, 48, 3), Format::Png));
+            write_file_bytes(folder.path() / "victim", {'v'});
             if (!target.make(folder.path() / "there"))
                 continue;
             const auto before = std::filesystem::symlink_status(folder.path() / "there").type();
@@ -288,7 +282,8 @@ TEST(ImportFiles, OutputsOverAnythingButARegularFileAreRefusedAndLeftAlone) {
 
 TEST(ImportFiles, BadOptionsAreOneLineAndStatusTwoAndWriteNothing) {
     const TempFolder folder;
-    write_bytes(folder.path() / "p.png", encode_picture(pattern_picture(64, 48, 3), Format::Png));
+    write_file_bytes(folder.path() / "p.png",
+                     encode_picture(pattern_picture(64, 48, 3), Format::Png));
     struct Case {
         std::vector<std::string> options;
         const char* reason;
@@ -342,8 +337,8 @@ TEST(ImportFiles, TheUsersFilesAreNeverReplacedByMistake) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.said);
         const TempFolder folder;
-        write_bytes(folder.path() / "p.png", photo);
-        write_bytes(folder.path() / "old.dat", {'o', 'l', 'd'});
+        write_file_bytes(folder.path() / "p.png", photo);
+        write_file_bytes(folder.path() / "old.dat", {'o', 'l', 'd'});
         std::filesystem::create_directory(folder.path() / "sub");
         std::filesystem::create_hard_link(folder.path() / "p.png", folder.path() / "hard-link.dat");
         std::filesystem::create_symlink("p.png", folder.path() / "link.png");
@@ -369,8 +364,9 @@ TEST(ImportFiles, APictureOfOneShadeIsImportedWithAWarning) {
         logo.samples8[i] = logo.samples8[i + 1] = logo.samples8[i + 2] = 0;
         logo.samples8[i + 3] = i % 12 == 0 ? 255 : 0;
     }
-    write_bytes(folder.path() / "logo.png", encode_picture(logo, Format::Png));
-    write_bytes(folder.path() / "p.png", encode_picture(pattern_picture(64, 48, 3), Format::Png));
+    write_file_bytes(folder.path() / "logo.png", encode_picture(logo, Format::Png));
+    write_file_bytes(folder.path() / "p.png",
+                     encode_picture(pattern_picture(64, 48, 3), Format::Png));
     const RunResult flat = relief_command(folder.path(), {"import", "logo.png", "-o", "flat.dat"});
     EXPECT_EQ(flat.exit_status, 0);
     EXPECT_EQ(flat.standard_error,
@@ -437,7 +433,8 @@ TEST(ImportFiles, AKnownKindIsNamedAndSaidAlikeByEveryCommand) {
 
 TEST(ImportFiles, AnOutputThatCannotBeWrittenLeavesNoPartialFile) {
     const TempFolder folder;
-    write_bytes(folder.path() / "p.png", encode_picture(pattern_picture(64, 48, 3), Format::Png));
+    write_file_bytes(folder.path() / "p.png",
+                     encode_picture(pattern_picture(64, 48, 3), Format::Png));
     const RunResult run =
         relief_command(folder.path(), {"import", "p.png", "-o", "no/such/folder/out.dat"});
     EXPECT_EQ(run.exit_status, 2);

@@ -1,7 +1,10 @@
 #include "tests/cli/relief_command.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <stdexcept>
 #include <thread>
 
 #include "tests/support/files.h"
@@ -69,11 +72,22 @@ CommandResult run_relief(const std::filesystem::path& folder, const CommandRun& 
     request.environment = child_environment({"RELIEF_", "TMPDIR="}, settings);
     request.file_size_limit = run.file_size_limit;
     request.ignored_signals = run.ignored_signals;
-    request.standard_input = "/dev/null";
+    request.standard_input = run.standard_input;
     request.standard_output =
         run.standard_output.empty() ? streams.path() / "stdout" : run.standard_output;
     request.standard_error = streams.path() / "stderr";
+    // Both ends close-on-exec and closed here once relief runs: the pipe has no reader left.
+    int closed_pipe[2] = {-1, -1};
+    if (run.standard_output_closed) {
+        if (::pipe2(closed_pipe, O_CLOEXEC) != 0)
+            throw std::runtime_error("pipe failed");
+        request.standard_output_descriptor = closed_pipe[1];
+    }
     const pid_t relief = spawn(request);
+    if (run.standard_output_closed) {
+        ::close(closed_pipe[0]);
+        ::close(closed_pipe[1]);
+    }
     if (run.kill_the_program) {
         // The program is relief's only child.
         const pid_t program = program_of(relief);

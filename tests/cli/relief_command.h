@@ -14,7 +14,10 @@ namespace relief::testing {
 // (TMPDIR) in which to look for what it leaves behind.
 struct CommandRun {
     std::vector<std::string> arguments;
-    std::filesystem::path standard_output;  // a file, or the run's own
+    std::filesystem::path standard_input = "/dev/null";  // a file, a FIFO
+    std::filesystem::path standard_output;               // a file, or the run's own
+    // Standard output is a pipe whose reader has gone, as in `relief ... | true`.
+    bool standard_output_closed = false;
     int signal_to_relief = 0;
     bool kill_the_program = false;
     // As RunRequest's: the largest file relief and the program may write (a full disk).

@@ -22,12 +22,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-void write_bytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-}
-
 RunRequest program_run(const char* binary, const std::filesystem::path& folder,
                        std::vector<std::string> arguments, Settings environment = {}) {
     RunRequest request;
@@ -67,15 +61,15 @@ TEST(ReliefRun, FramesEqualADirectRunOnTheSameBytes) {
     std::vector<uint8_t> heights(kSurfaceBytes);
     for (std::size_t i = 0; i < heights.size(); ++i)
         heights[i] = static_cast<uint8_t>((i % 320) * (i / 320) % 251);
-    write_bytes(user.path() / "mine.dat", heights);
+    write_file_bytes(user.path() / "mine.dat", heights);
     // A relief whose first 18 bytes are a TGA header of 64 x 48 at 24 bits (its heights as
     // they come): stb_image took such reliefs for pictures.
     std::vector<uint8_t> tga_like = heights;
     const uint8_t tga_header[] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 64, 0, 48, 0, 24, 0};
     std::copy(std::begin(tga_header), std::end(tga_header), tga_like.begin());
-    write_bytes(user.path() / "tga-like.dat", tga_like);
+    write_file_bytes(user.path() / "tga-like.dat", tga_like);
     const TestPicture picture = pattern_picture(80, 60, 3);
-    write_bytes(user.path() / "photo.png", encode_picture(picture, Format::Png));
+    write_file_bytes(user.path() / "photo.png", encode_picture(picture, Format::Png));
     const cli::Relief imported =
         cli::import_luma(cli::picture_luma(picture.view()), 80, 60, cli::ImportOptions{});
     // The import's own options reach a picture given as the relief.
@@ -113,7 +107,7 @@ TEST(ReliefRun, FramesEqualADirectRunOnTheSameBytes) {
             EXPECT_EQ(via.left_in_temp, 0);
 
             const TempFolder direct;
-            write_bytes(direct.path() / "bumpmap.dat", source.bytes);
+            write_file_bytes(direct.path() / "bumpmap.dat", source.bytes);
             const RunResult run = run_binary(program_run(program.binary, direct.path(), {},
                                                          {{"RELIEF_DISPLAY", "none"},
                                                           {"RELIEF_KEYS", program.keys},
@@ -174,7 +168,7 @@ TEST(ReliefExplore, FramesEqualADirectRunOfTheExplorerOnTheSameBytes) {
     std::vector<uint8_t> heights(kSurfaceBytes);
     for (std::size_t i = 0; i < heights.size(); ++i)
         heights[i] = static_cast<uint8_t>((i % 320) * 7 + (i / 320) * 3);
-    write_bytes(user.path() / "mine.dat", heights);
+    write_file_bytes(user.path() / "mine.dat", heights);
     // A capture set by hand is taken from the program's folder: it is given whole.
     const Settings script{{"RELIEF_KEYS", "1:2,1:c,1:d,1:v,1"},
                           {"RELIEF_POINTER", "100,50@0;none@4;319,199@6"}};
@@ -193,8 +187,8 @@ TEST(ReliefExplore, FramesEqualADirectRunOfTheExplorerOnTheSameBytes) {
         EXPECT_NE(via.result.standard_output.find("ReliefExplore - "), std::string::npos);
 
         const TempFolder direct;
-        write_bytes(direct.path() / "bumpmap.dat",
-                    own_relief ? heights : read_file_bytes(RELIEF_DEFAULT_RELIEF));
+        write_file_bytes(direct.path() / "bumpmap.dat",
+                         own_relief ? heights : read_file_bytes(RELIEF_DEFAULT_RELIEF));
         Settings environment = script;
         environment.emplace_back("RELIEF_DISPLAY", "none");
         environment.emplace_back("RELIEF_CAPTURE", "frames");
@@ -238,15 +232,15 @@ TEST(ReliefRun, TheProgramsStatusAndSignalAreReliefs) {
 
 TEST(ReliefRun, ABadReliefOrProgramIsOneLineAndStatusTwoBeforeAnythingRuns) {
     const TempFolder user;
-    write_bytes(user.path() / "short.dat", std::vector<uint8_t>(63999, 1));
-    write_bytes(user.path() / "broken.png",
-                {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'});
+    write_file_bytes(user.path() / "short.dat", std::vector<uint8_t>(63999, 1));
+    write_file_bytes(user.path() / "broken.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0,
+                                                  0, 13, 'I', 'H', 'D', 'R'});
     // 64000 bytes with a PNG's magic bytes: a picture, and a broken one.
     std::vector<uint8_t> png_like(kSurfaceBytes, 7);
     const uint8_t png_magic[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::copy(std::begin(png_magic), std::end(png_magic), png_like.begin());
-    write_bytes(user.path() / "png-like.dat", png_like);
-    write_bytes(user.path() / "hostile.jpg", jpeg_overfull_huffman_table());
+    write_file_bytes(user.path() / "png-like.dat", png_like);
+    write_file_bytes(user.path() / "hostile.jpg", jpeg_overfull_huffman_table());
     struct Case {
         std::vector<std::string> arguments;
         const char* reason;
@@ -317,7 +311,7 @@ TEST(ProgramArguments, HelpAndVersionAnswerWithoutARunAndOtherArgumentsAreIgnore
                                                (program.name + 1) + ") " RELIEF_VERSION "\n");
 
         const TempFolder folder;
-        write_bytes(folder.path() / "bumpmap.dat", read_file_bytes(RELIEF_DEFAULT_RELIEF));
+        write_file_bytes(folder.path() / "bumpmap.dat", read_file_bytes(RELIEF_DEFAULT_RELIEF));
         const RunResult ignored =
             run_binary(program_run(program.binary, folder.path(), {"--fast", "-h"},
                                    {{"RELIEF_DISPLAY", "none"}, {"RELIEF_KEYS", "1,1"}}));

@@ -44,9 +44,11 @@ bool PtySession::open(int columns, int rows, std::string& error) {
 }
 
 void PtySession::start(const std::string& binary, const std::filesystem::path& folder,
-                       const Settings& settings, const std::vector<int>& ignored_signals) {
+                       const Settings& settings, const std::vector<int>& ignored_signals,
+                       const std::vector<std::string>& arguments) {
     SpawnRequest request;
     request.binary = binary;
+    request.arguments = arguments;
     request.folder = folder;
     Settings all{{"TERM", "xterm-256color"}};
     for (const auto& setting : settings) {

@@ -34,9 +34,10 @@ class PtySession {
     bool open(int columns, int rows, std::string& error);
     // Starts the program on it, in folder, with the test's environment without RELIEF_*, TERM
     // and COLORTERM, plus TERM=xterm-256color and the settings (which may give TERM another
-    // value), and with the given signals ignored from the start.
+    // value), with the given signals ignored from the start and the arguments after its name.
     void start(const std::string& binary, const std::filesystem::path& folder,
-               const Settings& settings, const std::vector<int>& ignored_signals = {});
+               const Settings& settings, const std::vector<int>& ignored_signals = {},
+               const std::vector<std::string>& arguments = {});
 
     // The terminal's settings as they stand now.
     struct termios settings() const;

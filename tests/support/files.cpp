@@ -16,6 +16,12 @@ std::string read_file_text(const std::filesystem::path& path) {
     return {bytes.begin(), bytes.end()};
 }
 
+void write_file_bytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
 int count_files(const std::filesystem::path& folder) {
     std::error_code ec;
     int count = 0;
