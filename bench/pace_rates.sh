@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The rates the hosts' pacing reaches in real runs, which the tests count on a clock of their own
 # instead: relief-three held to each refresh headless (RELIEF_PACE=display), relief-one on the
-# terminal host on a pty read as fast as can be, in a window (bench/window_cost.sh, where Xvfb
-# is installed) and in the page in headless Chromium, paced and unpaced. The programs and the readers run on the cores given, 0,1 unless RELIEF_BENCH_CPUS says
+# terminal host on a pty read as fast as can be (at three sizes in both depths), in a window
+# (bench/window_cost.sh, where Xvfb is installed) and in the page in headless Chromium, paced and
+# unpaced. The programs and the readers run on the cores given, 0,1 unless RELIEF_BENCH_CPUS says
 # otherwise. Usage:
 #   bench/pace_rates.sh [BUILD_DIR] [PAGE_DIR] [SECONDS]
 # PAGE_DIR is the browser build's page (build/web); the page is left out when it is not there or
@@ -33,9 +34,10 @@ awk -v f="$frames" -v a="$started" -v b="$ended" -v r="$rate" 'BEGIN {
     printf "headless relief-three, display pacing: %s fps reported, %d frames in %.2f s\n",
            r, f, b - a - 1.0 }'
 
-# The terminal host on a 160 x 50 pty: frames shown and the program's own rate.
-echo "terminal relief-one, 160 x 50:"
-"${pinned[@]}" "$build/bench/relief-terminal-pace" "$build/relief_one/relief-one" 160 50 "$seconds" |
+# The terminal host on a pty at 80 x 25, 160 x 50 and 320 x 100, in 24-bit and 256 colours:
+# frames shown, bytes per second, the program's CPU and its own rate.
+echo "terminal relief-one:"
+"${pinned[@]}" "$build/bench/relief-terminal-pace" "$build/relief_one/relief-one" "$seconds" |
     sed 's/^/  /'
 
 # A window on a private Xvfb: the program's rate and its CPU.

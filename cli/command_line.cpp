@@ -172,13 +172,13 @@ CLI::App& define_record(CLI::App& app, RecordRequest& record, ImportWords& words
 }
 
 CLI::App& define_import(CLI::App& app, ImportRequest& import, ImportWords& words) {
-    CLI::App& command =
-        *app.add_subcommand("import", "Turn a picture (PNG, JPEG, GIF) into a relief");
+    CLI::App& command = *app.add_subcommand("import", "Turn a picture or photo into a relief");
     command.footer(
-        "The picture's luma (BT.601) becomes the heights, fitted to the 320 x 200 screen shown "
-        "at 4:3. The relief file is replaced only once it is complete. The picture - is read "
-        "from standard input; -o - writes the relief to standard output (a pipe or a file, never "
-        "a terminal).");
+        "Reads PNG, JPEG, GIF, WebP, TIFF, AVIF and HEIC, upright as the camera tagged it. The "
+        "picture's luma (BT.601) becomes the heights, fitted to the 320 x 200 screen shown at "
+        "4:3. The relief file is replaced only once it is complete. The picture - is read from "
+        "standard input; -o - writes the relief to standard output (a pipe or a file, never a "
+        "terminal).");
     command.add_option("image", import.picture, "The picture; - for standard input")
         ->required()
         ->type_name("IMAGE");

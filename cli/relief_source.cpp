@@ -30,8 +30,10 @@ std::optional<std::vector<uint8_t>> relief_bytes(const std::filesystem::path& na
         return std::vector<uint8_t>(relief->begin(), relief->end());
     }
     if (bytes->size() != kSurfaceBytes) {
-        // A file of a known kind is said as relief import says it.
-        if (known_file_kind(*bytes))
+        // An empty file, or one of a known kind, is said as relief import says it.
+        if (bytes->empty())
+            error = input_name(path) + ": the file is empty";
+        else if (known_file_kind(*bytes))
             error = input_name(path) + ": " + unread_file_reason(*bytes);
         else
             error = input_name(path) + ": neither a picture relief reads nor a relief of 64000 " +

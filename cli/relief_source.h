@@ -14,7 +14,7 @@
 namespace relief::cli {
 
 // The 64000 bytes of the relief path names (the default relief when path is empty): a file that
-// starts with a picture's magic bytes (PNG, JPEG, GIF) is imported with the options given, as
+// starts with a picture's magic bytes (picture_format) is imported with the options given, as
 // relief import would, its warnings said as the subcommand's; any other file must be a relief
 // of exactly 64000 bytes, and is taken as it is, whatever its first bytes look like. Nothing,
 // with a one-line reason in error, otherwise.

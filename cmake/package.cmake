@@ -23,8 +23,9 @@ reads a 320 x 200 relief, moves a light over it and shows the lit relief in
 graphics) or headless, then prints its average frame rate.
 
 The relief command runs them on a relief of your choice from any folder,
-turns pictures (PNG, JPEG, GIF) into reliefs, and records
-a run as a GIF or a video. A default relief is included.")
+turns pictures (PNG, JPEG, GIF, WebP, TIFF, AVIF, HEIC) into reliefs,
+records a run as a GIF or a video, and explores the three techniques side by
+side under a light you point. A default relief is included.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${RELIEF_PACKAGE_MAINTAINER}")
 # Demos to watch, not games to play: graphics, as the menu entries' categories say.
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)

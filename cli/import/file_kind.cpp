@@ -15,16 +15,12 @@ struct Signature {
 
 using namespace std::string_view_literals;
 
-// The first matching row names the file; more particular rows come before general ones.
+// The first matching row names the file; more particular rows come before general ones. The
+// formats relief reads are told by picture_format before these are looked at; SVG and JPEG XL
+// are among the unread ones because libvips marks its loaders for them untrusted.
 constexpr Signature kSignatures[] = {
-    {8, "WEBP"sv, "a WebP picture"},
     {8, "AVI "sv, "an AVI video"},
     {8, "WAVE"sv, "a WAVE sound"},
-    {4, "ftypavif"sv, "an AVIF picture"},
-    {4, "ftypavis"sv, "an AVIF picture"},
-    {4, "ftypheic"sv, "a HEIC picture"},
-    {4, "ftypheix"sv, "a HEIC picture"},
-    {4, "ftypmif1"sv, "a HEIF picture"},
     {4, "ftypqt  "sv, "a QuickTime video"},
     {4, "ftypM4A "sv, "an MP4 sound"},
     {4, "ftyp"sv, "an MP4 video"},
@@ -33,8 +29,6 @@ constexpr Signature kSignatures[] = {
     {0, "\x00\x00\x00\x0cjP  \x0d\x0a\x87\x0a"sv, "a JPEG 2000 picture"},
     {0, "%PDF-"sv, "a PDF document"},
     {0, "%!PS"sv, "a PostScript document"},
-    {0, "II*\x00"sv, "a TIFF picture"},
-    {0, "MM\x00*"sv, "a TIFF picture"},
     {0, "BM"sv, "a BMP picture"},
     {0, "8BPS"sv, "a Photoshop document"},
     {0, "\x00\x00\x01\x00"sv, "an ICO icon"},
@@ -87,9 +81,10 @@ std::optional<std::string> known_file_kind(std::span<const uint8_t> bytes) {
 }
 
 std::string unread_file_reason(std::span<const uint8_t> bytes) {
+    static constexpr const char* kRead = "PNG, JPEG, GIF, WebP, TIFF, AVIF, HEIC";
     if (const std::optional<std::string> kind = known_file_kind(bytes))
-        return *kind + ", which relief does not read (it reads PNG, JPEG and GIF pictures)";
-    return "not a picture in a format relief reads (PNG, JPEG, GIF)";
+        return *kind + ", which relief does not read (it reads " + kRead + ")";
+    return std::string("not a picture in a format relief reads (") + kRead + ")";
 }
 
 }  // namespace relief::cli

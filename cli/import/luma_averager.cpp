@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace relief::cli {
 
@@ -11,7 +12,39 @@ int64_t boxes(int64_t length, int factor) {
     return (length + factor - 1) / factor;
 }
 
-// The smallest factor that brings the picture within kMaxLumaPixels.
+bool turns_sideways(int orientation) {
+    return orientation >= 5 && orientation <= 8;
+}
+
+struct Point {
+    int x, y;
+};
+
+// Where the upright picture's pixel at (x, y) is stored, in a stored picture of width x height,
+// for each EXIF orientation.
+Point stored_point(int x, int y, int width, int height, int orientation) {
+    switch (orientation) {
+        case 2:
+            return {width - 1 - x, y};
+        case 3:
+            return {width - 1 - x, height - 1 - y};
+        case 4:
+            return {x, height - 1 - y};
+        case 5:
+            return {y, x};
+        case 6:
+            return {y, height - 1 - x};
+        case 7:
+            return {width - 1 - y, height - 1 - x};
+        case 8:
+            return {width - 1 - y, x};
+        default:
+            return {x, y};
+    }
+}
+
+}  // namespace
+
 int averaging_factor(int width, int height) {
     int factor = 1;
     while (boxes(width, factor) * boxes(height, factor) > kMaxLumaPixels)
@@ -19,9 +52,8 @@ int averaging_factor(int width, int height) {
     return factor;
 }
 
-}  // namespace
-
-LumaAverager::LumaAverager(int width, int height, Fit fit) {
+LumaAverager::LumaAverager(int width, int height, Fit fit, int orientation)
+    : orientation_(orientation >= 1 && orientation <= 8 ? orientation : 1) {
     picture_.picture_width = width;
     picture_.picture_height = height;
     picture_.factor = averaging_factor(width, height);
@@ -31,12 +63,22 @@ LumaAverager::LumaAverager(int width, int height, Fit fit) {
                           static_cast<std::size_t>(picture_.height));
     picture_.low = 255.0f;
     picture_.high = 0.0f;
-    // The same pixels as luma_range takes.
-    const Placement p = place_picture(width, height, fit);
-    range_x0_ = static_cast<int>(std::floor(p.source_x0));
-    range_y0_ = static_cast<int>(std::floor(p.source_y0));
-    range_x1_ = std::min(width, static_cast<int>(std::ceil(p.source_x1)));
-    range_y1_ = std::min(height, static_cast<int>(std::ceil(p.source_y1)));
+    // The same pixels as luma_range takes on the upright picture, found where they are stored
+    // from two opposite corners.
+    const bool sideways = turns_sideways(orientation_);
+    const int upright_width = sideways ? height : width;
+    const int upright_height = sideways ? width : height;
+    const Placement p = place_picture(upright_width, upright_height, fit);
+    const int x0 = static_cast<int>(std::floor(p.source_x0));
+    const int y0 = static_cast<int>(std::floor(p.source_y0));
+    const int x1 = std::min(upright_width, static_cast<int>(std::ceil(p.source_x1)));
+    const int y1 = std::min(upright_height, static_cast<int>(std::ceil(p.source_y1)));
+    const Point a = stored_point(x0, y0, width, height, orientation_);
+    const Point b = stored_point(x1 - 1, y1 - 1, width, height, orientation_);
+    range_x0_ = std::min(a.x, b.x);
+    range_y0_ = std::min(a.y, b.y);
+    range_x1_ = std::max(a.x, b.x) + 1;
+    range_y1_ = std::max(a.y, b.y) + 1;
     strip_luma_.resize(static_cast<std::size_t>(width));
     if (picture_.factor > 1)
         box_sums_.assign(static_cast<std::size_t>(picture_.width), 0.0);
@@ -93,7 +135,27 @@ LumaPicture LumaAverager::finish() && {
     // Whole even if rows were missing: what reads it then reads black, never past its end.
     picture_.luma.resize(static_cast<std::size_t>(picture_.width) *
                          static_cast<std::size_t>(picture_.height));
-    return std::move(picture_);
+    if (orientation_ == 1)
+        return std::move(picture_);
+    LumaPicture upright = std::move(picture_);
+    const int width = upright.width;
+    const int height = upright.height;
+    if (turns_sideways(orientation_)) {
+        std::swap(upright.width, upright.height);
+        std::swap(upright.picture_width, upright.picture_height);
+    }
+    std::vector<float> turned(upright.luma.size());
+    for (int y = 0; y < upright.height; ++y) {
+        for (int x = 0; x < upright.width; ++x) {
+            const Point s = stored_point(x, y, width, height, orientation_);
+            turned[static_cast<std::size_t>(y) * static_cast<std::size_t>(upright.width) +
+                   static_cast<std::size_t>(x)] =
+                upright.luma[static_cast<std::size_t>(s.y) * static_cast<std::size_t>(width) +
+                             static_cast<std::size_t>(s.x)];
+        }
+    }
+    upright.luma = std::move(turned);
+    return upright;
 }
 
 }  // namespace relief::cli

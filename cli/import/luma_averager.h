@@ -5,6 +5,9 @@
 // few megabytes instead of hundreds. Such a picture is still several times the relief's size
 // each way, and the resampling filter does the rest. Pictures within the limit are kept as they
 // are, and give exactly the relief that import_luma gives on their picture_luma.
+//
+// The rows come as stored; an EXIF orientation other than 1 turns the gathered luma upright at
+// the end, and the fit's part used for the levels is the upright picture's.
 
 #include <cstdint>
 #include <span>
@@ -16,9 +19,14 @@ namespace relief::cli {
 
 inline constexpr int64_t kMaxLumaPixels = int64_t{1} << 22;
 
+// The smallest whole factor that brings a picture of width x height within kMaxLumaPixels.
+int averaging_factor(int width, int height);
+
 class LumaAverager {
   public:
-    LumaAverager(int width, int height, Fit fit);
+    // width x height as stored; orientation as EXIF numbers it (1 upright, 6 turned a quarter
+    // clockwise to be upright, ...).
+    LumaAverager(int width, int height, Fit fit, int orientation = 1);
     // The next rows of the picture, from the top down, each of the picture's width.
     void add_rows(const PictureView& strip);
     // Once every row was added.
@@ -29,6 +37,7 @@ class LumaAverager {
     void store_box_row();
 
     LumaPicture picture_;
+    int orientation_ = 1;
     int rows_seen_ = 0;
     // The part of the picture that the fit uses, in whole pixels, for the levels.
     int range_x0_ = 0, range_y0_ = 0, range_x1_ = 0, range_y1_ = 0;

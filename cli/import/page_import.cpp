@@ -87,9 +87,7 @@ EMSCRIPTEN_KEEPALIVE uint8_t* relief_file_head(int length) {
 EMSCRIPTEN_KEEPALIVE const char* relief_file_kind() {
     const std::span<const uint8_t> head(state.head);
     if (const auto format = relief::cli::picture_format(head)) {
-        state.kind = *format == relief::cli::PictureFormat::Png    ? "a PNG picture"
-                     : *format == relief::cli::PictureFormat::Jpeg ? "a JPEG picture"
-                                                                   : "a GIF picture";
+        state.kind = relief::cli::picture_kind(*format);
     } else {
         state.kind = relief::cli::known_file_kind(head).value_or("");
     }

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 #include "cli/import/file_kind.h"
 
 namespace relief::cli {
 
 namespace {
+
+using namespace std::string_view_literals;
 
 constexpr std::array<uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
@@ -23,6 +26,21 @@ uint32_t be32(std::span<const uint8_t> b, std::size_t at) {
 }
 uint32_t le16(std::span<const uint8_t> b, std::size_t at) {
     return uint32_t{b[at + 1]} << 8 | b[at];
+}
+uint32_t le24(std::span<const uint8_t> b, std::size_t at) {
+    return uint32_t{b[at + 2]} << 16 | le16(b, at);
+}
+uint32_t le32(std::span<const uint8_t> b, std::size_t at) {
+    return le16(b, at + 2) << 16 | le16(b, at);
+}
+uint64_t be64(std::span<const uint8_t> b, std::size_t at) {
+    return uint64_t{be32(b, at)} << 32 | be32(b, at + 4);
+}
+
+bool has_text_at(std::span<const uint8_t> b, std::size_t at, std::string_view text) {
+    return b.size() >= at + text.size() &&
+           std::equal(text.begin(), text.end(), b.begin() + static_cast<std::ptrdiff_t>(at),
+                      [](char t, uint8_t c) { return static_cast<uint8_t>(t) == c; });
 }
 
 // Whether the PNG chunk at at is of the given type.
@@ -50,14 +68,14 @@ bool size_within_limits(uint64_t width, uint64_t height, std::string& error) {
     return true;
 }
 
-bool decoder_memory_within_limit(const PictureHeader& header, const char* what,
-                                 std::string& error) {
-    if (header.decoder_bytes <= kMaxDecoderBytes)
+bool decoder_memory_within_limit(const PictureHeader& header, const char* what, std::string& error,
+                                 uint64_t limit = kMaxDecoderBytes) {
+    if (header.decoder_bytes <= limit)
         return true;
     error = std::string("too large to decode: ") + what + " of " + std::to_string(header.width) +
             " x " + std::to_string(header.height) + " pixels needs " +
             std::to_string(mib(header.decoder_bytes)) + " MiB at once (at most " +
-            std::to_string(mib(kMaxDecoderBytes)) + ")";
+            std::to_string(mib(limit)) + ")";
     return false;
 }
 
@@ -252,12 +270,198 @@ std::optional<PictureHeader> gif_header(std::span<const uint8_t> b, std::string&
     }
     if (!size_within_limits(width, height, error))
         return std::nullopt;
-    // The decoder draws the frame onto a canvas of 4 bytes a pixel.
+    // The decoder draws the frame onto a canvas of 4 bytes a pixel, and keeps a copy of the
+    // frame's indices: 4.8 bytes a pixel measured on a 4096 x 4096 GIF.
     const PictureHeader header{PictureFormat::Gif, static_cast<int>(width),
-                               static_cast<int>(height), width * height * 4};
+                               static_cast<int>(height), width * height * 5};
     if (!decoder_memory_within_limit(header, "a GIF", error))
         return std::nullopt;
     return header;
+}
+
+// WebP: the first chunk (VP8, VP8L or VP8X) gives the size. A lossy picture is decoded row by
+// row, shrunk as it is (decode_luma asks for it); a lossless one, an animation and an alpha
+// plane are decoded whole first, at 4 bytes a pixel.
+std::optional<PictureHeader> webp_header(std::span<const uint8_t> b, std::string& error) {
+    uint64_t width = 0, height = 0;
+    bool whole = false;
+    if (has_text_at(b, 12, "VP8 ") && b.size() >= 30 && b[23] == 0x9d && b[24] == 0x01 &&
+        b[25] == 0x2a) {
+        width = le16(b, 26) & 0x3fff;
+        height = le16(b, 28) & 0x3fff;
+    } else if (has_text_at(b, 12, "VP8L") && b.size() >= 25 && b[20] == 0x2f) {
+        const uint32_t bits = le32(b, 21);
+        width = (bits & 0x3fff) + 1;
+        height = ((bits >> 14) & 0x3fff) + 1;
+        whole = true;
+    } else if (has_text_at(b, 12, "VP8X") && b.size() >= 30) {
+        constexpr uint8_t kAlpha = 0x10, kAnimation = 0x02;
+        whole = (b[20] & (kAlpha | kAnimation)) != 0;
+        width = uint64_t{le24(b, 24)} + 1;
+        height = uint64_t{le24(b, 27)} + 1;
+        for (std::size_t at = 30; at + 8 <= b.size() && !whole;
+             at += 8 + ((uint64_t{le32(b, at + 4)} + 1) & ~uint64_t{1}))
+            whole = has_text_at(b, at, "VP8L");
+    } else {
+        error = "corrupt or truncated (no WebP header)";
+        return std::nullopt;
+    }
+    if (!size_within_limits(width, height, error))
+        return std::nullopt;
+    const PictureHeader header{PictureFormat::Webp, static_cast<int>(width),
+                               static_cast<int>(height), whole ? width * height * 4 : 0};
+    if (!decoder_memory_within_limit(header, "a lossless, animated or transparent WebP", error))
+        return std::nullopt;
+    return header;
+}
+
+// TIFF (and BigTIFF): the first directory, the picture libvips reads. A compressed strip or a
+// row of tiles is decoded whole; uncompressed strips are read a few rows at a time.
+std::optional<PictureHeader> tiff_header(std::span<const uint8_t> b, std::string& error) {
+    const bool little = b[0] == 'I';
+    const bool big_tiff = b[little ? 2 : 3] == 43;
+    auto u16 = [&](std::size_t at) -> uint64_t { return little ? le16(b, at) : be16(b, at); };
+    auto u32 = [&](std::size_t at) -> uint64_t { return little ? le32(b, at) : be32(b, at); };
+    auto u64 = [&](std::size_t at) -> uint64_t {
+        return little ? u32(at + 4) << 32 | u32(at) : be64(b, at);
+    };
+    const std::size_t entry_bytes = big_tiff ? 20 : 12;
+    const std::size_t count_bytes = big_tiff ? 8 : 2;
+    const uint64_t directory = b.size() >= 16 ? (big_tiff ? u64(8) : u32(4)) : 0;
+    if (directory < 8 || directory > b.size() - count_bytes) {
+        error = "corrupt or truncated (no TIFF directory)";
+        return std::nullopt;
+    }
+    const std::size_t first = static_cast<std::size_t>(directory);
+    const uint64_t entries = big_tiff ? u64(first) : u16(first);
+    uint64_t width = 0, height = 0, bits = 1, samples = 1, compression = 1;
+    uint64_t rows_per_strip = UINT32_MAX, tile_width = 0, tile_height = 0;
+    for (uint64_t i = 0; i < entries; ++i) {
+        const std::size_t at = first + count_bytes + static_cast<std::size_t>(i) * entry_bytes;
+        if (at + entry_bytes > b.size())
+            break;
+        const uint64_t tag = u16(at), type = u16(at + 2);
+        const std::size_t value = at + (big_tiff ? 12 : 8);
+        const uint64_t count = big_tiff ? u64(at + 4) : u32(at + 4);
+        // SHORT, LONG or LONG8; a list of several (bits per sample) is given by its first.
+        const uint64_t size = type == 3 ? 2 : type == 4 ? 4 : type == 16 ? 8 : 0;
+        if (size == 0 || count == 0)
+            continue;
+        std::size_t where = value;
+        if (count * size > (big_tiff ? 8u : 4u)) {
+            const uint64_t offset = big_tiff ? u64(value) : u32(value);
+            if (offset > b.size() - size)
+                continue;
+            where = static_cast<std::size_t>(offset);
+        }
+        const uint64_t v = size == 2 ? u16(where) : size == 4 ? u32(where) : u64(where);
+        switch (tag) {
+            case 256:
+                width = v;
+                break;
+            case 257:
+                height = v;
+                break;
+            case 258:
+                bits = v;
+                break;
+            case 259:
+                compression = v;
+                break;
+            case 277:
+                samples = v;
+                break;
+            case 278:
+                rows_per_strip = v;
+                break;
+            case 322:
+                tile_width = v;
+                break;
+            case 323:
+                tile_height = v;
+                break;
+            default:
+                break;
+        }
+    }
+    if (!size_within_limits(width, height, error))
+        return std::nullopt;
+    if (bits == 0 || bits > 64 || samples == 0 || samples > 64) {
+        error = "corrupt (a TIFF of " + std::to_string(samples) + " samples of " +
+                std::to_string(bits) + " bits a pixel)";
+        return std::nullopt;
+    }
+    // Samples of under 8 bits are expanded to 8.
+    const uint64_t pixel_bytes = samples * std::max<uint64_t>(1, (bits + 7) / 8);
+    uint64_t held = 0;
+    if (tile_width > 0 && tile_height > 0) {
+        const uint64_t across = (width + tile_width - 1) / tile_width;
+        held = std::min<uint64_t>(tile_height, 1 << 20) * std::min(across, width) *
+               std::min<uint64_t>(tile_width, 1 << 20) * pixel_bytes;
+    } else if (compression != 1) {
+        held = std::min(rows_per_strip, height) * width * pixel_bytes;
+    }
+    const PictureHeader header{PictureFormat::Tiff, static_cast<int>(width),
+                               static_cast<int>(height), held};
+    if (!decoder_memory_within_limit(header, "a TIFF strip or row of tiles", error))
+        return std::nullopt;
+    return header;
+}
+
+// HEIF (AVIF, HEIC): the sizes the item properties give (meta, iprp, ipco, ispe). The largest
+// of them bounds the picture, a grid's tiles among them. libheif decodes the picture whole:
+// 6.5 bytes a pixel measured (its planes, its RGB, the codec's frames) on AVIF of 4096 x 4096
+// and 8000 x 8000.
+std::optional<PictureHeader> heif_header(std::span<const uint8_t> b, std::string& error) {
+    uint64_t width = 0, height = 0;
+    // The boxes from at to end; containers are looked into, down to the item properties.
+    auto walk = [&](auto& self, std::size_t at, std::size_t end, int depth) -> void {
+        while (at + 8 <= end) {
+            uint64_t size = be32(b, at);
+            std::size_t header = 8;
+            if (size == 1 && at + 16 <= end) {
+                size = be64(b, at + 8);
+                header = 16;
+            } else if (size == 0) {
+                size = end - at;
+            }
+            if (size < header || size > end - at)
+                return;
+            const std::size_t box_end = at + static_cast<std::size_t>(size);
+            if (has_text_at(b, at + 4, "ispe") && at + header + 12 <= box_end) {
+                width = std::max<uint64_t>(width, be32(b, at + header + 4));
+                height = std::max<uint64_t>(height, be32(b, at + header + 8));
+            } else if (depth < 3 && has_text_at(b, at + 4, "meta")) {
+                self(self, at + header + 4, box_end, depth + 1);  // a full box
+            } else if (depth < 3 &&
+                       (has_text_at(b, at + 4, "iprp") || has_text_at(b, at + 4, "ipco"))) {
+                self(self, at + header, box_end, depth + 1);
+            }
+            at = box_end;
+        }
+    };
+    walk(walk, 0, b.size(), 0);
+    if (width == 0 && height == 0) {
+        error = "corrupt or truncated (no HEIF picture size)";
+        return std::nullopt;
+    }
+    if (!size_within_limits(width, height, error))
+        return std::nullopt;
+    const PictureHeader header{PictureFormat::Heif, static_cast<int>(width),
+                               static_cast<int>(height), width * height * 13 / 2};
+    if (!decoder_memory_within_limit(header, "an AVIF or HEIC picture", error,
+                                     kMaxHeifDecoderBytes))
+        return std::nullopt;
+    return header;
+}
+
+// The brands of HEIF files libheif decodes: AVIF's, HEIC's and the general ones.
+bool is_heif_brand(std::span<const uint8_t> bytes) {
+    static constexpr std::string_view kBrands[] = {"avif", "avis", "heic", "heix", "heim",
+                                                   "heis", "hevc", "hevx", "mif1", "msf1"};
+    return has_text_at(bytes, 4, "ftyp") &&
+           std::any_of(std::begin(kBrands), std::end(kBrands),
+                       [&](std::string_view brand) { return has_text_at(bytes, 8, brand); });
 }
 
 }  // namespace
@@ -272,7 +476,33 @@ std::optional<PictureFormat> picture_format(std::span<const uint8_t> bytes) {
         return PictureFormat::Jpeg;
     if (starts_with(bytes, kGif87) || starts_with(bytes, kGif89))
         return PictureFormat::Gif;
+    if (has_text_at(bytes, 0, "RIFF") && has_text_at(bytes, 8, "WEBP"))
+        return PictureFormat::Webp;
+    for (const std::string_view tiff : {"II*\0"sv, "MM\0*"sv, "II+\0"sv, "MM\0+"sv}) {
+        if (has_text_at(bytes, 0, tiff))
+            return PictureFormat::Tiff;
+    }
+    if (is_heif_brand(bytes))
+        return PictureFormat::Heif;
     return std::nullopt;
+}
+
+const char* picture_kind(PictureFormat format) {
+    switch (format) {
+        case PictureFormat::Png:
+            return "a PNG picture";
+        case PictureFormat::Jpeg:
+            return "a JPEG picture";
+        case PictureFormat::Gif:
+            return "a GIF picture";
+        case PictureFormat::Webp:
+            return "a WebP picture";
+        case PictureFormat::Tiff:
+            return "a TIFF picture";
+        case PictureFormat::Heif:
+            return "an AVIF or HEIC picture";
+    }
+    return "a picture";
 }
 
 std::optional<PictureHeader> read_picture_header(std::span<const uint8_t> bytes,
@@ -293,6 +523,12 @@ std::optional<PictureHeader> read_picture_header(std::span<const uint8_t> bytes,
             return jpeg_header(bytes, error);
         case PictureFormat::Gif:
             return gif_header(bytes, error);
+        case PictureFormat::Webp:
+            return webp_header(bytes, error);
+        case PictureFormat::Tiff:
+            return tiff_header(bytes, error);
+        case PictureFormat::Heif:
+            return heif_header(bytes, error);
     }
     return std::nullopt;
 }

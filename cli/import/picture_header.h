@@ -4,8 +4,9 @@
 // the limits below is refused here, so that no decoder ever takes the memory or the time a
 // hostile header asks for.
 //
-// The formats are those the command decodes with libvips's own loaders: PNG, JPEG and GIF, each
-// known by its first bytes.
+// The formats are those the command decodes with libvips's own loaders, each known by its first
+// bytes: PNG, JPEG, GIF, WebP, TIFF and HEIF (AVIF and HEIC). The loaders libvips itself marks
+// untrusted (SVG, JPEG XL, PDF, the ImageMagick and PPM loaders...) are not among them.
 
 #include <cstdint>
 #include <optional>
@@ -14,13 +15,19 @@
 
 namespace relief::cli {
 
-enum class PictureFormat { Png, Jpeg, Gif };
+enum class PictureFormat { Png, Jpeg, Gif, Webp, Tiff, Heif };
 
 inline constexpr int kMaxPictureSide = 1 << 15;
-inline constexpr int64_t kMaxPicturePixels = int64_t{1} << 26;  // 8192 x 8192
+// Rows decoded one after another, or shrunk as they are decoded, cost next to nothing: the
+// number of pixels bounds the time only (a few seconds at most).
+inline constexpr int64_t kMaxPicturePixels = int64_t{1} << 28;  // 16384 x 16384
 // What a decoder may hold at once: a progressive JPEG's coefficients, an interlaced PNG's
-// pixels, a GIF's canvas. Rows that are decoded one after another cost next to nothing.
-inline constexpr uint64_t kMaxDecoderBytes = uint64_t{192} << 20;
+// pixels, a GIF's canvas, a HEIF picture whole, a lossless WebP's pixels. With what relief
+// holds itself, an import stays within 100 MB.
+inline constexpr uint64_t kMaxDecoderBytes = uint64_t{64} << 20;
+// libheif decodes a picture whole, and the photos phones take are HEIC or AVIF: 100 MiB takes
+// them up to 16 million pixels (a 4032 x 3024 photo needs 76 MiB, about 120 MB in all).
+inline constexpr uint64_t kMaxHeifDecoderBytes = uint64_t{100} << 20;
 // A progressive JPEG takes a pass over its coefficients per scan; encoders write about ten.
 inline constexpr int kMaxJpegScans = 100;
 
@@ -33,6 +40,10 @@ struct PictureHeader {
 
 // The format whose first bytes these are, or nothing.
 std::optional<PictureFormat> picture_format(std::span<const uint8_t> bytes);
+
+// The format's name with its article, as refusals say it: "a PNG picture", "an AVIF or HEIC
+// picture".
+const char* picture_kind(PictureFormat format);
 
 // The header, when the picture is one the command reads and is within the limits; nothing
 // otherwise, with a one-line reason in error (unread_file_reason's, "too large: 100000 x 100000

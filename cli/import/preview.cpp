@@ -1,19 +1,10 @@
 #include "cli/import/preview.h"
 
 #include <stb/stb_image_resize.h>
-#include <stb/stb_image_write.h>
+
+#include "cli/import/vips_library.h"
 
 namespace relief::cli {
-
-namespace {
-
-extern "C" void append_bytes(void* context, void* data, int size) {
-    auto* out = static_cast<std::vector<uint8_t>*>(context);
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    out->insert(out->end(), bytes, bytes + size);
-}
-
-}  // namespace
 
 std::optional<std::vector<uint8_t>> preview_png(const Relief& relief, std::string& error) {
     // Doubled across, 2.4 times down: Catmull-Rom keeps the steps crisp without blocks.
@@ -25,13 +16,20 @@ std::optional<std::vector<uint8_t>> preview_png(const Relief& relief, std::strin
         error = "cannot scale the preview";
         return std::nullopt;
     }
-    std::vector<uint8_t> png;
-    if (stbi_write_png_to_func(append_bytes, &png, kPreviewWidth, kPreviewHeight, 1, picture.data(),
-                               kPreviewWidth) == 0) {
-        error = "cannot encode the preview";
+    if (!start_vips(error))
+        return std::nullopt;
+    const VipsImagePointer image(vips_image_new_from_memory(
+        picture.data(), picture.size(), kPreviewWidth, kPreviewHeight, 1, VIPS_FORMAT_UCHAR));
+    void* png = nullptr;
+    std::size_t size = 0;
+    if (!image || vips_pngsave_buffer(image.get(), &png, &size, "strip", TRUE, nullptr) != 0) {
+        error = "cannot encode the preview (" + vips_reason() + ")";
         return std::nullopt;
     }
-    return png;
+    const auto* bytes = static_cast<const uint8_t*>(png);
+    std::vector<uint8_t> out(bytes, bytes + size);
+    g_free(png);
+    return out;
 }
 
 }  // namespace relief::cli

@@ -120,6 +120,15 @@ bool enter_raw_input(int fd) {
     return true;
 }
 
+void set_output_processing(bool on) {
+    if (!raw_active || saved_fd < 0)
+        return;
+    // As the saved settings had it when on: a terminal set up without it stays so.
+    const tcflag_t without = raw_settings.c_oflag & static_cast<tcflag_t>(~OPOST);
+    raw_settings.c_oflag = on ? without | (saved_settings.c_oflag & OPOST) : without;
+    ::tcsetattr(saved_fd, TCSANOW, &raw_settings);
+}
+
 void restore_terminal_now() {
     if (finished)
         return;

@@ -11,6 +11,13 @@ namespace relief {
 // signals. Saves the settings the first time; false when fd is not a terminal.
 bool enter_raw_input(int fd);
 
+// While a full-screen picture is on, its bytes go to the terminal as they are: with the kernel's
+// output processing (OPOST, which sends a newline as CR LF) off, the kernel no longer reads
+// every byte of every frame for the few it would change, which took a third of the terminal
+// host's time. Back on for text; the saved settings come back whole in any case. Does nothing
+// before enter_raw_input or after the settings are given back.
+void set_output_processing(bool on);
+
 // Gives the saved settings back, after writing the leave text (below); safe to call more than
 // once and from a signal handler. Afterwards suspend and resume do nothing.
 void restore_terminal_now();

@@ -28,13 +28,28 @@ class CellScaler {
 
   private:
     // The averaged colours of one row of target pixels.
-    void average_row(const uint8_t* screen, const std::array<Rgb, 256>& colours, SourceSpan rows,
-                     std::vector<Rgb>& out);
+    void average_row(const uint8_t* screen, SourceSpan rows, Rgb* out);
+
+    // What dividing by each target pixel's area takes, for one count of source rows: the
+    // multiplier that gives the quotient in the top bits, so no pixel needs a division.
+    struct Reciprocals {
+        int row_count = 0;
+        std::vector<uint64_t> per_column;
+    };
+    const uint64_t* reciprocals_for(int row_count) const;
 
     PictureFit fit_{};
     std::vector<SourceSpan> column_spans_;
     std::vector<SourceSpan> row_spans_;
-    std::vector<uint32_t> sums_;  // red, green, blue per target column
+    std::vector<Reciprocals> reciprocals_;  // one per count the row spans have
+    // The palette's colours with red, green and blue in fields of 21 bits, so that one
+    // addition sums all three; and the sums of each source column over a row span, that way
+    // and then apart.
+    std::array<uint64_t, 256> packed_{};
+    std::vector<uint64_t> column_totals_;
+    std::vector<uint32_t> red_;
+    std::vector<uint32_t> green_;
+    std::vector<uint32_t> blue_;
     std::vector<Rgb> upper_;
     std::vector<Rgb> lower_;
     ColourDiffusion diffusion_;

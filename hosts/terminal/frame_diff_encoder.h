@@ -1,9 +1,13 @@
 #pragma once
 // Two pictures of cells turned into the bytes that change a terminal from the first to the
-// second: only the cells that differ are sent, the cursor is moved only where the next changed
-// cell is not where the last one left it, and a colour is named only when it is not the one in
-// use. The whole update sits inside synchronized-output mode 2026, so the terminal shows it at
-// once rather than as it arrives.
+// second, and few of them: only the cells that differ are sent (and unchanged ones between
+// them where drawing them again is shorter than moving over them); the cursor is moved
+// only where the next changed cell is not where the last one left it, by the shortest of an
+// absolute and a relative move; each cell is drawn with whichever of the upper-half block, the
+// lower-half block, a blank and a full block keeps most of the colours in use, and a colour is
+// named only when the cell needs one not in use, both in one sequence when it needs two. The
+// whole update sits inside synchronized-output mode 2026, so the terminal shows it at once
+// rather than as it arrives.
 
 #include <cstddef>
 #include <cstdint>

@@ -10,9 +10,6 @@ namespace relief {
 
 namespace {
 
-// The six levels of each axis of the xterm colour cube.
-constexpr int kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
-
 int nearest_cube_step(int v) {
     if (v < 48)
         return 0;
@@ -70,21 +67,10 @@ uint8_t nearest_xterm_colour(Rgb colour) {
     return static_cast<uint8_t>(16 + 36 * r + 6 * g + b);
 }
 
-Rgb xterm_colour(uint8_t index) {
-    if (index >= 232) {
-        const auto level = static_cast<uint8_t>(8 + 10 * (index - 232));
-        return {level, level, level};
-    }
-    const int cube = index - 16;
-    return {static_cast<uint8_t>(kCubeLevels[cube / 36]),
-            static_cast<uint8_t>(kCubeLevels[cube / 6 % 6]),
-            static_cast<uint8_t>(kCubeLevels[cube % 6])};
-}
-
 uint32_t ink_for(Rgb colour, ColourDepth depth) {
     if (depth == ColourDepth::Palette256)
         return nearest_xterm_colour(colour);
-    return uint32_t{colour.r} << 16 | uint32_t{colour.g} << 8 | colour.b;
+    return true_colour_ink(colour);
 }
 
 }  // namespace relief

@@ -28,10 +28,23 @@ ColourDepth choose_colour_depth(ColourSetting setting, const char* colorterm,
 // The xterm palette index (16..255) closest to the colour.
 uint8_t nearest_xterm_colour(Rgb colour);
 
+// The six levels of each axis of the xterm colour cube.
+inline constexpr uint8_t kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
+
 // The colour xterm shows for a palette index of 16..255.
-Rgb xterm_colour(uint8_t index);
+constexpr Rgb xterm_colour(uint8_t index) {
+    if (index >= 232) {
+        const auto level = static_cast<uint8_t>(8 + 10 * (index - 232));
+        return {level, level, level};
+    }
+    const int cube = index - 16;
+    return {kCubeLevels[cube / 36], kCubeLevels[cube / 6 % 6], kCubeLevels[cube % 6]};
+}
 
 // A colour as the frame encoder keeps it: 0xRRGGBB for 24 bits, the palette index otherwise.
 uint32_t ink_for(Rgb colour, ColourDepth depth);
+inline uint32_t true_colour_ink(Rgb colour) {
+    return uint32_t{colour.r} << 16 | uint32_t{colour.g} << 8 | colour.b;
+}
 
 }  // namespace relief

@@ -237,6 +237,7 @@ void TerminalHost::enter_picture() {
     picture_on_ = true;
     set_restore_text();
     write_all(STDOUT_FILENO, kEnterPicture, sizeof kEnterPicture - 1);
+    set_output_processing(false);
     take_window_size_change();
     lay_out();
 }
@@ -250,6 +251,7 @@ void TerminalHost::leave_picture() {
     drop_output();
     frame_cut_short_ = false;  // the leave text ends it
     set_terminal_restore_text(STDOUT_FILENO, "", "");
+    set_output_processing(true);
     write_all(STDOUT_FILENO, leave_text_.data(), leave_text_.size());
     // The normal screen comes back with the cursor after the progress dots; the report then
     // starts on a fresh line.

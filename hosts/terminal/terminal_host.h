@@ -1,5 +1,5 @@
 #pragma once
-// The host for a text terminal, local or over SSH: the graphics screen is drawn with upper-half
+// The host for a text terminal, local or over SSH: the graphics screen is drawn with half
 // blocks on the alternate screen, two pixels per cell, scaled to fit and centred in a border of
 // the picture's own border colour (palette entry 0, as a VGA monitor's overscan); keys come
 // from the terminal in raw mode (or from RELIEF_KEYS); the retrace is the 70.086 Hz clock.

@@ -360,4 +360,80 @@ std::vector<uint8_t> gif_header_only(int width, int height) {
     return gif_start(width, height);
 }
 
+namespace {
+
+void put_le(std::vector<uint8_t>& out, uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+void put_be32(std::vector<uint8_t>& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+// An ISO box of the given type around its contents.
+std::vector<uint8_t> box(const char* type, const std::vector<uint8_t>& contents) {
+    std::vector<uint8_t> out;
+    out.reserve(8 + contents.size());
+    put_be32(out, static_cast<uint32_t>(8 + contents.size()));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(type[i]));
+    out.insert(out.end(), contents.begin(), contents.end());
+    return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> tiff_header_only(uint32_t width, uint32_t height, uint16_t compression,
+                                      uint32_t rows_per_strip) {
+    std::vector<uint8_t> out = {'I', 'I', 42, 0, 8, 0, 0, 0};
+    struct Entry {
+        uint16_t tag, type;
+        uint32_t value;
+    };
+    const Entry entries[] = {{256, 4, width},         {257, 4, height}, {258, 3, 8},
+                             {259, 3, compression},   {262, 3, 2},      {277, 3, 3},
+                             {278, 4, rows_per_strip}};
+    put_le(out, std::size(entries), 2);
+    for (const Entry& e : entries) {
+        put_le(out, e.tag, 2);
+        put_le(out, e.type, 2);
+        put_le(out, 1, 4);
+        put_le(out, e.value, 4);
+    }
+    put_le(out, 0, 4);  // no next directory
+    return out;
+}
+
+std::vector<uint8_t> lossless_webp_header(uint32_t width, uint32_t height) {
+    std::vector<uint8_t> out = {'R', 'I', 'F', 'F'};
+    put_le(out, 4 + 8 + 6, 4);
+    out.insert(out.end(), {'W', 'E', 'B', 'P', 'V', 'P', '8', 'L'});
+    put_le(out, 6, 4);
+    out.push_back(0x2f);
+    put_le(out, (width - 1) | (height - 1) << 14, 4);
+    out.push_back(0);
+    return out;
+}
+
+std::vector<uint8_t> avif_boxes_only(uint32_t width, uint32_t height) {
+    const std::vector<uint8_t> brands = {'a', 'v', 'i', 'f', 0,   0,   0,   0,
+                                         'a', 'v', 'i', 'f', 'm', 'i', 'f', '1'};
+    std::vector<uint8_t> properties;
+    if (width != 0 || height != 0) {
+        std::vector<uint8_t> ispe(4, 0);  // version and flags
+        put_be32(ispe, width);
+        put_be32(ispe, height);
+        properties = box("ispe", ispe);
+    }
+    std::vector<uint8_t> meta(4, 0);
+    const std::vector<uint8_t> iprp = box("iprp", box("ipco", properties));
+    meta.insert(meta.end(), iprp.begin(), iprp.end());
+    std::vector<uint8_t> out = box("ftyp", brands);
+    const std::vector<uint8_t> meta_box = box("meta", meta);
+    out.insert(out.end(), meta_box.begin(), meta_box.end());
+    return out;
+}
+
 }  // namespace relief::testing

@@ -45,4 +45,16 @@ std::vector<uint8_t> one_colour_gif(int width, int height);
 // The header of a GIF of width x height with no image data after its first image descriptor.
 std::vector<uint8_t> gif_header_only(int width, int height);
 
+// A little-endian TIFF's first directory for an 8-bit RGB picture of width x height, compressed
+// as compression says (1 none, 8 deflate) in strips of rows_per_strip, with no strips.
+std::vector<uint8_t> tiff_header_only(uint32_t width, uint32_t height, uint16_t compression,
+                                      uint32_t rows_per_strip);
+
+// A lossless WebP's header for width x height (at most 16384 each way) and no pixels.
+std::vector<uint8_t> lossless_webp_header(uint32_t width, uint32_t height);
+
+// An AVIF's ftyp and meta boxes, whose item properties give the picture a size of width x height
+// (none when both are 0), and no picture.
+std::vector<uint8_t> avif_boxes_only(uint32_t width, uint32_t height);
+
 }  // namespace relief::testing

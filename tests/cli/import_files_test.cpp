@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "cli/import/import_core.h"
@@ -26,13 +27,14 @@ RunResult relief_command(const std::filesystem::path& folder, std::vector<std::s
 }
 
 // The largest resident set of any process this test ran (the relief command, and the child that
-// decodes for it) is within the import's budget and what relief itself holds. AddressSanitizer's
+// decodes for it) is within the 100 MB an import aims at: what relief itself holds and the 64 MiB
+// a decoder may hold at once (kMaxDecoderBytes), far under the child's budget. AddressSanitizer's
 // shadow memory and quarantine would count too, so its builds leave this out.
 void expect_children_within_memory_budget() {
 #if !defined(__SANITIZE_ADDRESS__)
     struct rusage usage {};
     ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
-    EXPECT_LE(static_cast<uint64_t>(usage.ru_maxrss) * 1024, uint64_t{300} << 20);
+    EXPECT_LE(static_cast<uint64_t>(usage.ru_maxrss) * 1024, uint64_t{100'000'000});
 #endif
 }
 
@@ -48,8 +50,17 @@ struct FormatCase {
     Format format;
     int channels;
     const char* file;
-    int tolerance;  // mean difference allowed per pixel: 0 for the lossless formats
+    int tolerance;                     // mean difference allowed per pixel: 0 for lossless formats
+    const char* vips_saver = nullptr;  // libvips's saver, instead of the format's own writer
 };
+
+// The mean difference per pixel of two reliefs.
+long mean_difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    long difference = 0;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        difference += std::abs(a[i] - b[i]);
+    return difference / static_cast<long>(kSurfaceBytes);
+}
 
 TEST(ImportFiles, EachFormatGreyAndColourGivesTheReliefOfItsPixels) {
     const FormatCase cases[] = {
@@ -61,6 +72,11 @@ TEST(ImportFiles, EachFormatGreyAndColourGivesTheReliefOfItsPixels) {
         {"GIF colour", Format::Gif, 3, "p.gif", 0},
         {"JPEG grey", Format::Jpeg, 1, "p.jpg", 2},
         {"JPEG colour", Format::Jpeg, 3, "p.jpg", 3},
+        {"WebP grey", Format::Png, 1, "p.webp", 0, ".webp[lossless]"},
+        {"WebP colour and alpha", Format::Png, 4, "p.webp", 0, ".webp[lossless]"},
+        {"TIFF grey and alpha", Format::Png, 2, "p.tif", 0, ".tif"},
+        {"TIFF colour, deflated", Format::Png, 3, "p.tif", 0, ".tif[compression=deflate]"},
+        {"AVIF colour", Format::Png, 3, "p.avif", 3, ".avif[Q=90]"},
     };
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,21 +85,134 @@ TEST(ImportFiles, EachFormatGreyAndColourGivesTheReliefOfItsPixels) {
         const bool few_colours = c.format == Format::Gif;
         const TestPicture picture =
             pattern_picture(few_colours ? 16 : 96, few_colours ? 12 : 72, c.channels);
-        write_file_bytes(folder.path() / c.file, encode_picture(picture, c.format));
+        write_file_bytes(folder.path() / c.file, c.vips_saver != nullptr
+                                                     ? vips_encode(picture, c.vips_saver)
+                                                     : encode_picture(picture, c.format));
         const RunResult run = relief_command(folder.path(), {"import", c.file});
         ASSERT_EQ(run.exit_status, 0) << run.standard_error;
         const std::vector<uint8_t> relief = read_file_bytes(folder.path() / "bumpmap.dat");
         const std::vector<uint8_t> expected = expected_relief(picture, {});
         ASSERT_EQ(relief.size(), kSurfaceBytes);
-        if (c.tolerance == 0) {
+        if (c.tolerance == 0)
             EXPECT_EQ(relief, expected);
-        } else {
-            long difference = 0;
-            for (std::size_t i = 0; i < kSurfaceBytes; ++i)
-                difference += std::abs(relief[i] - expected[i]);
-            EXPECT_LE(difference / static_cast<long>(kSurfaceBytes), c.tolerance);
-        }
+        else
+            EXPECT_LE(mean_difference(relief, expected), c.tolerance);
     }
+}
+
+uint64_t fnv1a(const std::vector<uint8_t>& bytes) {
+    uint64_t hash = 0xcbf29ce484222325;
+    for (const uint8_t byte : bytes)
+        hash = (hash ^ byte) * 0x100000001b3;
+    return hash;
+}
+
+// The fuzz seeds that are pictures (PNG, JPEG and GIF, plain and progressive, 16-bit, interlaced)
+// keep the reliefs they had when the import read only those three formats, byte for byte: the
+// FNV-1a hash of each relief, recorded then.
+TEST(ImportFiles, TheSeedPicturesKeepTheirReliefs) {
+    const std::pair<const char*, uint64_t> seeds[] = {
+        {"gif_colour", 0x016cc2c8cea6c6b3},
+        {"jpeg_colour", 0xa6e64571d3bc08f3},
+        {"jpeg_grey", 0x1195dedd8768bb1c},
+        {"jpeg_progressive_30_scans", 0x34dc9c51c74cab25},
+        {"jpeg_progressive_by_libjpeg", 0x08b7471c1766ed25},
+        {"png_grey", 0x017a46215b648b44},
+        {"png_interlaced", 0xdd14fcc6528cab25},
+        {"png_rgba", 0x6f140a881cc5c03f},
+        {"png_rgba16", 0x13c789bb79806c05},
+    };
+    const TempFolder folder;
+    for (const auto& [seed, hash] : seeds) {
+        SCOPED_TRACE(seed);
+        const RunResult run = relief_command(
+            folder.path(), {"import", std::string(RELIEF_PICTURE_SEEDS) + "/" + seed, "-o", "r"});
+        ASSERT_EQ(run.exit_status, 0) << run.standard_error;
+        EXPECT_EQ(fnv1a(read_file_bytes(folder.path() / "r")), hash);
+    }
+}
+
+// A picture tagged with an EXIF orientation imports as it is shown: as the same pixels turned
+// upright by libvips and saved untagged. Each of the eight, on a picture whose turned halves
+// all differ, and a phone's usual 6 on a JPEG.
+TEST(ImportFiles, APictureTaggedWithAnOrientationImportsUpright) {
+    const TestPicture picture = pattern_picture(96, 60, 3);
+    struct Case {
+        int orientation;
+        const char* saver;
+    };
+    const Case cases[] = {{1, ".png"},       {2, ".png"},           {3, ".png"}, {4, ".png"},
+                          {5, ".png"},       {6, ".png"},           {7, ".png"}, {8, ".png"},
+                          {6, ".jpg[Q=90]"}, {6, ".webp[lossless]"}};
+    const TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.orientation) + " " + c.saver);
+        const std::vector<uint8_t> tagged = vips_encode(picture, c.saver, c.orientation);
+        write_file_bytes(folder.path() / "tagged", tagged);
+        write_file_bytes(folder.path() / "upright.png", vips_upright_png(tagged));
+        const RunResult turned =
+            relief_command(folder.path(), {"import", "tagged", "-o", "turned.dat"});
+        const RunResult upright =
+            relief_command(folder.path(), {"import", "upright.png", "-o", "upright.dat"});
+        ASSERT_EQ(turned.exit_status, 0) << turned.standard_error;
+        ASSERT_EQ(upright.exit_status, 0) << upright.standard_error;
+        EXPECT_EQ(read_file_bytes(folder.path() / "turned.dat"),
+                  read_file_bytes(folder.path() / "upright.dat"));
+    }
+    // The turn is not a no-op: the picture is not the same on its side.
+    write_file_bytes(folder.path() / "plain.png", vips_encode(picture, ".png"));
+    ASSERT_EQ(relief_command(folder.path(), {"import", "plain.png", "-o", "plain.dat"}).exit_status,
+              0);
+    EXPECT_GT(mean_difference(read_file_bytes(folder.path() / "plain.dat"),
+                              read_file_bytes(folder.path() / "upright.dat")),
+              5);
+}
+
+// CMYK pictures are converted to sRGB through a colour profile, the one they carry or libvips's
+// own: they import close to the sRGB picture they were made from. Ink is not its complement:
+// taking it so leaves the darks far off.
+TEST(ImportFiles, CmykPicturesImportAsTheirSrgbColours) {
+    // Muted colours, well inside what ink can print.
+    TestPicture picture = pattern_picture(96, 72, 3);
+    for (uint8_t& sample : picture.samples8)
+        sample = static_cast<uint8_t>(64 + sample / 2);
+    const TempFolder folder;
+    write_file_bytes(folder.path() / "rgb.png", encode_picture(picture, Format::Png));
+    ASSERT_EQ(
+        relief_command(folder.path(), {"import", "rgb.png", "-o", "rgb.dat", "--levels", "none"})
+            .exit_status,
+        0);
+    const std::vector<uint8_t> expected = read_file_bytes(folder.path() / "rgb.dat");
+    for (const Cmyk cmyk : {Cmyk::WithProfile, Cmyk::WithoutProfile}) {
+        SCOPED_TRACE(cmyk == Cmyk::WithProfile ? "with its profile" : "without a profile");
+        write_file_bytes(folder.path() / "cmyk.jpg", vips_encode(picture, ".jpg[Q=95]", 0, cmyk));
+        const RunResult run = relief_command(
+            folder.path(), {"import", "cmyk.jpg", "-o", "c.dat", "--levels", "none"});
+        ASSERT_EQ(run.exit_status, 0) << run.standard_error;
+        EXPECT_LE(mean_difference(read_file_bytes(folder.path() / "c.dat"), expected), 2);
+    }
+}
+
+// Pictures beyond the luma that LumaAverager keeps are shrunk as they are decoded where the
+// loader can (JPEG by 2, 4 or 8, WebP to any scale): the relief stays that of their pixels.
+TEST(ImportFiles, LargePicturesShrunkAsTheyAreDecodedGiveTheReliefOfTheirPixels) {
+    TestPicture picture{4096, 3072, 1, {}, {}};
+    picture.samples8.resize(std::size_t{4096} * 3072);
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x)
+            picture.samples8[static_cast<std::size_t>(y) * 4096 + static_cast<std::size_t>(x)] =
+                static_cast<uint8_t>(128 + 100 * std::sin(x / 97.0) * std::cos(y / 61.0));
+    }
+    const std::vector<uint8_t> expected = expected_relief(picture, {});
+    const TempFolder folder;
+    for (const char* saver : {".jpg[Q=90]", ".webp[Q=90]"}) {
+        SCOPED_TRACE(saver);
+        write_file_bytes(folder.path() / "large", vips_encode(picture, saver));
+        const RunResult run = relief_command(folder.path(), {"import", "large"});
+        ASSERT_EQ(run.exit_status, 0) << run.standard_error;
+        EXPECT_LE(mean_difference(read_file_bytes(folder.path() / "bumpmap.dat"), expected), 1);
+    }
+    expect_children_within_memory_budget();
 }
 
 TEST(ImportFiles, AReliefSizedGreyPngWithoutLevelsImportsToExactlyItsBytes) {
@@ -152,6 +281,10 @@ TEST(ImportFiles, BadAndHostilePicturesAreOneLineAndStatusTwoAndTouchNoFile) {
     const std::vector<uint8_t> whole_jpeg =
         encode_picture(pattern_picture(64, 48, 3), Format::Jpeg);
     const std::vector<uint8_t> whole_gif = encode_picture(pattern_picture(16, 12, 3), Format::Gif);
+    const std::vector<uint8_t> whole_webp = vips_encode(pattern_picture(64, 48, 3), ".webp");
+    const std::vector<uint8_t> whole_tiff =
+        vips_encode(pattern_picture(64, 48, 3), ".tif[compression=deflate]");
+    const std::vector<uint8_t> whole_avif = vips_encode(pattern_picture(64, 48, 3), ".avif");
     const std::vector<JpegComponent> grey(1);
     struct BadCase {
         const char* name;
@@ -202,6 +335,21 @@ TEST(ImportFiles, BadAndHostilePicturesAreOneLineAndStatusTwoAndTouchNoFile) {
         {"GIF of 8192 x 8192", gif_header_only(8192, 8192), "too large to decode: a GIF"},
         {"JPEG headers of 8192 x 8192", jpeg_headers_only(8192, 8192, 1, false),
          "truncated or corrupt"},
+        {"truncated WebP", first_part(whole_webp, 0.6), "truncated or corrupt"},
+        {"truncated TIFF", first_part(whole_tiff, 0.6), "truncated or corrupt"},
+        {"truncated AVIF", first_part(whole_avif, 0.6), "truncated or corrupt (the file ends"},
+        {"TIFF directory only", tiff_header_only(64, 48, 1, 48), "truncated or corrupt"},
+        {"TIFF of 40000 x 10", tiff_header_only(40000, 10, 1, 1), "too large: 40000 x 10"},
+        {"AVIF of no size", avif_boxes_only(0, 0), "corrupt or truncated (no HEIF picture size)"},
+        {"AVIF boxes only", avif_boxes_only(64, 48), "truncated or corrupt"},
+        {"AVIF boxes of a phone's 4032 x 3024 photo", avif_boxes_only(4032, 3024),
+         "truncated or corrupt"},
+        {"deflated TIFF of one strip of 8000 x 8000", tiff_header_only(8000, 8000, 8, 8000),
+         "too large to decode: a TIFF strip or row of tiles of 8000 x 8000 pixels needs 184 MiB"},
+        {"lossless WebP of 16384 x 16384", lossless_webp_header(16384, 16384),
+         "too large to decode: a lossless, animated or transparent WebP of 16384 x 16384"},
+        {"AVIF of 8000 x 8000", avif_boxes_only(8000, 8000),
+         "too large to decode: an AVIF or HEIC picture of 8000 x 8000"},
     };
     const std::vector<uint8_t> existing(kSurfaceBytes, 0x5A);
     for (const BadCase& c : cases) {
@@ -389,15 +537,17 @@ TEST(ImportFiles, AKnownKindIsNamedAndSaidAlikeByEveryCommand) {
     const std::string riff_size("\x10\x00\x00\x00", 4);
     const Case cases[] = {
         {"doc.pdf", "%PDF-1.7\n", "a PDF document, which relief does not read"},
-        {"wall.webp", "RIFF" + riff_size + "WEBPVP8L",
-         "a WebP picture, which relief does not read"},
-        {"photo.heic", std::string("\x00\x00\x00\x18", 4) + "ftypheic",
-         "a HEIC picture, which relief does not read"},
         {"clip.mp4", std::string("\x00\x00\x00\x18", 4) + "ftypisom",
          "an MP4 video, which relief does not read"},
-        {"scan.tif", std::string("II*\x00", 4), "a TIFF picture, which relief does not read"},
+        {"photo.jxl", std::string("\xff\x0a\x00\x00", 4), "a JPEG XL picture, which relief"},
+        // Read kinds, cut short.
+        {"wall.webp", "RIFF" + riff_size + "WEBPVP8L", "corrupt or truncated (no WebP header)"},
+        {"photo.heic", std::string("\x00\x00\x00\x18", 4) + "ftypheic",
+         "corrupt or truncated (no HEIF picture size)"},
+        {"scan.tif", std::string("II*\x00", 4), "corrupt or truncated (no TIFF directory)"},
         {"logo.svg", "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"/>",
          "an SVG drawing, which relief does not read"},
+        {"empty.png", "", "the file is empty"},
         // Of no known kind: run and record take reliefs too, and say so.
         {"notes.txt", "just words", "relief reads", false},
         {"bad\nname.png", "just words", "bad\\x0aname.png: ", false},

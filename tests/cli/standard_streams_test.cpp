@@ -160,8 +160,7 @@ TEST(StandardStreams, WhatCannotGoThroughTheStreamsIsRefusedWithStatusTwo) {
          "or --format)\n"},
         {{"record", "one", "-o", "x.gif", "--relief", "-"},
          "/dev/null",
-         "relief record: standard input: neither a picture relief reads nor a relief of 64000 "
-         "bytes (0 bytes)\n"},
+         "relief record: standard input: the file is empty\n"},
         {{"run", "one", "--relief", "-"},
          user.path() / "p.png",
          "relief run: --relief -: standard input is the program's keyboard; name the relief's "

@@ -2,8 +2,10 @@
 
 #include <png.h>
 #include <stb/stb_image_write.h>
+#include <vips/vips.h>
 
 #include <map>
+#include <memory>
 #include <stdexcept>
 
 namespace relief::testing {
@@ -227,6 +229,86 @@ std::vector<uint8_t> encode_picture(const TestPicture& p, Format format) {
     if (out.empty())
         throw std::runtime_error("stb_image_write failed");
     return out;
+}
+
+}  // namespace relief::testing
+
+namespace relief::testing {
+
+namespace {
+
+struct Unref {
+    void operator()(void* object) const { g_object_unref(object); }
+};
+using Image = std::unique_ptr<VipsImage, Unref>;
+
+// out is read once the operation has run: it is taken by reference.
+Image checked(int failed, VipsImage*& out) {
+    if (failed != 0 || out == nullptr)
+        throw std::runtime_error(std::string("libvips: ") + vips_error_buffer());
+    return Image(out);
+}
+
+Image checked(VipsImage* made) {
+    return checked(0, made);
+}
+
+std::vector<uint8_t> saved(VipsImage* image, const std::string& suffix) {
+    void* data = nullptr;
+    std::size_t size = 0;
+    if (vips_image_write_to_buffer(image, suffix.c_str(), &data, &size, nullptr) != 0)
+        throw std::runtime_error(std::string("libvips: ") + vips_error_buffer());
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    std::vector<uint8_t> out(bytes, bytes + size);
+    g_free(data);
+    return out;
+}
+
+void start_vips() {
+    static const bool started = vips_init("relief-tests") == 0;
+    if (!started)
+        throw std::runtime_error("cannot start libvips");
+}
+
+}  // namespace
+
+std::vector<uint8_t> vips_encode(const TestPicture& p, const std::string& suffix, int orientation,
+                                 Cmyk cmyk) {
+    start_vips();
+    const bool deep = !p.samples16.empty();
+    const void* samples = deep ? static_cast<const void*>(p.samples16.data()) : p.samples8.data();
+    const std::size_t bytes =
+        static_cast<std::size_t>(p.width) * p.height * p.channels * (deep ? 2 : 1);
+    Image image =
+        checked(vips_image_new_from_memory_copy(samples, bytes, p.width, p.height, p.channels,
+                                                deep ? VIPS_FORMAT_USHORT : VIPS_FORMAT_UCHAR));
+    const bool colour = p.channels >= 3;
+    image->Type = colour ? (deep ? VIPS_INTERPRETATION_RGB16 : VIPS_INTERPRETATION_sRGB)
+                         : (deep ? VIPS_INTERPRETATION_GREY16 : VIPS_INTERPRETATION_B_W);
+    VipsImage* out = nullptr;
+    if (cmyk != Cmyk::No) {
+        image = checked(vips_icc_transform(image.get(), &out, "cmyk", "input_profile", "srgb",
+                                           "embedded", FALSE, nullptr),
+                        out);
+        if (cmyk == Cmyk::WithoutProfile)
+            vips_image_remove(image.get(), VIPS_META_ICC_NAME);
+    }
+    if (orientation > 0) {
+        image = checked(vips_copy(image.get(), &out, nullptr), out);
+        vips_image_set_int(image.get(), VIPS_META_ORIENTATION, orientation);
+    }
+    return saved(image.get(), suffix);
+}
+
+std::vector<uint8_t> vips_upright_png(const std::vector<uint8_t>& encoded) {
+    start_vips();
+    VipsImage* out = nullptr;
+    const Image image =
+        checked(vips_image_new_from_buffer(encoded.data(), encoded.size(), "", nullptr));
+    const Image upright = checked(vips_autorot(image.get(), &out, nullptr), out);
+    vips_image_remove(upright.get(), VIPS_META_EXIF_NAME);
+    vips_image_remove(upright.get(), VIPS_META_ORIENTATION);
+    return saved(upright.get(), ".png");
 }
 
 }  // namespace relief::testing

@@ -103,7 +103,8 @@ TEST_F(TerminalGraphics, ABadSettingEndsTheRunBeforeAnythingIsWritten) {
 }
 
 // Asked for by name, kitty is drawn on a terminal that never answered the graphics query; each
-// frame is one whole image under the same id, and the image is deleted whatever ends the run.
+// frame is one whole image under the same id, and the image is deleted whatever ends the run,
+// which gives the terminal's settings back too.
 TEST_F(TerminalGraphics, KittyFramesAndTheImageDeletedAtEveryEnd) {
     enum class End { Key, Terminate, Crash };
     struct Case {
@@ -120,6 +121,10 @@ TEST_F(TerminalGraphics, KittyFramesAndTheImageDeletedAtEveryEnd) {
         pty.start(RELIEF_ONE_BINARY, folder.path(),
                   {{"RELIEF_DISPLAY", "terminal"}, {"RELIEF_TERMINAL_GRAPHICS", "kitty"}});
         ASSERT_TRUE(pty.read_until(kKittyFrame, seconds(20))) << c.name;
+        // While the picture is up its bytes pass the kernel unprocessed; every end gives the
+        // processing back with the rest of the settings.
+        EXPECT_EQ(pty.settings().c_oflag & OPOST, 0u) << c.name;
+        EXPECT_NE(before.c_oflag & OPOST, 0u) << c.name;
         pty.read_for(milliseconds(300));
         if (c.end == End::Key) {
             pty.type("\r\r");

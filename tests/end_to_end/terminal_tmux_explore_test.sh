@@ -14,7 +14,8 @@ mouse_flags() { tmux -S "$socket" display-message -p -t relief '#{mouse_all_flag
 mouse_is() { [[ $(mouse_flags) == "$1" ]]; }
 pane_state() { echo "mouse: $(mouse_flags)"; }
 # 100 x 38 cells of picture from the top, and the status line on row 39.
-whole_picture() { [[ $(pane | grep -o '▀' | wc -l) -eq 3800 ]]; }
+source "$(dirname "$0")/tmux_picture.sh"
+whole_picture() { picture_of 100 38 0 0; }
 status_row_says() { pane | sed -n 39p | grep -q "$1"; }
 
 start_pane

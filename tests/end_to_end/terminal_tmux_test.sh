@@ -2,7 +2,7 @@
 # A program in a real terminal, as a user sees it: a tmux pane of known size on a private tmux
 # server. Usage: terminal_tmux_test.sh PROGRAM RELIEF_FILE
 #
-# Checks that the picture is drawn with coloured half blocks on the alternate screen, in a border
+# Checks that the picture is drawn with coloured blocks on the alternate screen, in a border
 # of palette entry 0's colour after every resize, that a key
 # ends the run and the report shows on the normal screen, that the terminal's settings are the
 # same afterwards, and that Ctrl+Z, SIGTTIN and SIGTTOU give the terminal back while stopped;
@@ -18,16 +18,10 @@ pane_state() { echo "alternate screen, cursor shown: $(pane_flags)"; }
 
 # tmux gives each colour its own sequence: a 24-bit foreground, a 24-bit background, a block.
 picture_in_colour() {
-    pane -e | grep -Eq $'\e\\[38;2;[0-9]+;[0-9]+;[0-9]+m\e\\[48;2;[0-9]+;[0-9]+;[0-9]+m▀'
+    pane -e | grep -Eq $'\e\\[38;2;[0-9]+;[0-9]+;[0-9]+m\e\\[48;2;[0-9]+;[0-9]+;[0-9]+m[▀▄]'
 }
-# The pane holds exactly blocks half blocks, and its last picture row starts after indent blanks.
-picture_of() {
-    local blocks=$1 indent=$2 text
-    text=$(pane)
-    [[ $(grep -o '▀' <<<"$text" | wc -l) -eq $blocks ]] &&
-        grep -Eq "^ {$indent}▀" <<<"$text" && ! grep -Eq "^ {$((indent + 1))}▀" <<<"$text"
-}
-palette_picture() { pane -e | grep -Eq $'\e\\[38;5;[0-9]+m\e\\[48;5;[0-9]+m▀'; }
+source "$(dirname "$0")/tmux_picture.sh"
+palette_picture() { pane -e | grep -Eq $'\e\\[38;5;[0-9]+m\e\\[48;5;[0-9]+m[▀▄]'; }
 # The border around the picture is palette entry 0's colour, as a VGA monitor's overscan.
 case $(basename "$program") in
     relief-one) border='77;36;32' ;;
@@ -84,7 +78,7 @@ keys "stty -g > before; RELIEF_DISPLAY=terminal '$program'" Enter
 wait_for "the picture" picture_in_colour
 [[ $(pane_flags) == "1 0" ]] || fail "expected the alternate screen with the cursor hidden"
 # The whole 100 x 40 pane holds a 100 x 38 picture from row 1 on, a row of border above and below.
-wait_for "a 100 x 38 picture" picture_of 3800 0
+wait_for "a 100 x 38 picture" picture_of 100 38 0 1
 wait_for "the border above" border_row 0 100
 wait_for "the border below" border_row 39 100
 # The programs never ask for the mouse: the pane's mouse reports stay off.
@@ -94,10 +88,10 @@ wait_for "the border below" border_row 39 100
 # A smaller terminal: the picture is redrawn to fit, 64 x 24 cells centred in 80 x 24, and the
 # border is 8 cells either side.
 tmux -S "$socket" resize-window -t relief -x 80 -y 24
-wait_for "the picture redrawn at 80 x 24" picture_of 1536 8
+wait_for "the picture redrawn at 80 x 24" picture_of 64 24 8 0
 wait_for "the border beside the picture at 80 x 24" border_sides 9 8
 tmux -S "$socket" resize-window -t relief -x 100 -y 40
-wait_for "the picture redrawn at 100 x 40" picture_of 3800 0
+wait_for "the picture redrawn at 100 x 40" picture_of 100 38 0 1
 wait_for "the border above at 100 x 40" border_row 0 100
 
 # Ctrl+Z: the shell gets the normal screen and its own settings back; fg takes the picture again.

@@ -10,6 +10,8 @@ seconds=$2
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# What Debian's libraries leak and cannot be fixed here is named, and only that, in this file.
+export LSAN_OPTIONS="suppressions=$here/leak_suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 status=0
 for seeds in "$here"/corpus/*/; do

@@ -1,9 +1,9 @@
 // The terminal picture for any size a terminal may report: the fit stays inside the terminal
 // and within the picture's maximum; for pictures small enough to encode quickly, the cells are
-// scaled from a screen and encoded, and the update must fit frame_diff_capacity and draw every
-// block inside the picture's place in the terminal. The encoder promises that capacity for any
-// fit, so a second mode places small pictures anywhere an int reaches, with cells straight
-// from the input, which can ask for a cursor move at every cell.
+// scaled from a screen and encoded, and the update must fit frame_diff_capacity and, read back
+// by a terminal model, show the picture in its place and the border around it. The encoder promises
+// that capacity for any fit, so a second mode places small pictures anywhere an int reaches, with
+// cells straight from the input, which can ask for a cursor move at every cell.
 //
 // Input: columns and rows (4 bytes each, little-endian, signed); a flags byte (bit 0: 24-bit
 // colour; bit 1: the placed mode, where columns and rows give the picture's size, 1..64, and
@@ -13,13 +13,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <span>
-#include <string_view>
 #include <vector>
 
 #include "core/surface.h"
@@ -27,6 +25,7 @@
 #include "hosts/terminal/frame_diff_encoder.h"
 #include "hosts/terminal/picture_fit.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/support/terminal_model.h"
 
 using namespace relief;
 
@@ -46,85 +45,44 @@ uint32_t little_endian(const uint8_t* bytes) {
            uint32_t{bytes[3]} << 24;
 }
 
-struct Drawn {
-    std::size_t blocks = 0;
-    std::size_t blanks = 0;
-};
-
-// Walks the update as a terminal would, checking each block lands inside the picture.
-Drawn replay(std::string_view update, const PictureFit& fit, int64_t terminal_columns,
-             int64_t terminal_rows) {
-    const std::string_view begin = kBeginSynchronizedUpdate;
-    const std::string_view end = kEndSynchronizedUpdate;
-    const std::string_view block = "\xe2\x96\x80";
-    FUZZ_CHECK(update.substr(0, begin.size()) == begin);
-    FUZZ_CHECK(update.size() >= begin.size() + end.size());
-    FUZZ_CHECK(update.substr(update.size() - end.size()) == end);
-    update = update.substr(begin.size(), update.size() - begin.size() - end.size());
-    Drawn drawn;
-    int64_t row = -1;
-    int64_t column = -1;
-    while (!update.empty()) {
-        if (update[0] == ' ') {
-            // The border's blanks: never over a cell of the picture.
-            FUZZ_CHECK(row >= 1 && row <= std::min<int64_t>(terminal_rows, kMaxBorderRows));
-            FUZZ_CHECK(column >= 1 &&
-                       column <= std::min<int64_t>(terminal_columns, kMaxBorderColumns));
-            FUZZ_CHECK(row - 1 < fit.top || row - 1 >= int64_t{fit.top} + fit.rows ||
-                       column - 1 < fit.left || column - 1 >= int64_t{fit.left} + fit.columns);
-            ++drawn.blanks;
-            ++column;
-            update.remove_prefix(1);
-            continue;
-        }
-        if (update.substr(0, block.size()) == block) {
-            FUZZ_CHECK(row >= 1 && row <= terminal_rows);
-            FUZZ_CHECK(column >= 1 && column <= terminal_columns);
-            FUZZ_CHECK(row - 1 >= fit.top && row - 1 < int64_t{fit.top} + fit.rows);
-            FUZZ_CHECK(column - 1 >= fit.left && column - 1 < int64_t{fit.left} + fit.columns);
-            ++drawn.blocks;
-            ++column;
-            update.remove_prefix(block.size());
-            continue;
-        }
-        FUZZ_CHECK(update.size() >= 3 && update[0] == '\x1b' && update[1] == '[');
-        std::size_t at = 2;
-        int64_t numbers[2] = {0, 0};
-        int which = 0;
-        while (at < update.size() &&
-               (std::isdigit(static_cast<unsigned char>(update[at])) || update[at] == ';')) {
-            if (update[at] == ';')
-                ++which;
-            else if (which < 2)
-                numbers[which] = numbers[which] * 10 + (update[at] - '0');
-            ++at;
-        }
-        FUZZ_CHECK(at < update.size());
-        const char final_byte = update[at];
-        // Cursor moves and colours only: nothing is ever erased.
-        FUZZ_CHECK(final_byte == 'H' || final_byte == 'm');
-        if (final_byte == 'H') {
-            FUZZ_CHECK(which == 1);
-            row = numbers[0];
-            column = numbers[1];
-        }
-        update.remove_prefix(at + 1);
+// A terminal of the given size showing the previous picture where it is known, and nothing
+// around it.
+testing::TerminalModel showing(const std::vector<Cell>& previous, const PictureFit& fit,
+                               int64_t terminal_columns, int64_t terminal_rows, ColourDepth depth) {
+    testing::TerminalModel terminal(terminal_columns, terminal_rows, fit.left, fit.top, fit.columns,
+                                    fit.rows);
+    const bool indexed = depth == ColourDepth::Palette256;
+    for (std::size_t i = 0; i < previous.size(); ++i) {
+        const Cell& cell = previous[i];
+        if (cell.top == kNoInk)
+            continue;  // unknown: left a glyph that shows no picture
+        terminal.show(fit.left + static_cast<int64_t>(i % fit.columns),
+                      fit.top + static_cast<int64_t>(i / fit.columns),
+                      {U'\u2580', {cell.top, indexed}, {cell.bottom, indexed}});
     }
-    return drawn;
+    return terminal;
 }
 
-}  // namespace
-
-namespace {
+// Whether the terminal shows the picture's cells.
+bool shows(const testing::TerminalModel& terminal, const std::vector<Cell>& cells,
+           const PictureFit& fit, ColourDepth depth) {
+    const bool indexed = depth == ColourDepth::Palette256;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const auto halves = terminal.halves(fit.left + static_cast<int64_t>(i % fit.columns),
+                                            fit.top + static_cast<int64_t>(i / fit.columns));
+        if (!(halves.top == testing::TerminalModel::Ink{cells[i].top, indexed}) ||
+            !(halves.bottom == testing::TerminalModel::Ink{cells[i].bottom, indexed}))
+            return false;
+    }
+    return true;
+}
 
 // Checks the update from previous to current for a picture of this fit in a terminal of the
-// given size, from what the terminal shows with the border drawn, and whole.
+// given size, from what the terminal shows with the border drawn, and whole: read back, the
+// terminal shows the current picture, and around it exactly the border's blanks.
 void check_updates(const PictureFit& fit, int64_t terminal_columns, int64_t terminal_rows,
                    ColourDepth depth, const std::vector<Cell>& previous,
                    const std::vector<Cell>& current) {
-    std::size_t changed = 0;
-    for (std::size_t i = 0; i < current.size(); ++i)
-        changed += previous[i] == current[i] ? 0 : 1;
     const Border border{static_cast<int>(terminal_columns), static_cast<int>(terminal_rows),
                         ink_for(Rgb{77, 36, 32}, depth)};
     const std::size_t capacity = frame_diff_capacity(fit, border);
@@ -133,8 +91,11 @@ void check_updates(const PictureFit& fit, int64_t terminal_columns, int64_t term
     const std::size_t sent =
         encode_frame_diff(previous, current, fit, depth, UpdateStart::FromPrevious, border, out);
     FUZZ_CHECK(sent <= capacity);
-    const Drawn drawn = replay({out.data(), sent}, fit, terminal_columns, terminal_rows);
-    FUZZ_CHECK(drawn.blocks == changed);
+    testing::TerminalModel terminal =
+        showing(previous, fit, terminal_columns, terminal_rows, depth);
+    FUZZ_CHECK(terminal.feed({out.data(), sent}));
+    FUZZ_CHECK(shows(terminal, current, fit, depth));
+    FUZZ_CHECK(terminal.glyphs_outside() == 0);
     // Every cell of the bounded area that is not the picture's, once.
     const int64_t area_columns = std::min<int64_t>(terminal_columns, kMaxBorderColumns);
     const int64_t area_rows = std::min<int64_t>(terminal_rows, kMaxBorderRows);
@@ -144,13 +105,15 @@ void check_updates(const PictureFit& fit, int64_t terminal_columns, int64_t term
     const int64_t overlap_rows =
         std::max<int64_t>(0, std::min<int64_t>(area_rows, int64_t{fit.top} + fit.rows) -
                                  std::min<int64_t>(area_rows, fit.top));
-    FUZZ_CHECK(drawn.blanks ==
-               static_cast<std::size_t>(area_columns * area_rows - overlap_columns * overlap_rows));
+    FUZZ_CHECK(terminal.blanks_outside() ==
+               area_columns * area_rows - overlap_columns * overlap_rows);
     const std::size_t whole =
         encode_frame_diff(previous, current, fit, depth, UpdateStart::Whole, {}, out);
     FUZZ_CHECK(whole <= capacity);
-    FUZZ_CHECK(replay({out.data(), whole}, fit, terminal_columns, terminal_rows).blocks ==
-               current.size());
+    testing::TerminalModel fresh(terminal_columns, terminal_rows, fit.left, fit.top, fit.columns,
+                                 fit.rows);
+    FUZZ_CHECK(fresh.feed({out.data(), whole}));
+    FUZZ_CHECK(shows(fresh, current, fit, depth));
 }
 
 PictureFit checked_fit(int columns, int rows) {
@@ -212,7 +175,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::vector<Cell> previous(static_cast<std::size_t>(cells));
     std::vector<Cell> current(static_cast<std::size_t>(cells));
     if (placed) {
-        for (std::size_t i = 0; i < current.size() && !rest.empty(); ++i) {
+        if (rest.empty())
+            return 0;  // no cells to draw
+        for (std::size_t i = 0; i < current.size(); ++i) {
             const uint8_t top = rest[2 * i % rest.size()];
             const uint8_t bottom = rest[(2 * i + 1) % rest.size()];
             current[i] = {ink(colours, top, depth), ink(colours, bottom, depth)};

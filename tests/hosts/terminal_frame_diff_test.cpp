@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "hosts/terminal/frame_diff_encoder.h"
+#include "tests/support/terminal_model.h"
 
 namespace relief {
 namespace {
@@ -14,6 +16,8 @@ namespace {
 const std::string kBegin = "\x1b[?2026h";
 const std::string kEnd = "\x1b[?2026l";
 const std::string kBlock = "\xe2\x96\x80";
+const std::string kLower = "\xe2\x96\x84";
+const std::string kFull = "\xe2\x96\x88";
 
 struct Pictures {
     explicit Pictures(const PictureFit& f, Cell fill = {0x102030, 0x405060})
@@ -53,15 +57,73 @@ TEST(FrameDiffEncoder, OneChangedPixelSendsOneCell) {
     EXPECT_EQ(p.encode(), kBegin + "\x1b[6;14H\x1b[38;2;16;32;48;48;2;255;0;1m" + kBlock + kEnd);
 }
 
-TEST(FrameDiffEncoder, CursorAndColoursAreSentOnlyWhenTheyChange) {
-    Pictures p({10, 2, 0, 0});
-    p.at(2, 0) = {0xAAAAAA, 0x000001};
-    p.at(3, 0) = {0xAAAAAA, 0x000001};  // next to it, same colours: the block alone
-    p.at(6, 0) = {0xAAAAAA, 0x000002};  // a gap, and only the background differs
-    p.at(0, 1) = {0x000003, 0x000002};  // next row, only the foreground differs
-    EXPECT_EQ(p.encode(), kBegin + "\x1b[1;3H\x1b[38;2;170;170;170;48;2;0;0;1m" + kBlock + kBlock +
-                              "\x1b[1;7H\x1b[48;2;0;0;2m" + kBlock + "\x1b[2;1H\x1b[38;2;0;0;3m" +
-                              kBlock + kEnd);
+// Colours are named only when the pen lacks them, the glyph chosen to keep what it has; the
+// cursor moves by the shortest way, or not at all where drawing unchanged cells again is
+// shorter still.
+TEST(FrameDiffEncoder, EachCellCostsAsFewBytesAsItCan) {
+    const uint32_t a = 0x010101, b = 0x020202, c = 0x030303, d = 0x040404, e = 0x050505,
+                   f = 0x060606;
+    const std::string ab = "\x1b[38;2;1;1;1;48;2;2;2;2m";
+    struct Change {
+        int x;
+        int y;
+        Cell cell;
+        bool shown_already = false;  // the same before: unchanged
+    };
+    struct Case {
+        const char* what;
+        PictureFit fit;
+        std::vector<Change> changes;
+        std::string update;
+    };
+    const Case cases[] = {
+        {"a gap moved over, one colour named, the next row by an absolute move",
+         {10, 2, 0, 0},
+         {{2, 0, {0xAAAAAA, 0x000001}},
+          {3, 0, {0xAAAAAA, 0x000001}},
+          {6, 0, {0xAAAAAA, 0x000002}},
+          {0, 1, {0x000003, 0x000002}}},
+         "\x1b[1;3H\x1b[38;2;170;170;170;48;2;0;0;1m" + kBlock + kBlock +
+             "\x1b[2C\x1b[48;2;0;0;2m" + kBlock + "\x1b[2H\x1b[38;2;0;0;3m" + kBlock},
+        {"the lower half for a shared colour; a blank or a full block for one colour",
+         {10, 1, 0, 0},
+         {{0, 0, {a, b}}, {1, 0, {b, c}}, {2, 0, {c, c}}, {3, 0, {b, b}}, {4, 0, {d, d}}},
+         "\x1b[1H" + ab + kBlock + "\x1b[38;2;3;3;3m" + kLower + kFull + " \x1b[48;2;4;4;4m "},
+        {"a cell of one colour replaces the colour the next cell does not show",
+         {10, 1, 0, 0},
+         {{0, 0, {c, d}}, {1, 0, {e, e}}, {2, 0, {d, f}}},
+         "\x1b[1H\x1b[38;2;3;3;3;48;2;4;4;4m" + kBlock + "\x1b[38;2;5;5;5m" + kFull +
+             "\x1b[38;2;6;6;6m" + kLower},
+        {"unchanged cells the pen draws are drawn again where shorter than the move",
+         {10, 1, 0, 0},
+         {{0, 0, {a, b}},
+          {1, 0, {a, b}, true},
+          {2, 0, {b, a}},
+          {3, 0, {b, b}, true},
+          {4, 0, {b, b}, true},
+          {5, 0, {a, a}},
+          {8, 0, {a, b}}},
+         "\x1b[1H" + ab + kBlock + kBlock + kLower + "  " + kFull + "\x1b[2C" + kBlock},
+        {"down, and back or not at all, where shorter than an absolute move",
+         {10, 3, 20, 5},
+         {{3, 0, {a, b}}, {3, 1, {a, b}}, {4, 2, {a, b}}},
+         "\x1b[6;24H" + ab + kBlock + "\x1b[B\x1b[D" + kBlock + "\x1b[B" + kBlock},
+        {"after the picture's last column the cursor is not taken as known",
+         {10, 2, 0, 0},
+         {{9, 0, {a, b}}, {9, 1, {a, b}}},
+         "\x1b[1;10H" + ab + kBlock + "\x1b[2;10H" + kBlock},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        Pictures p(test.fit);
+        for (const Change& change : test.changes) {
+            p.at(change.x, change.y) = change.cell;
+            if (change.shown_already)
+                p.previous[static_cast<std::size_t>(change.y * test.fit.columns + change.x)] =
+                    change.cell;
+        }
+        EXPECT_EQ(p.encode(), kBegin + test.update + kEnd);
+    }
 }
 
 TEST(FrameDiffEncoder, PaletteDepthNamesIndices) {
@@ -85,6 +147,85 @@ TEST(FrameDiffEncoder, WholeUpdateAndUnknownCellsSendEverything) {
 
     std::fill(p.previous.begin(), p.previous.end(), Cell{});  // kNoInk: nothing known
     EXPECT_EQ(count_of(p.encode(), kBlock), 64u * 24u);
+}
+
+// Frame after frame, the updates read back by a terminal model show every cell of the picture
+// in its intended colours, in the form the depth names them in, and every cell around it in
+// the border's, painted once. The colours come from a few, so that runs, shared colours, cells of
+// one colour and short gaps all turn up; one picture reaches the terminal's last column and
+// row, and one is a single column.
+TEST(FrameDiffEncoder, UpdatesDecodeToTheIntendedCells) {
+    struct Depth {
+        ColourDepth depth;
+        uint32_t inks[5];
+        uint32_t border;  // none of the picture's
+    };
+    const Depth depths[] = {
+        {ColourDepth::TrueColour, {0x000000, 0xFF8000, 0x102030, 0x0A0B0C, 0xFFFFFF}, 0x4D2420},
+        {ColourDepth::Palette256, {16, 231, 52, 255, 100}, 236},
+    };
+    struct Placement {
+        PictureFit fit;
+        int terminal_columns;
+        int terminal_rows;
+    };
+    const Placement placements[] = {
+        {{10, 4, 1, 1}, 13, 6}, {{8, 5, 4, 1}, 12, 6}, {{1, 5, 3, 0}, 5, 5}};
+    uint32_t random = 0x9E3779B9;
+    const auto next_random = [&random] {
+        random ^= random << 13;
+        random ^= random >> 17;
+        random ^= random << 5;
+        return random;
+    };
+    for (const Depth& depth : depths) {
+        for (const Placement& place : placements) {
+            const PictureFit& fit = place.fit;
+            Pictures p(fit, Cell{});  // nothing known: the first update draws everything
+            testing::TerminalModel terminal(place.terminal_columns, place.terminal_rows, 0, 0,
+                                            place.terminal_columns, place.terminal_rows);
+            for (int frame = 0; frame < 12; ++frame) {
+                SCOPED_TRACE(::testing::Message()
+                             << "depth " << static_cast<int>(depth.depth) << ", " << fit.columns
+                             << " x " << fit.rows << ", frame " << frame);
+                p.previous = p.current;
+                // Fewer changes in later frames, and fewer colours in some; in one, only the
+                // last column changes, so each changed cell is one row below the one before.
+                const uint32_t inks = frame % 3 == 2 ? 2 : 5;
+                for (std::size_t i = 0; i < p.current.size(); ++i) {
+                    Cell& cell = p.current[i];
+                    if (frame == 9) {
+                        if (i % fit.columns == static_cast<std::size_t>(fit.columns - 1))
+                            cell = {cell.bottom == depth.inks[0] ? depth.inks[1] : depth.inks[0],
+                                    cell.top};
+                    } else if (frame == 0 || next_random() % (2 + frame % 4) == 0) {
+                        cell = {depth.inks[next_random() % inks], depth.inks[next_random() % inks]};
+                    }
+                }
+                const Border border{place.terminal_columns, place.terminal_rows,
+                                    frame == 0 ? depth.border : kNoInk};
+                const UpdateStart start =
+                    frame == 6 ? UpdateStart::Whole : UpdateStart::FromPrevious;
+                ASSERT_TRUE(terminal.feed(p.encode(depth.depth, start, border)))
+                    << terminal.error();
+                for (int y = 0; y < place.terminal_rows; ++y) {
+                    for (int x = 0; x < place.terminal_columns; ++x) {
+                        const bool inside = x >= fit.left && x < fit.left + fit.columns &&
+                                            y >= fit.top && y < fit.top + fit.rows;
+                        const auto halves = terminal.halves(x, y);
+                        const bool indexed = depth.depth == ColourDepth::Palette256;
+                        const Cell intended = inside ? p.at(x - fit.left, y - fit.top)
+                                                     : Cell{depth.border, depth.border};
+                        EXPECT_EQ(halves.top, (testing::TerminalModel::Ink{intended.top, indexed}))
+                            << x << ", " << y;
+                        EXPECT_EQ(halves.bottom,
+                                  (testing::TerminalModel::Ink{intended.bottom, indexed}))
+                            << x << ", " << y;
+                    }
+                }
+            }
+        }
+    }
 }
 
 // The border is blanks in its own colour around the picture, each run of them where the
