@@ -11,7 +11,9 @@
 # program's threads together, its window thread alone, the X server) from the scheduler's own
 # run times, the program's context switches a second, the floor (relief-window-floor: the
 # window's pixels filled by memset once a refresh, on the same cores) and the window thread over
-# it, then the program's CPU share over 3 seconds minimised.
+# it, then the program's CPU share over 3 seconds minimised. A run that hangs (SDL can wait for
+# the window manager without a time limit while opening the window) is killed, reported as
+# hung, and tried once more.
 set -euo pipefail
 
 build=$(realpath "${1:-build/release}")
@@ -36,6 +38,7 @@ stop_desktop() {
 }
 trap 'stop_desktop || true; rm -rf "$work"' EXIT
 pinned=(taskset -c "$cores")
+pid= watchdog= hung=0 hung_how= all0=0 thread0=0 server0=0 switches0=0 all1=0 thread1=0 server1=0 switches1=0
 cp "$build/relief/bumpmap.dat" "$work/"
 
 # Nanoseconds a set of threads has run so far, from the scheduler (clock ticks are too coarse
@@ -68,9 +71,23 @@ start_desktop() {
     done
 }
 
+# A size measured, its run tried twice if it hangs.
 measure() {
-    local screen=$1
-    start_desktop "$screen"
+    local screen=$1 attempt
+    for attempt in 1 2; do
+        start_desktop "$screen"
+        run_program
+        ((hung)) || break
+        stop_desktop
+        echo "| $screen | $hung_how (run $attempt of 2) | | | | | | | | |"
+    done
+    ((hung)) && return
+    report "$screen"
+}
+
+# One run of the program on the desktop: sets pid, the run times at both ends of the 4 seconds
+# shown, and hung with hung_how when its window thread never ran in them.
+run_program() {
     local frames keys input=/dev/null
     frames=$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 70.086 }')
     keys=$frames
@@ -85,14 +102,38 @@ measure() {
     fi
     (cd "$work" && exec env DISPLAY="$display" RELIEF_DISPLAY=window RELIEF_FULLSCREEN=1 \
         ${keys:+RELIEF_KEYS=$keys} "${pinned[@]}" "$binary" <"$input" >out 2>err) &
-    local pid=$!
+    pid=$!
+    # However it ends, the run is over a little after its seconds.
+    (
+        trap 'kill "$nap" 2>/dev/null; exit 0' TERM
+        sleep $((seconds + 15)) &
+        nap=$!
+        wait "$nap"
+        kill -KILL "$pid" 2>/dev/null
+    ) &
+    watchdog=$!
     sleep 1.5
-    local all0 thread0 server0 switches0 all1 thread1 server1 switches1
     all0=$(run_ns "$pid") thread0=$(run_ns "$pid" relief-window) server0=$(run_ns "$xvfb")
     switches0=$(switches "$pid")
     sleep 4
     all1=$(run_ns "$pid") thread1=$(run_ns "$pid" relief-window) server1=$(run_ns "$xvfb")
     switches1=$(switches "$pid")
+    # A window shown costs a few percent of a core; one that never opened, nothing (all its
+    # threads wait for the X server).
+    hung=0
+    if (((thread1 - thread0) < 4000000)); then
+        hung=1
+        hung_how="hung opening its window, killed"
+        kill -0 "$pid" 2>/dev/null || hung_how="ended before it was measured: $(tail -1 "$work/err")"
+        kill -KILL "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+        kill "$watchdog" 2>/dev/null || true
+        wait "$watchdog" 2>/dev/null || true
+    fi
+}
+
+report() {
+    local screen=$1
     local shown thread server
     shown=$(percent $((all1 - all0)) 4)
     thread=$(percent $((thread1 - thread0)) 4)
@@ -113,6 +154,8 @@ measure() {
         minimised=$(percent $(($(run_ns "$pid") - all0)) 3)
     fi
     wait "$pid" || true
+    kill "$watchdog" 2>/dev/null || true
+    wait "$watchdog" 2>/dev/null || true
     stop_desktop
     local rate
     rate=$(grep -o 'average frames per second[^0-9]*[0-9.]*' "$work/out" | grep -o '[0-9.]*$' |

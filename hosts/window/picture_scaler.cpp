@@ -52,6 +52,33 @@ void blend_bytes(const uint8_t* __restrict from, const uint8_t* __restrict to, K
             static_cast<uint8_t>(static_cast<uint16_t>(from[i] * keep(i) + to[i] * take(i)) >> 8);
 }
 
+// The columns eight at a time, each chunk's eight source pixels ending inside the row; none
+// when a chunk's sources do not fit in eight pixels (a scaling that shrinks).
+std::vector<ChunkTaps> row_chunks(const std::vector<AxisTap>& columns, int source_width) {
+    std::vector<ChunkTaps> chunks((columns.size() + 7) / 8);
+    if (source_width < 8)
+        return {};
+    for (std::size_t k = 0; k < chunks.size(); ++k) {
+        ChunkTaps& chunk = chunks[k];
+        // The row's last pixel again past its end, into the line's spare pixels.
+        const auto tap = [&](std::size_t i) {
+            return columns[std::min(8 * k + i, columns.size() - 1)];
+        };
+        chunk.base = static_cast<uint16_t>(std::min<int>(tap(0).first, source_width - 8));
+        for (std::size_t i = 0; i < 8; ++i) {
+            const int first = tap(i).first - chunk.base;
+            const int second = tap(i).second - chunk.base;
+            if (first < 0 || second < 0 || first >= 8 || second >= 8)
+                return {};
+            chunk.first[i] = static_cast<uint8_t>(first);
+            chunk.second[i] = static_cast<uint8_t>(second);
+            chunk.take[i] = static_cast<uint8_t>(tap(i).weight);
+            chunk.blends = chunk.blends || tap(i).weight != 0;
+        }
+    }
+    return chunks;
+}
+
 }  // namespace
 
 void blend_rows(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* out,
@@ -72,6 +99,8 @@ void PictureScaler::lay_out(int source_width, int source_height, int width, int 
     runs_.clear();
     blends_.clear();
     const std::vector<AxisTap> columns = axis_taps(source_width, width_, scaling, step_x);
+    wide_ = loops_ == ScalerLoops::Widest && wide_scaling_available();
+    chunks_ = wide_ ? row_chunks(columns, source_width) : std::vector<ChunkTaps>{};
     for (std::size_t x = 0; x < columns.size(); ++x) {
         const AxisTap& tap = columns[x];
         if (tap.weight != 0) {
@@ -106,6 +135,10 @@ void PictureScaler::lay_out(int source_width, int source_height, int width, int 
 }
 
 void PictureScaler::widen(const uint32_t* source, uint32_t* line) {
+    if (!chunks_.empty()) {
+        widen_chunks_wide(source, chunks_.data(), chunks_.size(), line);
+        return;
+    }
     if (gathered_) {
         uint32_t* __restrict first = fetched_[0].data();
         uint32_t* __restrict second = fetched_[1].data();

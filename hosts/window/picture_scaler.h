@@ -10,7 +10,8 @@
 //
 // A source row is widened to the target's width once, into one of two lines kept here, and every
 // target row made of it is a copy of that line, or a blend of two lines; a target row whose
-// source rows did not change is not touched at all.
+// source rows did not change is not touched at all. Where the processor has AVX2 the widening,
+// copies and blends run in its vectors (wide_scaling.h), with the same pixels.
 
 #include <algorithm>
 #include <array>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "core/screen.h"
+#include "hosts/window/wide_scaling.h"
 #include "hosts/window/window_options.h"
 
 namespace relief {
@@ -54,8 +56,13 @@ struct RowBand {
     bool operator==(const RowBand&) const = default;
 };
 
+// Which loops a scaler runs: the widest the processor has, or the plain ones everywhere.
+enum class ScalerLoops { Widest, Plain };
+
 class PictureScaler {
   public:
+    explicit PictureScaler(ScalerLoops loops = ScalerLoops::Widest) : loops_(loops) {}
+
     // Sizes the tables for a source_width x source_height picture shown as width x height
     // pixels; allocates, so call it only when the window's size changes.
     void lay_out(int source_width, int source_height, int width, int height, Scaling scaling,
@@ -91,6 +98,10 @@ class PictureScaler {
     // Runs are written a whole block at a time, past their end into the next run's pixels
     // (written after) or the line's spare pixels.
     static constexpr int kRunBlock = 8;
+    ScalerLoops loops_;
+    bool wide_ = false;  // the vector loops run
+    // A row's chunks, when the vector loops run and the scaling enlarges: they widen every row.
+    std::vector<ChunkTaps> chunks_;
     // Rows with many blends are widened another way: both source pixels of every target pixel
     // fetched into a line each, then blended in one pass, pure pixels by a weight of 0.
     bool gathered_ = false;
@@ -139,8 +150,12 @@ std::span<const RowBand> PictureScaler::scale(SourceRow source_row,
             continue;
         uint32_t* out = target + static_cast<std::ptrdiff_t>(y) * pitch_pixels;
         const uint32_t* first = widened(source_row, tap.first);
-        if (tap.weight == 0)
+        if (tap.weight == 0 && wide_)
+            copy_row_wide(first, out, width);
+        else if (tap.weight == 0)
             std::memcpy(out, first, width * sizeof(uint32_t));
+        else if (wide_)
+            blend_rows_wide(first, widened(source_row, tap.second), tap.weight, out, width);
         else
             blend_rows(first, widened(source_row, tap.second), tap.weight, out, width);
         if (bands > 0 && bands_[bands - 1].end == y)
@@ -148,6 +163,8 @@ std::span<const RowBand> PictureScaler::scale(SourceRow source_row,
         else
             bands_[bands++] = {y, y + 1};
     }
+    if (wide_)
+        finish_rows_wide();
     return {bands_.data(), bands};
 }
 

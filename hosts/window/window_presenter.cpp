@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <future>
-#include <limits>
 
 #include "core/surface.h"
 #include "hosts/capture/png_capture.h"
@@ -15,6 +14,7 @@
 #include "hosts/window/display_loss.h"
 #include "hosts/window/first_window_size.h"
 #include "hosts/window/key_mapping.h"
+#include "hosts/window/update_rects.h"
 #include "hosts/window/window_icon.h"
 #include "hosts/window/window_placement.h"
 #include "hosts/window/window_video.h"
@@ -33,9 +33,6 @@ constexpr auto kLongestSleep = std::chrono::milliseconds(20);
 // The smallest window: the mode's 320 x 200 at 4:3.
 constexpr int kMinimumWidth = 320;
 constexpr int kMinimumHeight = 240;
-
-// A refresh no screen is ever posted in: the window is not woken by posts.
-constexpr int64_t kNeverWake = std::numeric_limits<int64_t>::max();
 
 bool is_xrgb(const SDL_Surface* surface) {
     const uint32_t format = surface->format->format;
@@ -194,7 +191,7 @@ void WindowPresenter::run() {
         }
         if (window_ == nullptr) {
             const auto slice = RetraceClock::Clock::now() + kEventSlice;
-            mailbox_.wait(slice, slice, kNeverWake);
+            mailbox_.wait(slice, slice, FrameMailbox::kPostsNeverWake);
             continue;
         }
         const auto now = settings_.clock->now();
@@ -205,10 +202,10 @@ void WindowPresenter::run() {
             dirty_ = false;
         }
         // Then to sleep until the window has something to show: the next refresh when a screen
-        // is waiting already, else the first screen finished after this refresh. However fast
-        // screens come, the thread wakes about once a refresh; without screens it still looks
-        // at its events every kLongestSleep. The time is read off the host's clock and slept on
-        // the steady one.
+        // is waiting already or comes in this refresh, else the first screen finished after this
+        // refresh. However fast screens come, the thread wakes about once a refresh; without
+        // screens it still looks at its events every kLongestSleep. The time is read off the
+        // host's clock and slept on the steady one.
         const auto steady_now = RetraceClock::Clock::now();
         const auto at_start_of = [&](int64_t n) {
             return steady_now + std::clamp<RetraceClock::Clock::duration>(
@@ -217,7 +214,7 @@ void WindowPresenter::run() {
         };
         const auto next_refresh = at_start_of(refresh + 1);
         mailbox_.wait(next_refresh, dirty_ ? next_refresh : at_start_of(refresh + 2),
-                      visible_ ? last_refresh_ + 1 : kNeverWake);
+                      visible_ ? last_refresh_ + 1 : FrameMailbox::kPostsNeverWake);
     }
 }
 
@@ -316,12 +313,9 @@ void WindowPresenter::present(std::span<const RowBand> bands) {
         present_all_ = false;
         return;
     }
-    if (bands.empty())
-        return;
-    std::size_t count = 0;
-    for (const RowBand& band : bands)
-        rects_[count++] = {view_.x, view_.y + band.first, view_.w, band.end - band.first};
-    SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(count));
+    const std::span<const SDL_Rect> rects = update_rects(bands, view_.y, surface_->w, rects_);
+    if (!rects.empty())
+        SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
 }
 
 void WindowPresenter::handle_event(const SDL_Event& event) {

@@ -5,7 +5,8 @@
 //
 // A posted screen is shown at once unless a screen was already shown in the same refresh of
 // the retrace clock; then the newest one is shown when the next refresh begins, and the posts
-// meanwhile do not wake the thread. Nothing is drawn while the window is hidden or minimised.
+// meanwhile wake the thread once at most, the first of them, to move its wake-up to that start.
+// Nothing is drawn while the window is hidden or minimised.
 
 #include <SDL.h>
 

@@ -1,6 +1,6 @@
 // The window's scaler against a plain one that blends every target pixel from its four source
-// pixels on its own: the same pixels for every mode and window size, the bars left alone, and
-// only the rows of changed source rows drawn.
+// pixels on its own: the same pixels for every mode and window size, in its vector loops and its
+// plain ones, the bars left alone, and only the rows of changed source rows drawn.
 
 #include "hosts/window/picture_scaler.h"
 
@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "core/surface.h"
@@ -43,6 +44,13 @@ std::vector<uint32_t> reference_scale(const std::vector<uint32_t>& source, int s
     return out;
 }
 
+// Every scaling in the widest loops this processor has and in the plain ones.
+constexpr std::pair<Scaling, ScalerLoops> kEveryWay[] = {
+    {Scaling::Sharp, ScalerLoops::Widest},  {Scaling::Nearest, ScalerLoops::Widest},
+    {Scaling::Linear, ScalerLoops::Widest}, {Scaling::Sharp, ScalerLoops::Plain},
+    {Scaling::Nearest, ScalerLoops::Plain}, {Scaling::Linear, ScalerLoops::Plain},
+};
+
 struct Window {
     int w;
     int h;
@@ -74,10 +82,11 @@ TEST(PictureScaler, DrawsWhatThePlainScalerDrawsInEveryModeAndWindow) {
     for (const Window& window : windows) {
         const ViewRect view = letterbox(window.w, window.h, window.aspect);
         const IntegerStep step = sharp_integer_step(view);
-        for (const Scaling scaling : {Scaling::Sharp, Scaling::Nearest, Scaling::Linear}) {
-            SCOPED_TRACE(::testing::Message() << window.w << " x " << window.h << ", scaling "
-                                              << static_cast<int>(scaling));
-            PictureScaler scaler;
+        for (const auto& [scaling, loops] : kEveryWay) {
+            SCOPED_TRACE(::testing::Message()
+                         << window.w << " x " << window.h << ", scaling "
+                         << static_cast<int>(scaling) << ", loops " << static_cast<int>(loops));
+            PictureScaler scaler(loops);
             scaler.lay_out(kSurfaceWidth, kSurfaceHeight, view.w, view.h, scaling, step.x, step.y);
             std::vector<uint32_t> shown(static_cast<std::size_t>(window.w) * window.h, kUntouched);
             uint32_t* origin =
@@ -108,7 +117,8 @@ TEST(PictureScaler, DrawsWhatThePlainScalerDrawsInEveryModeAndWindow) {
     }
 }
 
-// Any picture of ARGB rows, as the text screen is given: shrunk sizes, and smaller targets.
+// Any picture of ARGB rows, as the text screen is given: shrunk sizes, smaller targets, and
+// rows narrower than a vector.
 TEST(PictureScaler, ScalesAnyPictureOfRowsUpAndDown) {
     struct Case {
         int source_w, source_h, w, h;
@@ -118,24 +128,30 @@ TEST(PictureScaler, ScalesAnyPictureOfRowsUpAndDown) {
         {640, 400, 1280, 960, Scaling::Sharp},  {533, 400, 533, 400, Scaling::Sharp},
         {320, 240, 799, 601, Scaling::Sharp},   {300, 200, 301, 201, Scaling::Linear},
         {640, 400, 201, 133, Scaling::Nearest}, {7, 5, 1, 1, Scaling::Linear},
+        {5, 3, 37, 11, Scaling::Linear},        {9, 2, 10, 3, Scaling::Sharp},
     };
     std::mt19937 random(11);
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message()
-                     << c.source_w << " x " << c.source_h << " to " << c.w << " x " << c.h);
-        std::vector<uint32_t> source(static_cast<std::size_t>(c.source_w) * c.source_h);
-        for (uint32_t& pixel : source)
-            pixel = static_cast<uint32_t>(random());
-        const int step_x = std::max(1, c.w / c.source_w);
-        const int step_y = std::max(1, c.h / c.source_h);
-        PictureScaler scaler;
-        scaler.lay_out(c.source_w, c.source_h, c.w, c.h, c.scaling, step_x, step_y);
-        std::vector<uint32_t> out(static_cast<std::size_t>(c.w) * c.h, kUntouched);
-        scaler.scale(
-            [&](int row) { return source.data() + static_cast<std::ptrdiff_t>(row) * c.source_w; },
-            {}, out.data(), c.w);
-        EXPECT_EQ(out, reference_scale(source, c.source_w, c.source_h, c.w, c.h, c.scaling, step_x,
-                                       step_y));
+        for (const ScalerLoops loops : {ScalerLoops::Widest, ScalerLoops::Plain}) {
+            SCOPED_TRACE(::testing::Message()
+                         << c.source_w << " x " << c.source_h << " to " << c.w << " x " << c.h
+                         << ", loops " << static_cast<int>(loops));
+            std::vector<uint32_t> source(static_cast<std::size_t>(c.source_w) * c.source_h);
+            for (uint32_t& pixel : source)
+                pixel = static_cast<uint32_t>(random());
+            const int step_x = std::max(1, c.w / c.source_w);
+            const int step_y = std::max(1, c.h / c.source_h);
+            PictureScaler scaler(loops);
+            scaler.lay_out(c.source_w, c.source_h, c.w, c.h, c.scaling, step_x, step_y);
+            std::vector<uint32_t> out(static_cast<std::size_t>(c.w) * c.h, kUntouched);
+            scaler.scale(
+                [&](int row) {
+                    return source.data() + static_cast<std::ptrdiff_t>(row) * c.source_w;
+                },
+                {}, out.data(), c.w);
+            EXPECT_EQ(out, reference_scale(source, c.source_w, c.source_h, c.w, c.h, c.scaling,
+                                           step_x, step_y));
+        }
     }
 }
 

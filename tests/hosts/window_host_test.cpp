@@ -249,7 +249,8 @@ class WindowPacingTest : public WindowHostTest {
 
 // A screen is shown in the refresh it is posted in, unless one was shown in that refresh
 // already: over refreshes 0 to n, n + 1 screens at most, and one in each refresh that had one;
-// the frames of a refresh wake the window's thread once at most.
+// the frames of a refresh wake the window's thread once to show one, and once more at most to
+// have it show the last at the next refresh.
 TEST_F(WindowPacingTest, ShowsAtMostOneFramePerRefreshHoweverFastThePollsCome) {
     // Unpaced, the polls come as fast as the program makes them; the retrace clock alone limits
     // what is shown.
@@ -267,13 +268,13 @@ TEST_F(WindowPacingTest, ShowsAtMostOneFramePerRefreshHoweverFastThePollsCome) {
         poll_many();
         ASSERT_TRUE(wait_until_shown(refresh + 1)) << "no screen shown in this refresh";
         // However many more come and however long the window has to show them; and once it has
-        // shown one, none of them wakes the window.
+        // shown one, the first of them at most wakes the window, to sleep to the next refresh.
         const uint64_t woken_to_show = host->frames_that_woke_the_window();
         EXPECT_LE(woken_to_show, woken + 1);
         poll_many();
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         EXPECT_EQ(host->frames_shown(), refresh + 1);
-        EXPECT_EQ(host->frames_that_woke_the_window(), woken_to_show);
+        EXPECT_LE(host->frames_that_woke_the_window(), woken_to_show + 1);
         clock.advance_to_next_refresh();
     }
     EXPECT_EQ(clock.sleeps(), 0) << "an unpaced poll waited";

@@ -1,5 +1,5 @@
 // Where the window puts the picture, how large it opens, for windows and desktops of many
-// shapes, and how the text screen shrinks; all arithmetic, no display.
+// shapes, how the text screen shrinks and which rows are sent; all arithmetic, no display.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 
 #include "hosts/window/area_shrinker.h"
 #include "hosts/window/first_window_size.h"
+#include "hosts/window/update_rects.h"
 #include "hosts/window/viewport.h"
 
 namespace relief {
@@ -110,6 +111,36 @@ TEST(AreaShrinker, KeepsFlatColoursAndTheInkOfThinLines) {
         }
         // 255 over one of five columns is 255 * 3 / 5 over three, give or take the rounding.
         EXPECT_NEAR(ink, 153, 2) << "line at " << line;
+    }
+}
+
+// Whole rows of the window, below the bar above the picture; bands close together as one.
+TEST(WindowUpdateRects, SendsWholeRowsAndJoinsBandsThatCoverMostRows) {
+    struct Case {
+        std::vector<RowBand> bands;
+        std::vector<SDL_Rect> rects;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{{0, 1080}}, {{0, 40, 1920, 1080}}},
+        // 18 of 20 rows: one rectangle over the gap.
+        {{{0, 10}, {12, 20}}, {{0, 40, 1920, 20}}},
+        // Half the rows exactly still goes as one.
+        {{{5, 7}, {11, 13}}, {{0, 45, 1920, 8}}},
+        // Few rows far apart: each band on its own.
+        {{{0, 2}, {50, 52}, {100, 101}}, {{0, 40, 1920, 2}, {0, 90, 1920, 2}, {0, 140, 1920, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bands.size());
+        std::vector<SDL_Rect> room(8);
+        const auto rects = update_rects(c.bands, 40, 1920, room);
+        ASSERT_EQ(rects.size(), c.rects.size());
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            EXPECT_EQ(rects[i].x, c.rects[i].x);
+            EXPECT_EQ(rects[i].y, c.rects[i].y);
+            EXPECT_EQ(rects[i].w, c.rects[i].w);
+            EXPECT_EQ(rects[i].h, c.rects[i].h);
+        }
     }
 }
 
