@@ -108,8 +108,11 @@ SERVE_PORT ?= 8000
 serve: web
 	@node tools/serve_page.cjs build/web $(SERVE_PORT)
 
+# relief-bench pinned to the cores kept for measurements, as the other bench scripts run:
+# `make bench RELIEF_BENCH_CPUS=4,5` for others.
+RELIEF_BENCH_CPUS ?= 0,1
 bench: build
-	@$(BUILD)/bench/relief-bench
+	@taskset -c $(RELIEF_BENCH_CPUS) $(BUILD)/bench/relief-bench
 
 clean:
 	@rm -rf build

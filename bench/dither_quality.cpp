@@ -136,42 +136,32 @@ int distance_squared(Rgb a, Rgb b) {
     return dr * dr + dg * dg + db * db;
 }
 
-// Error diffusion over the half cells (Floyd and Steinberg's weights, serpentine), the error
-// damped by `keep`; each half cell is named the palette entry nearest to its colour plus the
-// error brought to it, among the entries no further than `slack` (in RGB distance) beyond the
-// nearest entry to its own colour, so that no half cell strays far from its colour.
-std::vector<uint8_t> diffused(const HalfCells& picture, double keep, double slack) {
-    std::vector<uint8_t> out(picture.pixels.size());
-    std::vector<std::array<double, 3>> error(picture.pixels.size(), {0, 0, 0});
+// The xterm palette's 240 colours at their indices (16..255).
+std::array<Rgb, 256> xterm_palette() {
     std::array<Rgb, 256> palette{};
     for (int i = 16; i < 256; ++i)
         palette[static_cast<std::size_t>(i)] = relief::xterm_colour(static_cast<uint8_t>(i));
+    return palette;
+}
+
+// Error diffusion over the half cells (Floyd and Steinberg's weights, serpentine): name gives
+// the entry of half cell i from its own colour and the colour wanted there (its own plus the
+// error brought to it), and `keep` of the error left by the entry goes on to its neighbours.
+template <typename Name>
+std::vector<uint8_t> diffuse(const HalfCells& picture, double keep, Name name) {
+    std::vector<uint8_t> out(picture.pixels.size());
+    std::vector<std::array<double, 3>> error(picture.pixels.size(), {0, 0, 0});
     for (int y = 0; y < picture.height; ++y) {
         const bool forwards = y % 2 == 0;
         for (int step = 0; step < picture.width; ++step) {
             const int x = forwards ? step : picture.width - 1 - step;
             const std::size_t i = static_cast<std::size_t>(y * picture.width + x);
             const Rgb own = picture.pixels[i];
-            double wanted[3] = {own.r + error[i][0], own.g + error[i][1], own.b + error[i][2]};
-            const double nearest_distance = std::sqrt(
-                double(distance_squared(own, palette[relief::nearest_xterm_colour(own)])));
-            int best = relief::nearest_xterm_colour(own);
-            double best_cost = 1e18;
-            for (int p = 16; p < 256; ++p) {
-                const Rgb c = palette[static_cast<std::size_t>(p)];
-                if (std::sqrt(double(distance_squared(own, c))) > nearest_distance + slack)
-                    continue;
-                const double dr = wanted[0] - c.r;
-                const double dg = wanted[1] - c.g;
-                const double db = wanted[2] - c.b;
-                const double cost = dr * dr + dg * dg + db * db;
-                if (cost < best_cost) {
-                    best_cost = cost;
-                    best = p;
-                }
-            }
-            out[i] = static_cast<uint8_t>(best);
-            const Rgb shown = palette[static_cast<std::size_t>(best)];
+            const double wanted[3] = {own.r + error[i][0], own.g + error[i][1],
+                                      own.b + error[i][2]};
+            const uint8_t chosen = name(i, own, wanted);
+            out[i] = chosen;
+            const Rgb shown = relief::xterm_colour(chosen);
             const double left[3] = {(wanted[0] - shown.r) * keep, (wanted[1] - shown.g) * keep,
                                     (wanted[2] - shown.b) * keep};
             const int ahead = forwards ? 1 : -1;
@@ -201,10 +191,13 @@ double distance_to(const double* wanted, uint8_t index) {
     return dr * dr + dg * dg + db * db;
 }
 
+// The levels of each channel in the palette's 6 x 6 x 6 cube.
+constexpr int kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
+
 // The entry nearest to a colour that error has taken past 0..255: the cube's levels are nearest
 // channel by channel, the greys by the mean; the nearer of the two.
 uint8_t nearest_to(const double* wanted) {
-    constexpr int levels[6] = {0, 95, 135, 175, 215, 255};
+    const auto& levels = kCubeLevels;
     int step[3];
     for (int c = 0; c < 3; ++c) {
         int best = 0;
@@ -221,49 +214,43 @@ uint8_t nearest_to(const double* wanted) {
     return distance_to(wanted, grey) < distance_to(wanted, cube) ? grey : cube;
 }
 
-// Error diffusion as above with the nearest entry to the colour plus its error (no search), and
-// a memory: a half cell keeps the entry the last frame showed there while that is no more than
-// `margin` (in RGB distance) further from the colour wanted than the nearest is, so that where the
-// picture stands still the pattern does too.
+// Error diffusion with the error damped by `keep`; each half cell is named the entry nearest to
+// the colour wanted among the entries no further than `slack` (in RGB distance) beyond the
+// nearest entry to its own colour, so that no half cell strays far from its colour.
+std::vector<uint8_t> diffused(const HalfCells& picture, double keep, double slack) {
+    const std::array<Rgb, 256> palette = xterm_palette();
+    return diffuse(picture, keep, [&](std::size_t, Rgb own, const double* wanted) {
+        const int nearest = relief::nearest_xterm_colour(own);
+        const double nearest_distance = std::sqrt(double(distance_squared(own, palette[nearest])));
+        int best = nearest;
+        double best_cost = 1e18;
+        for (int p = 16; p < 256; ++p) {
+            const Rgb c = palette[static_cast<std::size_t>(p)];
+            if (std::sqrt(double(distance_squared(own, c))) > nearest_distance + slack)
+                continue;
+            const double cost = distance_to(wanted, static_cast<uint8_t>(p));
+            if (cost < best_cost) {
+                best_cost = cost;
+                best = p;
+            }
+        }
+        return static_cast<uint8_t>(best);
+    });
+}
+
+// Error diffusion with the nearest entry to the colour wanted (no search), and a memory: a half
+// cell keeps the entry the last frame showed there while that is no more than `margin` (in RGB
+// distance) further from the colour wanted than the nearest is, so that where the picture stands
+// still the pattern does too.
 std::vector<uint8_t> diffused_steady(const HalfCells& picture, const std::vector<uint8_t>& last,
                                      double margin) {
-    std::vector<uint8_t> out(picture.pixels.size());
-    std::vector<std::array<double, 3>> error(picture.pixels.size(), {0, 0, 0});
-    for (int y = 0; y < picture.height; ++y) {
-        const bool forwards = y % 2 == 0;
-        for (int step = 0; step < picture.width; ++step) {
-            const int x = forwards ? step : picture.width - 1 - step;
-            const std::size_t i = static_cast<std::size_t>(y * picture.width + x);
-            const Rgb own = picture.pixels[i];
-            const double wanted[3] = {own.r + error[i][0], own.g + error[i][1],
-                                      own.b + error[i][2]};
-            uint8_t chosen = nearest_to(wanted);
-            if (!last.empty()) {
-                const double nearest = std::sqrt(distance_to(wanted, chosen));
-                const double kept = std::sqrt(distance_to(wanted, last[i]));
-                if (kept <= nearest + margin)
-                    chosen = last[i];
-            }
-            out[i] = chosen;
-            const Rgb shown = relief::xterm_colour(chosen);
-            const double left[3] = {wanted[0] - shown.r, wanted[1] - shown.g, wanted[2] - shown.b};
-            const int ahead = forwards ? 1 : -1;
-            const auto spread = [&](int dx, int dy, double weight) {
-                const int nx = x + dx;
-                const int ny = y + dy;
-                if (nx < 0 || nx >= picture.width || ny >= picture.height)
-                    return;
-                auto& e = error[static_cast<std::size_t>(ny * picture.width + nx)];
-                for (int c = 0; c < 3; ++c)
-                    e[static_cast<std::size_t>(c)] += left[c] * weight;
-            };
-            spread(ahead, 0, 7.0 / 16);
-            spread(-ahead, 1, 3.0 / 16);
-            spread(0, 1, 5.0 / 16);
-            spread(ahead, 1, 1.0 / 16);
-        }
-    }
-    return out;
+    return diffuse(picture, 1.0, [&](std::size_t i, Rgb, const double* wanted) {
+        const uint8_t nearest = nearest_to(wanted);
+        if (!last.empty() && std::sqrt(distance_to(wanted, last[i])) <=
+                                 std::sqrt(distance_to(wanted, nearest)) + margin)
+            return last[i];
+        return nearest;
+    });
 }
 
 // A 64 x 64 blue-noise threshold map (void and cluster), ranks 0..4095.
@@ -360,9 +347,7 @@ struct Mix {
     double share = 0;
 };
 std::vector<Mix> best_mixes() {
-    std::array<Rgb, 256> palette{};
-    for (int i = 16; i < 256; ++i)
-        palette[static_cast<std::size_t>(i)] = relief::xterm_colour(static_cast<uint8_t>(i));
+    const std::array<Rgb, 256> palette = xterm_palette();
     std::vector<Mix> mixes(32 * 32 * 32);
     for (int r = 0; r < 32; ++r) {
         for (int g = 0; g < 32; ++g) {
@@ -409,7 +394,7 @@ uint8_t mixed(const std::vector<Mix>& mixes, Rgb c, double threshold) {
 // scheme) with its thresholds from a map, scaled by strength: 1 spreads a colour over the two
 // levels in proportion, less keeps more half cells on the nearer level.
 uint8_t ordered(Rgb colour, double threshold, double strength) {
-    constexpr int levels[6] = {0, 95, 135, 175, 215, 255};
+    const auto& levels = kCubeLevels;
     const auto pick = [&](int v) {
         int below = 0;
         while (below < 4 && levels[below + 1] <= v)
@@ -440,8 +425,6 @@ uint8_t ordered(Rgb colour, double threshold, double strength) {
     }
     return static_cast<uint8_t>(16 + 36 * pick(colour.r) + 6 * pick(colour.g) + pick(colour.b));
 }
-
-constexpr int kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
 
 // The 4 x 4 Bayer matrix: each threshold rank 0..15 once, neighbours far apart.
 constexpr uint8_t kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
@@ -603,74 +586,55 @@ int main(int argc, char** argv) {
     const auto blue_at = [&blue](int x, int y) {
         return (blue[static_cast<std::size_t>((y & 63) * 64 + (x & 63))] + 0.5) / 4096.0;
     };
-    constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     struct Named {
         const char* name;
         Candidate candidate;
     };
     const std::vector<Mix> mixes = best_mixes();
-    const auto bayer_at = [&kBayer](int x, int y) { return (kBayer[y & 3][x & 3] + 0.5) / 16; };
+    const auto bayer_at = [](int x, int y) { return (kBayer[y & 3][x & 3] + 0.5) / 16; };
+    // Candidates from a naming of each half cell by itself, from a whole picture's naming that
+    // has no memory of the last frame, and the steady diffusion with its margin.
+    const auto alone = [](std::function<uint8_t(Rgb, int, int)> name) -> Candidate {
+        return
+            [name](const HalfCells& p, const std::vector<uint8_t>&) { return each_alone(p, name); };
+    };
+    const auto forgetting =
+        [](std::function<std::vector<uint8_t>(const HalfCells&)> name) -> Candidate {
+        return [name](const HalfCells& p, const std::vector<uint8_t>&) { return name(p); };
+    };
+    const auto keeping_within = [](double margin) -> Candidate {
+        return [margin](const HalfCells& p, const std::vector<uint8_t>& last) {
+            return diffused_steady(p, last, margin);
+        };
+    };
     const std::vector<Named> candidates = {
-        {"nearest",
-         [](const HalfCells& p, const std::vector<uint8_t>&) {
-             return each_alone(p, [](Rgb c, int, int) { return relief::nearest_xterm_colour(c); });
-         }},
-        {"bayer 4x4, per channel (until now)",
-         [](const HalfCells& p, const std::vector<uint8_t>&) {
-             return each_alone(p, [](Rgb c, int x, int y) { return bayer_per_channel(c, x, y); });
-         }},
+        {"nearest", alone([](Rgb c, int, int) { return relief::nearest_xterm_colour(c); })},
+        {"bayer 4x4, per channel (until now)", alone(bayer_per_channel)},
         {"bayer 4x4 where nearest is off by 12+",
-         [&](const HalfCells& p, const std::vector<uint8_t>&) {
-             return each_alone(p, [&](Rgb c, int x, int y) { return where_off(c, x, y, 12); });
-         }},
+         alone([](Rgb c, int x, int y) { return where_off(c, x, y, 12); })},
         {"bayer 4x4 where nearest is off by 24+",
-         [&](const HalfCells& p, const std::vector<uint8_t>&) {
-             return each_alone(p, [&](Rgb c, int x, int y) { return where_off(c, x, y, 24); });
-         }},
+         alone([](Rgb c, int x, int y) { return where_off(c, x, y, 24); })},
         {"bayer 4x4, per channel, half",
-         [&](const HalfCells& p, const std::vector<uint8_t>&) {
-             return each_alone(
-                 p, [&](Rgb c, int x, int y) { return ordered(c, bayer_at(x, y), 0.5); });
-         }},
+         alone([&](Rgb c, int x, int y) { return ordered(c, bayer_at(x, y), 0.5); })},
         {"blue noise, per channel",
-         [&](const HalfCells& p, const std::vector<uint8_t>&) {
-             return each_alone(p,
-                               [&](Rgb c, int x, int y) { return ordered(c, blue_at(x, y), 1.0); });
-         }},
+         alone([&](Rgb c, int x, int y) { return ordered(c, blue_at(x, y), 1.0); })},
         {"bayer 4x4, best pair",
-         [&](const HalfCells& p, const std::vector<uint8_t>&) {
-             return each_alone(
-                 p, [&](Rgb c, int x, int y) { return mixed(mixes, c, bayer_at(x, y)); });
-         }},
+         alone([&](Rgb c, int x, int y) { return mixed(mixes, c, bayer_at(x, y)); })},
         {"blue noise, best pair",
-         [&](const HalfCells& p, const std::vector<uint8_t>&) {
-             return each_alone(p,
-                               [&](Rgb c, int x, int y) { return mixed(mixes, c, blue_at(x, y)); });
-         }},
-        {"the host's: steady error diffusion",
-         [](const HalfCells& p, const std::vector<uint8_t>& l) { return the_hosts(p, l); }},
-        {"error diffusion",
-         [](const HalfCells& p, const std::vector<uint8_t>&) { return diffused(p, 1.0, 1e9); }},
+         alone([&](Rgb c, int x, int y) { return mixed(mixes, c, blue_at(x, y)); })},
+        {"the host's: steady error diffusion", the_hosts},
+        {"error diffusion", forgetting([](const HalfCells& p) { return diffused(p, 1.0, 1e9); })},
         {"error diffusion, 3/4 of the error",
-         [](const HalfCells& p, const std::vector<uint8_t>&) { return diffused(p, 0.75, 1e9); }},
+         forgetting([](const HalfCells& p) { return diffused(p, 0.75, 1e9); })},
         {"error diffusion, nearest of the wanted",
-         [](const HalfCells& p, const std::vector<uint8_t>&) { return diffused_steady(p, {}, 0); }},
-        {"the same, keeping the last within 8",
-         [](const HalfCells& p, const std::vector<uint8_t>& l) {
-             return diffused_steady(p, l, 8);
-         }},
-        {"the same, keeping the last within 16",
-         [](const HalfCells& p, const std::vector<uint8_t>& l) {
-             return diffused_steady(p, l, 16);
-         }},
-        {"the same, keeping the last within 32",
-         [](const HalfCells& p, const std::vector<uint8_t>& l) {
-             return diffused_steady(p, l, 32);
-         }},
+         forgetting([](const HalfCells& p) { return diffused_steady(p, {}, 0); })},
+        {"the same, keeping the last within 8", keeping_within(8)},
+        {"the same, keeping the last within 16", keeping_within(16)},
+        {"the same, keeping the last within 32", keeping_within(32)},
         {"error diffusion within nearest + 16",
-         [](const HalfCells& p, const std::vector<uint8_t>&) { return diffused(p, 1.0, 16); }},
+         forgetting([](const HalfCells& p) { return diffused(p, 1.0, 16); })},
         {"error diffusion within nearest + 40",
-         [](const HalfCells& p, const std::vector<uint8_t>&) { return diffused(p, 1.0, 40); }},
+         forgetting([](const HalfCells& p) { return diffused(p, 1.0, 40); })},
     };
 
     for (const auto& [columns, rows] : {std::pair{80, 24}, std::pair{200, 60}}) {

@@ -13,10 +13,11 @@ void catch_command_signals(void (*handler)(int, siginfo_t*, void*), int flags) {
     action.sa_sigaction = handler;
     action.sa_flags = SA_SIGINFO | flags;
     sigemptyset(&action.sa_mask);
-    for_each_exit_signal([&action](int s) {
-        if (!signal_ignored(s))
-            ::sigaction(s, &action, nullptr);
-    });
+    const sigset_t exit_signals = command_signal_set();
+    sigset_t before;
+    ::sigprocmask(SIG_BLOCK, &exit_signals, &before);
+    for_each_exit_signal([&action](int s) { set_unless_ignored(s, action); });
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 sigset_t command_signal_set() {

@@ -28,10 +28,10 @@ pid_t launch_program(const ProgramLaunch& launch, std::string& error) {
     if (child == 0) {
         // A signal that came since the fork waits, blocked; it must reach the program as the
         // program's, not run relief's handler here.
-        for_each_exit_signal([](int s) {
-            if (!signal_ignored(s))
-                ::signal(s, SIG_DFL);
-        });
+        struct sigaction program_default {};
+        program_default.sa_handler = SIG_DFL;
+        sigemptyset(&program_default.sa_mask);
+        for_each_exit_signal([&](int s) { set_unless_ignored(s, program_default); });
         for (const DescriptorMove& move : launch.descriptors) {
             // dup2 onto a descriptor clears its close-on-exec flag; one already in place keeps
             // it, so the flag is cleared by hand.

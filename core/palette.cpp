@@ -17,7 +17,9 @@ void build_palette(const PaletteParams& params, Palette& palette) {
             const long double lit =
                 params.specular_weight * s +
                 (params.diffuse[channel] * static_cast<long double>(w) + params.base[channel]);
-            int v = static_cast<int16_t>(std::trunc(lit));
+            // The conversion truncates, as the 16-bit integer store did (one x87 rounding-mode
+            // switch in place of the two a separate trunc takes, nearly half the cost).
+            int v = static_cast<int16_t>(lit);
             if (v > 63)
                 v = 63;
             palette[3 * i + channel] = static_cast<uint8_t>(v);

@@ -22,6 +22,22 @@ void for_each_exit_signal(Visit&& visit) {
         visit(s);
 }
 
+// Sets action for the signal unless the signal was ignored, which it then puts back, and leaves
+// the action that was there in earlier: one call for most signals, two for one ignored from the
+// start (under nohup, say). Call it with the signal blocked, so that it cannot arrive while an
+// ignored one has the action; putting an ignored signal back discards it if it came.
+inline void set_unless_ignored(int signal_number, const struct sigaction& action,
+                               struct sigaction& earlier) {
+    ::sigaction(signal_number, &action, &earlier);
+    if (earlier.sa_handler == SIG_IGN)
+        ::sigaction(signal_number, &earlier, nullptr);
+}
+
+inline void set_unless_ignored(int signal_number, const struct sigaction& action) {
+    struct sigaction earlier {};
+    set_unless_ignored(signal_number, action, earlier);
+}
+
 // Whether the signal is ignored now. Asked before a handler is installed, it tells a signal that
 // was ignored when the process started (nohup, a parent's choice), which stays ignored.
 inline bool signal_ignored(int signal_number) {

@@ -12,7 +12,6 @@
 #include "hosts/choice/host_table.h"
 #include "hosts/choice/program_arguments.h"
 #include "hosts/contract/host_options.h"
-#include "hosts/process/character_locale.h"
 #include "support/standard_descriptors.h"
 
 namespace relief {
@@ -27,7 +26,6 @@ namespace {
 }  // namespace
 
 int run_program(Program program, std::string_view title) {
-    use_utf8_character_type();
     return run_program(program, title,
                        [](const char* name) -> const char* { return std::getenv(name); });
 }

@@ -10,8 +10,7 @@ namespace relief {
 
 using Program = int (*)(Platform&);
 
-// Runs program on the host RELIEF_DISPLAY asks for (the best available when unset), with the
-// character type of the environment (hosts/process/character_locale.h). Bad
+// Runs program on the host RELIEF_DISPLAY asks for (the best available when unset). Bad
 // settings are reported on standard error with exit status 2 before anything else happens.
 // title names the program where a host shows a name ("ReliefOne").
 int run_program(Program program, std::string_view title);

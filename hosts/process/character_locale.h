@@ -1,7 +1,8 @@
 #pragma once
 // The character type the process runs with. Without it a C++ program keeps the "C" locale, in
 // which the desktop's libraries take the UTF-8 window title for Latin-1 and leave out the
-// title's UTF-8 form (_NET_WM_NAME), so window managers show it garbled.
+// title's UTF-8 form (_NET_WM_NAME), so window managers show it garbled. Nothing else the
+// programs do reads it, so only the window takes it, and other runs open no locale files.
 
 namespace relief {
 

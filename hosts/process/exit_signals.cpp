@@ -74,17 +74,6 @@ extern "C" void restore_then_crash(int signal_number) {
     ::raise(signal_number);
 }
 
-// Installs action for the signal unless the signal was ignored, which it then puts back: one
-// call for most signals, two for one ignored from the start (under nohup, say). Called with
-// every signal blocked, so that none arrives while an ignored one has the handler; putting an
-// ignored signal back discards it if it came. The action that was there is left in earlier.
-void install_unless_ignored(int signal_number, const struct sigaction& action,
-                            struct sigaction& earlier) {
-    ::sigaction(signal_number, &action, &earlier);
-    if (earlier.sa_handler == SIG_IGN)
-        ::sigaction(signal_number, &earlier, nullptr);
-}
-
 }  // namespace
 
 void install_exit_signal_handlers() {
@@ -96,28 +85,26 @@ void install_exit_signal_handlers() {
     sigfillset(&everything);
     ::sigprocmask(SIG_SETMASK, &everything, &blocked_before);
 
-    struct sigaction earlier {};
     struct sigaction action {};
     action.sa_handler = note_exit_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;  // no SA_RESTART: blocking waits return and look at the flag
     // The run ends at its next operation, cleanly.
-    for_each_exit_signal([&](int s) { install_unless_ignored(s, action, earlier); });
+    for_each_exit_signal([&](int s) { set_unless_ignored(s, action); });
 
     struct sigaction stop {};
     stop.sa_handler = stop_with_terminal_given_back;
     sigemptyset(&stop.sa_mask);
     stop.sa_flags = SA_RESTART;
     for (const int s : kStopSignals)
-        install_unless_ignored(s, stop, earlier);
+        set_unless_ignored(s, stop);
 
     // A continue interrupts no wait for good: the waits that it cuts short go on.
     struct sigaction resumed {};
     resumed.sa_handler = pass_on_continue;
     sigemptyset(&resumed.sa_mask);
     resumed.sa_flags = SA_RESTART;
-    if (!signal_ignored(SIGCONT))
-        sigaction(SIGCONT, &resumed, nullptr);
+    set_unless_ignored(SIGCONT, resumed);
 
     // Crash handlers run on a stack of their own, so a stack overflow still restores.
     static char crash_stack[64 * 1024];
@@ -130,7 +117,7 @@ void install_exit_signal_handlers() {
     sigemptyset(&crash.sa_mask);
     crash.sa_flags = SA_ONSTACK;
     for (std::size_t i = 0; i < std::size(kCrashSignals); ++i)
-        install_unless_ignored(kCrashSignals[i], crash, earlier_crash_actions[i]);
+        set_unless_ignored(kCrashSignals[i], crash, earlier_crash_actions[i]);
 
     ::sigprocmask(SIG_SETMASK, &blocked_before, nullptr);
 }

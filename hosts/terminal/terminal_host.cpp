@@ -80,7 +80,7 @@ const TerminalAnswers& terminal_answers(const EnvironmentLookup& environment) {
             const bool ask_graphics =
                 probe_for_graphics(graphics_setting(environment), environment("TMUX"));
             answers = ask_terminal(STDIN_FILENO, STDOUT_FILENO, terminal_queries(ask_graphics),
-                                   kAnswerTimeout);
+                                   kAnswerTimeout, steady_host_clock());
             restore_terminal_now();
         } else {
             answers = TerminalAnswers{};
@@ -105,8 +105,9 @@ AskTerminal ask_during_the_run(const EnvironmentLookup& environment) {
     return [environment]() -> std::optional<TerminalDrawing> {
         const bool ask_graphics =
             probe_for_graphics(graphics_setting(environment), environment("TMUX"));
-        const TerminalAnswers answers = ask_terminal(
-            STDIN_FILENO, STDOUT_FILENO, terminal_queries(ask_graphics), kAnswerTimeout);
+        const TerminalAnswers answers =
+            ask_terminal(STDIN_FILENO, STDOUT_FILENO, terminal_queries(ask_graphics),
+                         kAnswerTimeout, steady_host_clock());
         if (!answers.answered)
             return std::nullopt;
         return drawing_for(environment, answers);

@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "hosts/process/exit_signals.h"
@@ -131,9 +132,8 @@ void TerminalAnswerParser::finish_string() {
 }
 
 TerminalAnswers ask_terminal(int in_fd, int out_fd, std::string_view queries,
-                             std::chrono::milliseconds timeout) {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + timeout;
+                             std::chrono::milliseconds timeout, const HostClock& clock) {
+    const auto deadline = clock.now() + timeout;
     while (!queries.empty()) {
         const ssize_t n = ::write(out_fd, queries.data(), queries.size());
         if (n < 0 && errno == EINTR)
@@ -144,13 +144,16 @@ TerminalAnswers ask_terminal(int in_fd, int out_fd, std::string_view queries,
     }
     TerminalAnswerParser parser;
     while (!parser.done() && pending_exit_signal() == 0) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0)
+        if (clock.now() >= deadline)
             break;
+        // The real time the clock allows until its deadline; nothing ready by then is silence.
+        const auto left = std::max(
+            std::chrono::ceil<std::chrono::milliseconds>(clock.outside_wait(deadline)).count(),
+            std::chrono::milliseconds::rep{0});
         struct pollfd ready {
             in_fd, POLLIN, 0
         };
-        const int got = ::poll(&ready, 1, static_cast<int>(left.count()));
+        const int got = ::poll(&ready, 1, static_cast<int>(left));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "hosts/clocks/host_clock.h"
+
 namespace relief {
 
 struct TerminalAnswers {
@@ -49,9 +51,10 @@ class TerminalAnswerParser {
 };
 
 // Sends the queries to out_fd and reads the answers from in_fd, a terminal already in raw input,
-// for up to timeout; reads no byte past the last answer. Keys typed meanwhile go back into the
-// terminal's input where the system allows it (TIOCSTI), and are lost where it does not.
+// for up to timeout on the clock; reads no byte past the last answer, and keeps what came when
+// the terminal falls silent. Keys typed meanwhile go back into the terminal's input where the
+// system allows it (TIOCSTI), and are lost where it does not.
 TerminalAnswers ask_terminal(int in_fd, int out_fd, std::string_view queries,
-                             std::chrono::milliseconds timeout);
+                             std::chrono::milliseconds timeout, const HostClock& clock);
 
 }  // namespace relief

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "hosts/process/character_locale.h"
 #include "hosts/window/window_options.h"
 
 namespace relief {
@@ -25,6 +26,8 @@ const HostEntry* window_host(std::string& reason) {
     static const HostEntry* loaded = nullptr;
     if (loaded != nullptr)
         return loaded;
+    // Before the desktop's libraries start: they read the title in the character type.
+    use_utf8_character_type();
     const std::filesystem::path path = module_path();
     // Never unloaded: its code runs until the process ends.
     void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

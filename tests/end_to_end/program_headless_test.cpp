@@ -109,15 +109,17 @@ TEST_P(ProgramHeadless, RunsScriptedFramesAndCapturesEachOne) {
     }
 }
 
-// The shared objects of a run without capture: the C and C++ runtime, and the PNG writer with
-// its zlib, which the capture and the terminal's graphics frames use. Nothing else: Highway's
-// library (whose static initialiser alone costs more than the rest of a start) or the window's
-// SDL and X libraries. The loader names every object it maps, dlopen's too, under LD_DEBUG.
+// The shared objects of a run without capture: the C runtime, the C++ runtime unless the
+// programs carry it, and the PNG writer with its zlib, which the capture and the terminal's
+// graphics frames use. Nothing else: Highway's library (whose static initialiser alone costs more
+// than the rest of a start) or the window's SDL and X libraries. The loader names every object it
+// maps, dlopen's too, under LD_DEBUG.
 TEST_P(ProgramHeadless, LoadsNoLibraryItDoesNotUse) {
-    const std::set<std::string> allowed = {"libc", "libm", "libstdc++", "libgcc_s", "libpng16",
-                                           "libz",
-                                           // the sanitizers' runtimes, in their build
-                                           "libasan", "libubsan"};
+    std::set<std::string> allowed = {"libc", "libm", "libpng16", "libz",
+                                     // the sanitizers' runtimes, in their build
+                                     "libasan", "libubsan"};
+    if (!RELIEF_STATIC_CXX_RUNTIME)
+        allowed.insert({"libstdc++", "libgcc_s"});
     TempFolder folder;
     fs::copy_file(RELIEF_DEFAULT_RELIEF, folder.path() / "bumpmap.dat");
     RunRequest request;

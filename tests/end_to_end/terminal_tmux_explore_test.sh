@@ -7,53 +7,18 @@
 # fg, and off after it ends by its key or by SIGTERM; and that a mouse report moves the light.
 set -euo pipefail
 
-program=$(realpath "$1")
-relief=$(realpath "$2")
-work=$(mktemp -d "${TMPDIR:-/tmp}/relief-tmux-explore-XXXXXX")
-socket=$work/tmux.sock
-export TERM=xterm-256color
-unset TMUX
+source "$(dirname "$0")/tmux_harness.sh" "$1" "$2"
 
-cleanup() {
-    tmux -S "$socket" kill-server 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    echo "--- pane (mouse: $(mouse_flags 2>/dev/null)):" >&2
-    tmux -S "$socket" capture-pane -p -t relief 2>/dev/null | cut -c1-100 >&2 || true
-    exit 1
-}
-
-pane() { tmux -S "$socket" capture-pane -p -t relief "$@"; }
-keys() { tmux -S "$socket" send-keys -t relief "$@"; }
 # Any-motion tracking and SGR reports, as tmux keeps them for the pane.
 mouse_flags() { tmux -S "$socket" display-message -p -t relief '#{mouse_all_flag}#{mouse_sgr_flag}'; }
 mouse_is() { [[ $(mouse_flags) == "$1" ]]; }
-wait_for() {
-    local what=$1
-    shift
-    for _ in $(seq 600); do
-        if "$@"; then return 0; fi
-        sleep 0.1
-    done
-    fail "timed out waiting for $what"
-}
-shell_ready() { pane | grep -q .; }
+pane_state() { echo "mouse: $(mouse_flags)"; }
 # 100 x 38 cells of picture from the top, and the status line on row 39.
 source "$(dirname "$0")/tmux_picture.sh"
 whole_picture() { picture_of 100 38 0 0; }
 status_row_says() { pane | sed -n 39p | grep -q "$1"; }
-file_there() { [[ -s $1 ]]; }
-stopped_prompt() { pane | grep -q 'Stopped'; }
 
-cp "$relief" "$work/bumpmap.dat"
-tmux -S "$socket" -f /dev/null new-session -d -s relief -x 100 -y 40 \
-    -e COLORTERM=truecolor -c "$work" "bash --norc --noprofile -i"
-wait_for "the shell" shell_ready
-keys "PS1='$ '" Enter
+start_pane
 # A job of the shell itself, so that Ctrl+Z stops it alone; its status is taken after fg.
 keys "RELIEF_DISPLAY=terminal '$program'" Enter
 

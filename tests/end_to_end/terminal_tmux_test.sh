@@ -10,43 +10,11 @@
 # command is ever written: tmux would not pass it on, so the terminal is not even asked.
 set -euo pipefail
 
-program=$(realpath "$1")
-relief=$(realpath "$2")
-work=$(mktemp -d "${TMPDIR:-/tmp}/relief-tmux-XXXXXX")
-socket=$work/tmux.sock
-export TERM=xterm-256color  # tmux wants one to start; the pane gets its own
-unset TMUX
+source "$(dirname "$0")/tmux_harness.sh" "$1" "$2"
 ulimit -c 0  # the crash run below must not leave a core dump behind
 
-cleanup() {
-    tmux -S "$socket" kill-server 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    echo "--- pane (alternate screen, cursor shown: $(pane_flags 2>/dev/null)):" >&2
-    tmux -S "$socket" capture-pane -p -t relief 2>/dev/null | cut -c1-100 >&2 || true
-    [[ -s $work/pid ]] && ps -o pid,stat,wchan:20,cmd -p "$(cat "$work/pid")" >&2
-    exit 1
-}
-
-pane() { tmux -S "$socket" capture-pane -p -t relief "$@"; }
 pane_flags() { tmux -S "$socket" display-message -p -t relief '#{alternate_on} #{cursor_flag}'; }
-keys() { tmux -S "$socket" send-keys -t relief "$@"; }
-
-# Waits up to 60 s for a command to succeed: a loaded machine running sanitizer builds side by
-# side can take many seconds to get a full redraw through tmux.
-wait_for() {
-    local what=$1
-    shift
-    for _ in $(seq 600); do
-        if "$@"; then return 0; fi
-        sleep 0.1
-    done
-    fail "timed out waiting for $what"
-}
+pane_state() { echo "alternate screen, cursor shown: $(pane_flags)"; }
 
 # tmux gives each colour its own sequence: a 24-bit foreground, a 24-bit background, a block.
 picture_in_colour() {
@@ -83,14 +51,9 @@ border_sides() {
     before=${text%"$cells"}
     [[ $before != *' ' && $(last_background <<<"$before") == "[48;2;${border}m" ]]
 }
-shell_ready() { pane | grep -q .; }
 report_shown() { pane | grep -q '^average frames per second\( for part two\)\?: [0-9]*\.[0-9]\{6\}$'; }
-file_there() { [[ -s $1 ]]; }
-stopped_prompt() { pane | grep -q 'Stopped'; }
 stopped() { [[ $(ps -o stat= -p "$1") == T* ]]; }
 flags_are() { [[ $(pane_flags) == "$1" ]]; }
-
-cp "$relief" "$work/bumpmap.dat"
 
 # Without a terminal the host is refused with a reason, before anything is printed.
 status=0
@@ -99,12 +62,9 @@ status=0
 grep -q '^relief: RELIEF_DISPLAY=terminal: ' "$work/err" || fail "without a terminal: no reason given"
 [[ ! -s $work/out ]] || fail "without a terminal: the program ran"
 
-tmux -S "$socket" -f /dev/null new-session -d -s relief -x 100 -y 40 \
-    -e COLORTERM=truecolor -c "$work" "bash --norc --noprofile -i"
-wait_for "the shell" shell_ready
+start_pane
 # Everything written into the pane, to look for graphics commands in at the end.
 tmux -S "$socket" pipe-pane -O -t relief "cat >> '$work/pane_output'"
-keys "PS1='$ '" Enter
 # The first run is a job of the shell itself, so that Ctrl+Z stops it alone; its status and the
 # settings after it are taken after fg. The later runs go through a wrapper that gives their pid.
 cat > "$work/run.sh" <<'SCRIPT'

@@ -9,8 +9,10 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "hosts/terminal/terminal_graphics.h"
+#include "tests/support/stepping_clock.h"
 
 namespace relief {
 namespace {
@@ -85,12 +87,16 @@ TEST(TerminalQueries, AttributesLastAndGraphicsOnlyWhenAsked) {
     EXPECT_NE(with_graphics.find("\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"), std::string::npos);
 }
 
+// The terminal is a pipe. The clock stands still and, the outside stalled, a wait for the
+// terminal ends at once when nothing is ready: what was sent beforehand is all that comes, and
+// the outcome does not hang on how busy the machine is.
 class AskTerminal : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_EQ(::pipe(answers), 0);
         sink = ::open("/dev/null", O_WRONLY);
         ASSERT_GE(sink, 0);
+        clock.stall_outside(true);
     }
     void TearDown() override {
         ::close(answers[0]);
@@ -103,12 +109,13 @@ class AskTerminal : public ::testing::Test {
     }
     int answers[2] = {-1, -1};
     int sink = -1;
+    testing::SteppingClock clock;
 };
 
 TEST_F(AskTerminal, ReadsNoBytePastTheLastAnswer) {
     terminal_sends("\x1bP1$r48:2:1:2:3m\x1b\\" + std::string(kAttributes) + "q\r");
     const TerminalAnswers got =
-        ask_terminal(answers[0], sink, terminal_queries(false), std::chrono::seconds(5));
+        ask_terminal(answers[0], sink, terminal_queries(false), std::chrono::seconds(5), clock);
     EXPECT_TRUE(got.answered);
     EXPECT_TRUE(got.true_colour);
     char rest[8] = {};
@@ -134,7 +141,7 @@ TEST_F(AskTerminal, TheGraphicsQueryAndItsAnswers) {
     for (const Case& c : cases) {
         terminal_sends(c.answer + kAttributes + "k");
         const TerminalAnswers got =
-            ask_terminal(answers[0], sink, terminal_queries(true), std::chrono::seconds(5));
+            ask_terminal(answers[0], sink, terminal_queries(true), std::chrono::seconds(5), clock);
         EXPECT_TRUE(got.answered) << c.name;
         EXPECT_EQ(got.kitty_graphics, c.kitty) << c.name;
         char rest = 0;
@@ -155,15 +162,29 @@ TEST(TerminalQueries, NoGraphicsQueryInsideTmux) {
     EXPECT_EQ(terminal_queries(probe_for_graphics(GraphicsSetting::Blocks, nullptr)), inside);
 }
 
+// A terminal that falls silent before its attributes is given up on when the deadline comes,
+// which a stalled outside brings at once; the answer that did come is kept.
 TEST_F(AskTerminal, ASilentTerminalIsGivenUpOnAtTheTimeOut) {
     terminal_sends("\x1bP1$r48:2:1:2:3m\x1b\\");  // no attributes follow
-    const auto start = std::chrono::steady_clock::now();
-    const TerminalAnswers got =
-        ask_terminal(answers[0], sink, terminal_queries(false), std::chrono::milliseconds(100));
-    const auto waited = std::chrono::steady_clock::now() - start;
+    const TerminalAnswers got = ask_terminal(answers[0], sink, terminal_queries(false),
+                                             std::chrono::milliseconds(100), clock);
     EXPECT_FALSE(got.answered);
-    EXPECT_GE(waited, std::chrono::milliseconds(100));
-    EXPECT_LT(waited, std::chrono::seconds(5));
+    EXPECT_TRUE(got.true_colour);
+}
+
+// Before the deadline on the clock the answers are waited for, however long they take in real
+// time: here the clock stands still, so the attributes sent well after 100 ms of real time are
+// still taken.
+TEST_F(AskTerminal, TheDeadlineIsTheClocks) {
+    clock.stall_outside(false);
+    std::thread late_terminal([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        terminal_sends(kAttributes);
+    });
+    const TerminalAnswers got = ask_terminal(answers[0], sink, terminal_queries(false),
+                                             std::chrono::milliseconds(100), clock);
+    late_terminal.join();
+    EXPECT_TRUE(got.answered);
 }
 
 }  // namespace
