@@ -326,8 +326,12 @@ TEST_F(WindowedReliefOne, FullscreenCoversTheDisplayWithOrWithoutAWindowManager)
         EXPECT_TRUE(size_becomes(960, 720));
         key("alt+Return");
         EXPECT_TRUE(size_becomes(1280, 1024));
-        const RgbImage shot = screenshot(managed ? "managed.png" : "unmanaged.png");
-        // The picture at 4:3 over the whole width, black bars of 32 rows above and below.
+        // The picture at 4:3 over the whole width, black bars of 32 rows above and below, once
+        // the window has drawn at its new size.
+        const RgbImage shot =
+            screenshot_when(managed ? "managed.png" : "unmanaged.png", [&](const RgbImage& s) {
+                return s.width == 1280u && near(s.at(640, 40), colours[0], 2);
+            });
         ASSERT_EQ(shot.width, 1280u);
         EXPECT_TRUE(near(shot.at(640, 10), Rgb{}, 0));
         EXPECT_TRUE(near(shot.at(640, 40), colours[0], 2));

@@ -112,14 +112,50 @@ bool PrivateXServer::start_window_manager(std::string& error) {
                  static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    // A window manager that manages the screen says so on the root window.
+    // A window manager that manages the screen says so on the root window, and then works
+    // through its start-up: a window mapped before it is done is never managed, so it is ready
+    // only once it has managed a window of ours.
     for (int attempt = 0; attempt < 200; ++attempt) {
         if (numbers(std::to_string(0), "_NET_SUPPORTING_WM_CHECK"))
-            return true;
+            break;
         ::usleep(50'000);
     }
-    error = "openbox did not start";
+    if (manages_a_new_window())
+        return true;
+    error = "openbox did not start managing windows";
     return false;
+}
+
+bool PrivateXServer::manages_a_new_window() const {
+    Display* connection = XOpenDisplay(display_.c_str());
+    if (connection == nullptr)
+        return false;
+    const ::Window probe =
+        XCreateSimpleWindow(connection, DefaultRootWindow(connection), 0, 0, 16, 16, 0, 0, 0);
+    const Atom wm_state = XInternAtom(connection, "WM_STATE", False);
+    bool managed = false;
+    // A map the manager lost is asked for again: each second, for up to 30.
+    for (int attempt = 0; attempt < 600 && !managed; ++attempt) {
+        if (attempt % 20 == 0) {
+            XUnmapWindow(connection, probe);
+            XMapWindow(connection, probe);
+            XSync(connection, False);
+        }
+        ::usleep(50'000);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long left = 0;
+        unsigned char* data = nullptr;
+        managed = XGetWindowProperty(connection, probe, wm_state, 0, 2, False, AnyPropertyType,
+                                     &type, &format, &count, &left, &data) == Success &&
+                  count > 0;
+        if (data != nullptr)
+            XFree(data);
+    }
+    XDestroyWindow(connection, probe);
+    XCloseDisplay(connection);
+    return managed;
 }
 
 std::optional<std::vector<long>> PrivateXServer::numbers(const std::string& window,

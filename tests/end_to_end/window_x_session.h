@@ -41,7 +41,7 @@ class PrivateXServer {
     // (WM_DELETE_WINDOW); false when the server cannot be reached.
     bool request_close(const std::string& window) const;
 
-    // Starts a window manager (openbox) on the server and waits until it manages the screen;
+    // Starts a window manager (openbox) on the server and waits until it manages new windows;
     // false with a reason when it cannot. It ends with the server.
     bool start_window_manager(std::string& error);
 
@@ -55,6 +55,9 @@ class PrivateXServer {
     std::optional<std::string> property(const std::string& window, const char* name) const;
 
   private:
+    // Whether the window manager manages (sets WM_STATE on) a window mapped now.
+    bool manages_a_new_window() const;
+
     pid_t pid_ = -1;
     pid_t window_manager_ = -1;
     std::string display_;
