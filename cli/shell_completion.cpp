@@ -251,9 +251,9 @@ std::string zsh_action(const Value& value, const std::string& message) {
     return "";
 }
 
-// One _arguments spec for each option and each positional argument.
-std::vector<std::string> zsh_specs(const CompletedCommand& command) {
-    std::vector<std::string> specs;
+// One _arguments word for each option and each positional argument.
+std::vector<std::string> zsh_argument_words(const CompletedCommand& command) {
+    std::vector<std::string> words;
     for (const CompletedOption& option : command.options) {
         const bool takes = option.value.takes != Takes::Nothing;
         std::vector<std::string> names;
@@ -267,16 +267,16 @@ std::vector<std::string> zsh_specs(const CompletedCommand& command) {
         const std::string rest = "[" + zsh_escaped(option.description, "[]") + "]" +
                                  zsh_action(option.value, option.names.back().substr(2));
         if (names.size() > 1)
-            specs.push_back(shell_quoted(excluded) + "{" + joined(names, ",") + "}" +
+            words.push_back(shell_quoted(excluded) + "{" + joined(names, ",") + "}" +
                             shell_quoted(rest));
         else
-            specs.push_back(shell_quoted(excluded + names.front() + rest));
+            words.push_back(shell_quoted(excluded + names.front() + rest));
     }
     for (std::size_t i = 0; i < command.positionals.size(); ++i)
-        specs.push_back(
+        words.push_back(
             shell_quoted(std::to_string(i + 1) +
                          zsh_action(command.positionals[i], command.positionals[i].name)));
-    return specs;
+    return words;
 }
 
 std::string zsh_script(const std::vector<CompletedCommand>& commands) {
@@ -288,8 +288,8 @@ std::string zsh_script(const std::vector<CompletedCommand>& commands) {
            "    local curcontext=$curcontext state line ret=1\n"
            "    typeset -A opt_args\n"
            "    _arguments -C \\\n";
-    for (const std::string& spec : zsh_specs(commands.front()))
-        out << "        " << spec << " \\\n";
+    for (const std::string& word : zsh_argument_words(commands.front()))
+        out << "        " << word << " \\\n";
     out << "        '1: :->command' \\\n"
            "        '*:: :->argument' && ret=0\n"
            "    case $state in\n"
@@ -308,8 +308,8 @@ std::string zsh_script(const std::vector<CompletedCommand>& commands) {
     for (std::size_t i = 1; i < commands.size(); ++i) {
         out << "                " << commands[i].name << ")\n"
             << "                    _arguments \\\n";
-        for (const std::string& spec : zsh_specs(commands[i]))
-            out << "                        " << spec << " \\\n";
+        for (const std::string& word : zsh_argument_words(commands[i]))
+            out << "                        " << word << " \\\n";
         out << "                        && ret=0\n"
                "                    ;;\n";
     }
