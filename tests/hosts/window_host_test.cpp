@@ -267,14 +267,14 @@ TEST_F(WindowPacingTest, ShowsAtMostOneFramePerRefreshHoweverFastThePollsCome) {
         const uint64_t woken = host->frames_that_woke_the_window();
         poll_many();
         ASSERT_TRUE(wait_until_shown(refresh + 1)) << "no screen shown in this refresh";
-        // However many more come and however long the window has to show them; and once it has
+        // However many more come and however long the window has to show them: once it has
         // shown one, the first of them at most wakes the window, to sleep to the next refresh.
-        const uint64_t woken_to_show = host->frames_that_woke_the_window();
-        EXPECT_LE(woken_to_show, woken + 1);
+        // The window may show its one while this refresh's first polls still come, so the two
+        // wakes are counted over the whole refresh.
         poll_many();
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         EXPECT_EQ(host->frames_shown(), refresh + 1);
-        EXPECT_LE(host->frames_that_woke_the_window(), woken_to_show + 1);
+        EXPECT_LE(host->frames_that_woke_the_window(), woken + 2);
         clock.advance_to_next_refresh();
     }
     EXPECT_EQ(clock.sleeps(), 0) << "an unpaced poll waited";
