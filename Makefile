@@ -2,7 +2,8 @@
 # (tools/setup.sh):
 #   make run     builds only the programs and the default relief (build/run) and runs a demo:
 #                PROGRAM=relief-two or relief-three for another
-#   make check   the release build (build/release) and its tests: the loop while changing code
+#   make check   the release build (build/release) and its tests, the layer check of the includes
+#                among them: the loop while changing code
 #   make test    everything CI runs: the format check, make check, the Debian package and an
 #                installed tree, the sanitizers, clang, the fuzz targets, arm64 and the page
 # `make format` formats every C++ file as .clang-format says.
@@ -71,7 +72,7 @@ sanitize: setup-test
 	@ctest --preset sanitize -j4
 
 # The code built by clang and its unit and program suites run (the end-to-end suites, whole runs
-# of the binaries, run in the two builds above), so it stays portable beyond g++.
+# of the binaries, run in the release and sanitize builds), so it stays portable beyond g++.
 clang: setup-test
 	@cmake --preset clang >/dev/null
 	@cmake --build --preset clang
@@ -84,7 +85,8 @@ fuzz: setup-test
 	@cmake --build --preset fuzz
 	@tests/fuzz/run_fuzzers.sh build/fuzz $(FUZZ_SECONDS)
 
-# The same tests cross-built for arm64 and run under qemu, so the NEON and SVE paths run too.
+# The unit and program suites cross-built for arm64 and run under qemu, so the NEON and SVE paths
+# run too (the end-to-end suites and the relief command are native only).
 arm64:
 	@tools/setup.sh arm64
 	@cmake --preset arm64 >/dev/null
