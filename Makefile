@@ -98,7 +98,8 @@ web: setup-test
 	@cmake --preset web >/dev/null
 	@cmake --build --preset web
 
-# The web suites through node, then the page in headless Chromium against the native build.
+# The web suites through node, then the page in headless Chromium and Firefox ESR against the
+# native build.
 WEB_TOOLS := build/web-test-tools
 web-test: web build
 	@ctest --preset web -j4
