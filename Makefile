@@ -1,7 +1,7 @@
 # The three everyday commands, each installing the Debian packages it misses first
 # (tools/setup.sh):
 #   make run     builds only the programs and the default relief (build/run) and runs a demo:
-#                PROGRAM=relief-two or relief-three for another
+#                PROGRAM=relief-two, relief-three or relief-explore for another
 #   make check   the release build (build/release) and its tests, the layer check of the includes
 #                among them: the loop while changing code
 #   make test    everything CI runs: the format check, make check, the Debian package and an
