@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "hosts/choice/choose_host.h"
