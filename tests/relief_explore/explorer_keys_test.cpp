@@ -51,7 +51,7 @@ TEST(ExplorerKeys, EachSequenceLeavesItsStateOnTheStatusLine) {
         {"3vvvvvv", "3 normal maps, palette"},
         {"3vvvvvvv", "3 normal maps, lit"},
         {"3vvvvvv2", "2 light map, palette"},  // every technique has one
-        {"3vvvv1", "1 analytic, lit"},  // the normal maps are ReliefThree's alone
+        {"3vvvv1", "1 analytic, lit"},         // the normal maps are ReliefThree's alone
         {"3vv1", "1 analytic, slopes"},
         {"c", "1 analytic / 2 light map, split"},
         {"cc", "1 analytic / 3 normal maps, split"},
@@ -176,9 +176,9 @@ TEST(ExplorerKeys, TheLivingRelief) {
 // shows the relief as it was; each N moves both one frame on and stops again; P lets them go.
 TEST(ExplorerKeys, PauseHoldsThePathAndTheLivingReliefAndEachStepMovesThemOneFrame) {
     const std::vector<uint8_t> loaded = bundled_relief();
-    ScriptedPlatform platform = explorer_platform(
-        loaded, {typed(0, '3'), typed(0, 'b'), typed(0, 'p'), typed(2, 'n'), typed(0, 'n'),
-                 typed(0, 'p'), typed(0, kEsc)});
+    ScriptedPlatform platform =
+        explorer_platform(loaded, {typed(0, '3'), typed(0, 'b'), typed(0, 'p'), typed(2, 'n'),
+                                   typed(0, 'n'), typed(0, 'p'), typed(0, kEsc)});
     run_explorer(platform);
     ASSERT_EQ(platform.frames.size(), 9u);
     // Path B's lights, one a frame that moves: frame 1 has the first, 2 the next, 3..5 stand
@@ -201,8 +201,8 @@ TEST(ExplorerKeys, PauseHoldsThePathAndTheLivingReliefAndEachStepMovesThemOneFra
         for (; steps < living_steps[frame]; ++steps)
             living_step(relief, light);
         const LightPos spot = spot_of_kernel_light(Technique::Three, light);
-        EXPECT_TRUE(compare_screen(platform.frames[frame], ProgramScreens(bytes_of(relief))
-                                                               .lit(Technique::Three, spot)));
+        EXPECT_TRUE(compare_screen(platform.frames[frame],
+                                   ProgramScreens(bytes_of(relief)).lit(Technique::Three, spot)));
         const std::string& line = platform.status_lines[frame];
         EXPECT_NE(line.find("| light " + std::to_string(spot.x) + "," + std::to_string(spot.y) +
                             " path |"),

@@ -256,9 +256,8 @@ TEST(ExplorerViews, ThePaletteViewIsTheTechniquesColoursInIndexOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(technique_index(c.technique) + 1);
         std::optional<Palette> palette;
-        EXPECT_TRUE(
-            compare_screen(frame_after(one_bump(), c.technique, c.keys, std::nullopt, &palette),
-                           ramp));
+        EXPECT_TRUE(compare_screen(
+            frame_after(one_bump(), c.technique, c.keys, std::nullopt, &palette), ramp));
         EXPECT_EQ(palette, palettes.of(c.technique));
     }
 }
