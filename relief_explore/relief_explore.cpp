@@ -226,6 +226,10 @@ int relief_explore(Platform& platform, Stopwatch& stopwatch) {
 
     shut_down(platform, buffers);
     report_rate(platform, "average frames per second: %f\n", frames, start, end);
+    // The costs stay readable after the picture has gone, and where no status line shows.
+    platform.console_print("last status line: ");
+    platform.console_print(status.text());
+    platform.console_print("\n");
     return 0;
 }
 

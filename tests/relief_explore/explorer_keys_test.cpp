@@ -78,14 +78,17 @@ TEST(ExplorerKeys, EachSequenceLeavesItsStateOnTheStatusLine) {
         EXPECT_EQ(state_after(keys), state) << "keys '" << keys << "'";
 }
 
-TEST(ExplorerKeys, EscQAndEnterEndTheRunAndItsRateIsReported) {
+TEST(ExplorerKeys, EscQAndEnterEndTheRunAndItsRateAndLastStatusAreReported) {
     for (const char key : {kEsc, 'q', 'Q', '\r'}) {
         SCOPED_TRACE(static_cast<int>(key));
         ScriptedPlatform platform = explorer_platform(full_steps_relief(), {typed(2, key)});
         run_explorer(platform);
         EXPECT_EQ(platform.frames.size(), 3u);
-        EXPECT_NE(platform.console.find("average frames per second: "), std::string::npos);
-        EXPECT_EQ(platform.console.back(), '\n');
+        const std::size_t rate = platform.console.find("average frames per second: ");
+        ASSERT_NE(rate, std::string::npos);
+        // Then the last frame's status line, for a host that shows none.
+        EXPECT_EQ(platform.console.substr(platform.console.find('\n', rate) + 1),
+                  "last status line: " + platform.status_lines[2] + "\n");
     }
 }
 
