@@ -82,11 +82,12 @@ void StatusLine::format(const ExplorerState& state, LightPos light, LightSource 
     }
     if (state.living) {
         append(" | living relief");
-        if (costs.relief_ns)
+        // Paused, it runs no more: its last second's times would say otherwise for a second.
+        if (costs.relief_ns && !state.paused)
             append(" %.0f us", microseconds(*costs.relief_ns));
         const bool normal_maps_shown =
             state.technique == Technique::Three || state.compared == Technique::Three;
-        if (normal_maps_shown && costs.normal_map_ns)
+        if (normal_maps_shown && costs.normal_map_ns && !state.paused)
             append(", normal maps %.0f us", microseconds(*costs.normal_map_ns));
     }
     if (costs.frames_per_second)

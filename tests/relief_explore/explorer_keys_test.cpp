@@ -216,8 +216,7 @@ TEST(ExplorerKeys, PauseHoldsThePathAndTheLivingReliefAndEachStepMovesThemOneFra
     }
 }
 
-// A clock that moves 100 ms each time it is read: every part times 100000 us, and a frame
-// reads it often enough to leave the one before it out of the last second.
+// A clock that moves 100 ms each time it is read: every part times 100000 us.
 class SlowStopwatch final : public Stopwatch {
   public:
     int64_t now_ns() override { return now_ += 100'000'000; }
@@ -227,7 +226,7 @@ class SlowStopwatch final : public Stopwatch {
 };
 
 // The living relief's costs: its step's while it runs, with the normal maps' building again
-// only while ReliefThree is shown, and none while it is paused.
+// only while ReliefThree is shown, and none while it is paused (frame 4 on).
 TEST(ExplorerKeys, TheLivingReliefsCostsAreTimedWhileItRuns) {
     ScriptedPlatform platform = explorer_platform(
         full_steps_relief(), {typed(0, 'b'), typed(1, '3'), typed(0, 'p'), typed(2, kEsc)});
