@@ -45,7 +45,7 @@ HWY_INLINE V8 slope_bytes(D8 d8, V8 a, V8 b, V8 ones) {
 // A vector of all bits set, made once per frame. In WebAssembly the compiler would turn each xor
 // with it into a v128.not, which V8 compiles to two instructions (a fresh all-ones, then the
 // xor) on every group of pixels; hidden from the compiler behind an empty asm, it stays one
-// register and each flip one xor (ReliefTwo's renderer 25.4-26.8 against 26.2-29.4 us a frame
+// register and each flip one xor (ReliefTwo's renderer 23.8-24.4 against 25.0-25.6 us a frame
 // in node's V8).
 template <class D8>
 HWY_INLINE auto all_ones(D8 d8) {

@@ -15,8 +15,8 @@ void smooth_heights_scalar(ConstBumpMap source, FrameBuffer destination) {
         const auto sum = static_cast<uint16_t>(heights[p - kSurfaceWidth] + heights[p - 1] +
                                                heights[p + 1] + heights[p + kSurfaceWidth]);
         // In 16 bits and with a maximum in place of a test, the compilers vectorise the loop
-        // eight or sixteen pixels a vector: 10.5-13.9 against 19.8-21.3 us a frame natively,
-        // 21.5-22.9 against 37.7-47.6 in node's V8 (with the copy back).
+        // eight or sixteen pixels a vector: 9.3-11.0 against 16.0-17.5 us a frame natively,
+        // 18.5-21.8 against 33.3-35.9 in node's V8 (with the copy back).
         const auto quarter = static_cast<uint8_t>(sum >> 2);
         smoothed[p] = static_cast<uint8_t>(std::max<uint8_t>(quarter, 1) - 1);
     }
