@@ -402,7 +402,8 @@ int relief_record(const RecordRequest& request) {
     const EncoderFile file = to_standard_output
                                  ? EncoderFile(STDOUT_FILENO, output_name(request.output))
                                  : EncoderFile(temporary.path(), request.output.string());
-    std::unique_ptr<FrameEncoder> encoder = make_encoder(*encoders, *format, file, scale, failure.reason);
+    std::unique_ptr<FrameEncoder> encoder =
+        make_encoder(*encoders, *format, file, scale, failure.reason);
     if (!encoder)
         return fail({2, failure.reason});
     std::optional<RunFolder> folder = RunFolder::make(*relief, failure.reason);
