@@ -43,6 +43,9 @@ TEST(CommandLine, BadLinesSayWhatWasWrongWithTheNearestWordAndStatusTwo) {
         {{"run", "one", "two"}, "relief run: unexpected argument 'two' (see relief run --help)\n"},
         {{"help", "rn"},
          "relief help: unknown command 'rn'; did you mean 'run'? (see relief help --help)\n"},
+        // The hidden command has no help to show.
+        {{"help", "completion"},
+         "relief help: unknown command 'completion' (see relief help --help)\n"},
         {{}, "relief: A subcommand is required (see relief --help)\n"},
     };
     const TempFolder user;
@@ -163,14 +166,22 @@ TEST(CommandLine, TheNearestWordIsASlipOfTheFingersOrNothing) {
 TEST(CommandLine, AStandardOutputThatCannotBeWrittenIsStatusOneWithAReason) {
     const TempFolder user;
     for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"--help"}, {"help", "record"}, {"--version"}}) {
-        SCOPED_TRACE(arguments.front());
-        CommandRun run = command(arguments);
-        run.standard_output = "/dev/full";
-        const CommandResult result = run_relief(user.path(), run);
-        EXPECT_EQ(result.result.exit_status, 1);
-        EXPECT_EQ(result.result.standard_error,
-                  "relief: cannot write to standard output: No space left on device\n");
+         {std::vector<std::string>{"--help"}, {"help", "record"}, {"--version"},
+          {"completion", "bash"}}) {
+        for (const bool closed : {false, true}) {
+            SCOPED_TRACE(arguments.front() + (closed ? " into a closed pipe" : " into a full disk"));
+            CommandRun run = command(arguments);
+            if (closed)
+                run.standard_output_closed = true;
+            else
+                run.standard_output = "/dev/full";
+            const CommandResult result = run_relief(user.path(), run);
+            EXPECT_EQ(result.result.exit_status, 1);
+            EXPECT_EQ(result.result.signal, 0);
+            EXPECT_EQ(result.result.standard_error,
+                      std::string("relief: cannot write to standard output: ") +
+                          (closed ? "Broken pipe\n" : "No space left on device\n"));
+        }
     }
     // The recording's closing line: the recording is whole and in place all the same.
     CommandRun record = command({"record", "one", "-o", "x.gif", "--frames", "1"});
