@@ -83,7 +83,8 @@ int relief_run(const RunRequest& request) {
     // The program reads its keys from standard input (the terminal display): a relief cannot
     // come that way too.
     if (names_standard_input(request.relief))
-        fail(command, "--relief -: standard input is the program's keyboard; name the relief's file");
+        fail(command,
+             "--relief -: standard input is the program's keyboard; name the relief's file");
     std::string error;
     const std::optional<std::filesystem::path> binary = find_program_binary(request.program, error);
     if (!binary)

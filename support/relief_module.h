@@ -15,4 +15,19 @@ namespace relief {
 void* relief_module_entry(const char* file, const char* entry, const char* what,
                           std::string& error);
 
+// The table of functions a module's entry returns (const Table* entry()), loaded once; nullptr
+// with the reason, as relief_module_entry gives it, until it could be.
+template <typename Table>
+const Table* relief_module_table(const char* file, const char* entry, const char* what,
+                                 std::string& error) {
+    static const Table* loaded = nullptr;
+    if (loaded == nullptr) {
+        const auto function =
+            reinterpret_cast<const Table* (*)()>(relief_module_entry(file, entry, what, error));
+        if (function != nullptr)
+            loaded = function();
+    }
+    return loaded;
+}
+
 }  // namespace relief

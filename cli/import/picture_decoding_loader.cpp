@@ -4,14 +4,8 @@
 namespace relief::cli {
 
 const PictureDecoding* load_picture_decoding(std::string& error) {
-    static const PictureDecoding* loaded = nullptr;
-    if (loaded == nullptr) {
-        const auto entry = reinterpret_cast<const PictureDecoding* (*)()>(relief_module_entry(
-            "relief-import.so", kPictureDecodingEntry, "the picture import", error));
-        if (entry != nullptr)
-            loaded = entry();
-    }
-    return loaded;
+    return relief_module_table<PictureDecoding>("relief-import.so", kPictureDecodingEntry,
+                                                "the picture import", error);
 }
 
 }  // namespace relief::cli

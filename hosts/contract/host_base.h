@@ -113,8 +113,8 @@ class HostBase : public Platform {
     // Nothing here shows the picture (no desktop, no terminal that draws). A run whose keys
     // come from a person at a terminal is then paced as a display would pace it, its dots go to
     // the terminal, and one line on standard error, when the picture would appear, says that
-    // there is none and that a key ends the run; a scripted run (RELIEF_KEYS, or standard input not a terminal) runs as fast
-    // as the machine allows, as headless.
+    // there is none and that a key ends the run; a scripted run (RELIEF_KEYS, or standard input not
+    // a terminal) runs as fast as the machine allows, as headless.
     void run_unseen();
 
     const ScreenState& screen_state() const { return screen_; }

@@ -165,17 +165,16 @@ TEST(CommandLine, TheNearestWordIsASlipOfTheFingersOrNothing) {
 
 TEST(CommandLine, AStandardOutputThatCannotBeWrittenIsStatusOneWithAReason) {
     const TempFolder user;
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"--help"}, {"help", "record"}, {"--version"},
-          {"completion", "bash"}}) {
-        for (const bool closed : {false, true}) {
-            SCOPED_TRACE(arguments.front() + (closed ? " into a closed pipe" : " into a full disk"));
-            CommandRun run = command(arguments);
-            if (closed)
-                run.standard_output_closed = true;
-            else
-                run.standard_output = "/dev/full";
-            const CommandResult result = run_relief(user.path(), run);
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--help"},
+                                                      {"help", "record"},
+                                                      {"--version"},
+                                                      {"completion", "bash"}}) {
+        for (const FailingOutput output : {FailingOutput::FullDisk, FailingOutput::ClosedPipe}) {
+            const bool closed = output == FailingOutput::ClosedPipe;
+            SCOPED_TRACE(arguments.front() +
+                         (closed ? " into a closed pipe" : " into a full disk"));
+            const CommandResult result =
+                run_relief(user.path(), writing_into(command(arguments), output));
             EXPECT_EQ(result.result.exit_status, 1);
             EXPECT_EQ(result.result.signal, 0);
             EXPECT_EQ(result.result.standard_error,
@@ -184,9 +183,9 @@ TEST(CommandLine, AStandardOutputThatCannotBeWrittenIsStatusOneWithAReason) {
         }
     }
     // The recording's closing line: the recording is whole and in place all the same.
-    CommandRun record = command({"record", "one", "-o", "x.gif", "--frames", "1"});
-    record.standard_output = "/dev/full";
-    const CommandResult recorded = run_relief(user.path(), record);
+    const CommandResult recorded = run_relief(
+        user.path(), writing_into(command({"record", "one", "-o", "x.gif", "--frames", "1"}),
+                                  FailingOutput::FullDisk));
     EXPECT_EQ(recorded.result.exit_status, 1);
     EXPECT_EQ(recorded.result.standard_error,
               "relief record: cannot write to standard output: No space left on device\n");

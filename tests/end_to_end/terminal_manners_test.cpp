@@ -149,8 +149,7 @@ TEST_F(TerminalManners, RedirectedTextKeepsItsDotsUnlessAPersonWatches) {
         const std::string text = read_file_text(folder.path() / "out.txt");
         EXPECT_NE(text.find("average frames per second: "), std::string::npos) << text;
         EXPECT_EQ(text.find(dots) == std::string::npos, c.watched) << text;
-        EXPECT_EQ(session.output().find("..") != std::string::npos, c.watched)
-            << session.output();
+        EXPECT_EQ(session.output().find("..") != std::string::npos, c.watched) << session.output();
     }
 }
 
