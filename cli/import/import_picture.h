@@ -1,8 +1,8 @@
 #pragma once
 // A picture file's bytes to a relief in this process: the header checked, the picture decoded
-// once into its luma, and the import's core on it. Part of the import module (libvips), which
-// relief loads only to import (cli/import/picture_decoding.h); relief itself imports in a child
-// process (cli/import/contained_import.h).
+// once into its luma, and the import's core on it. It runs in the import module (libvips), which
+// relief loads only to import (cli/import/picture_decoding.h), and there in a child process
+// (cli/import/contained_import.h).
 
 #include <cstdint>
 #include <optional>
