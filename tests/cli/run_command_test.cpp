@@ -55,7 +55,12 @@ const Program kPrograms[] = {
     {"three", RELIEF_THREE_BINARY, "2"},
 };
 
-TEST(ReliefRun, FramesEqualADirectRunOnTheSameBytes) {
+// One test a program, so that their runs (each with the program's own half-second pause) go on
+// side by side.
+class ReliefRunOfEachProgram : public ::testing::TestWithParam<Program> {};
+
+TEST_P(ReliefRunOfEachProgram, FramesEqualADirectRunOnTheSameBytes) {
+    const Program& program = GetParam();
     const TempFolder user;
     // A relief file, a picture (imported with the default options), and the default relief.
     std::vector<uint8_t> heights(kSurfaceBytes);
@@ -95,30 +100,31 @@ TEST(ReliefRun, FramesEqualADirectRunOnTheSameBytes) {
          {imported_with_options.begin(), imported_with_options.end()}},
         {"default relief", {}, read_file_bytes(RELIEF_DEFAULT_RELIEF)},
     };
-    for (const Program& program : kPrograms) {
-        for (const Source& source : sources) {
-            SCOPED_TRACE(std::string(program.name) + " on the " + source.name);
-            std::filesystem::remove_all(user.path() / "frames");
-            std::vector<std::string> arguments = {"run",    program.name, "--display", "none",
-                                                  "--keys", program.keys, "--capture", "frames"};
-            arguments.insert(arguments.end(), source.option.begin(), source.option.end());
-            const CommandResult via = run_relief(user.path(), command(arguments));
-            ASSERT_EQ(via.result.exit_status, 0) << via.result.standard_error;
-            EXPECT_EQ(via.left_in_temp, 0);
+    for (const Source& source : sources) {
+        SCOPED_TRACE(std::string(program.name) + " on the " + source.name);
+        std::filesystem::remove_all(user.path() / "frames");
+        std::vector<std::string> arguments = {"run",    program.name, "--display", "none",
+                                              "--keys", program.keys, "--capture", "frames"};
+        arguments.insert(arguments.end(), source.option.begin(), source.option.end());
+        const CommandResult via = run_relief(user.path(), command(arguments));
+        ASSERT_EQ(via.result.exit_status, 0) << via.result.standard_error;
+        EXPECT_EQ(via.left_in_temp, 0);
 
-            const TempFolder direct;
-            write_file_bytes(direct.path() / "bumpmap.dat", source.bytes);
-            const RunResult run = run_binary(program_run(program.binary, direct.path(), {},
-                                                         {{"RELIEF_DISPLAY", "none"},
-                                                          {"RELIEF_KEYS", program.keys},
-                                                          {"RELIEF_CAPTURE", "frames"}}));
-            ASSERT_EQ(run.exit_status, 0) << run.standard_error;
-            const auto expected = frames_in(direct.path() / "frames");
-            ASSERT_GE(expected.size(), 3u);
-            EXPECT_TRUE(frames_in(user.path() / "frames") == expected);
-        }
+        const TempFolder direct;
+        write_file_bytes(direct.path() / "bumpmap.dat", source.bytes);
+        const RunResult run = run_binary(program_run(program.binary, direct.path(), {},
+                                                     {{"RELIEF_DISPLAY", "none"},
+                                                      {"RELIEF_KEYS", program.keys},
+                                                      {"RELIEF_CAPTURE", "frames"}}));
+        ASSERT_EQ(run.exit_status, 0) << run.standard_error;
+        const auto expected = frames_in(direct.path() / "frames");
+        ASSERT_GE(expected.size(), 3u);
+        EXPECT_TRUE(frames_in(user.path() / "frames") == expected);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, ReliefRunOfEachProgram, ::testing::ValuesIn(kPrograms),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // The program runs in a folder of its own: every folder it writes to is the user's.
 TEST(ReliefRun, CapturesAndScreenshotsLandInTheCallersFolder) {
