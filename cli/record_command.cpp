@@ -21,6 +21,7 @@
 #include "cli/help_text.h"
 #include "cli/install_layout.h"
 #include "cli/program_launch.h"
+#include "cli/record/recording_encoders.h"
 #include "cli/record_progress.h"
 #include "cli/relief_source.h"
 #include "cli/run_folder.h"
@@ -222,15 +223,16 @@ class TemporaryOutput {
     std::filesystem::path path_;
 };
 
-std::unique_ptr<FrameEncoder> make_encoder(RecordingFormat format, const EncoderFile& file,
+std::unique_ptr<FrameEncoder> make_encoder(const RecordingEncoders& encoders,
+                                           RecordingFormat format, const EncoderFile& file,
                                            unsigned scale, std::string& error) {
     switch (format) {
         case RecordingFormat::Gif:
-            return make_gif_encoder(file, scale, error);
+            return encoders.make_gif_encoder(file, scale, error);
         case RecordingFormat::Mp4:
-            return make_video_encoder(file, VideoCodec::H264, scale, error);
+            return encoders.make_video_encoder(file, VideoCodec::H264, scale, error);
         case RecordingFormat::WebM:
-            return make_video_encoder(file, VideoCodec::Vp9, scale, error);
+            return encoders.make_video_encoder(file, VideoCodec::Vp9, scale, error);
     }
     return nullptr;
 }
@@ -374,6 +376,9 @@ int relief_record(const RecordRequest& request) {
         relief_bytes(request.relief, request.import, "record", failure.reason);
     if (!relief)
         return fail({2, failure.reason});
+    const RecordingEncoders* encoders = load_recording_encoders(failure.reason);
+    if (encoders == nullptr)
+        return fail({2, failure.reason});
 
     // From here on a signal ends the recording by the way that removes what it wrote. Reads
     // are not restarted, so the recorder notices it at once.
@@ -398,7 +403,8 @@ int relief_record(const RecordRequest& request) {
     const std::string shown = printable_text(output_name(request.output), kMaxReasonChars);
     const EncoderFile file = to_standard_output ? EncoderFile(STDOUT_FILENO, shown)
                                                 : EncoderFile(temporary.path(), shown);
-    std::unique_ptr<FrameEncoder> encoder = make_encoder(*format, file, scale, failure.reason);
+    std::unique_ptr<FrameEncoder> encoder =
+        make_encoder(*encoders, *format, file, scale, failure.reason);
     if (!encoder)
         return fail({2, failure.reason});
     std::optional<RunFolder> folder = RunFolder::make(*relief, failure.reason);

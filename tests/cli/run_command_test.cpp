@@ -262,6 +262,8 @@ TEST(ReliefRun, ABadReliefOrProgramIsOneLineAndStatusTwoBeforeAnythingRuns) {
         {{"run", "explore"}, "explore not in {one,two,three}"},
         {{"explore", "--display", "paper"}, "paper not in"},
         {{"explore", "--relief", "short.dat"}, "64000 bytes (63999 bytes)"},
+        {{"explore", "--relief", "missing.dat"}, "missing.dat: No such file or directory"},
+        {{"explore", "--relief", "broken.png"}, "broken.png: "},
         {{"explore", "one"}, "one"},
         {{"explore", "--keys", "5"}, "--keys"},
         {{"paint"}, "unknown command 'paint'"},
@@ -275,6 +277,10 @@ TEST(ReliefRun, ABadReliefOrProgramIsOneLineAndStatusTwoBeforeAnythingRuns) {
             << run.result.standard_error;
         EXPECT_NE(run.result.standard_error.find(c.reason), std::string::npos)
             << run.result.standard_error;
+        // The line names the command that failed.
+        const std::string& word = c.arguments.front();
+        const std::string by = word == "paint" ? "relief: " : "relief " + word + ": ";
+        EXPECT_EQ(run.result.standard_error.rfind(by, 0), 0u) << run.result.standard_error;
         EXPECT_EQ(run.result.standard_output, "");
         EXPECT_EQ(run.left_in_temp, 0);
     }
