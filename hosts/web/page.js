@@ -134,7 +134,10 @@
   // Time hidden is left out of the program's clock (page_clock() in web_host.cpp).
   const { hiddenMs, onceShown } = self.ReliefHiddenTime();
 
-  // The first picture of the page: the service worker may now fetch the other programs.
+  // The first picture of the page: the service worker may now fetch the other programs. The
+  // newest worker is asked: a new build's, while it installs or waits, keeps its own files, and
+  // a message to the worker it replaces would start that one again, which Chromium then lets
+  // idle out (some 30 s) before the new one takes over, holding this page's next navigation.
   let pictureShown = false;
   function firstPicture() {
     if (pictureShown) return;
@@ -142,7 +145,8 @@
     window.reliefFirstFrameMs = performance.now();
     if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
     navigator.serviceWorker.ready.then((registration) => {
-      if (registration.active) registration.active.postMessage({ keep: program.name });
+      const newest = registration.installing || registration.waiting || registration.active;
+      if (newest) newest.postMessage({ keep: program.name });
     }, () => {});
   }
 

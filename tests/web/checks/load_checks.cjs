@@ -18,7 +18,8 @@ module.exports = async function loadChecks(t) {
   const server = await servePage(served, 0, {
     onRequest: (request) => {
       if (offline) return false;
-      log.push({ at: Date.now(), path: new URL(request.url, 'http://x').pathname.slice(1) });
+      log.push({ at: Date.now(), path: new URL(request.url, 'http://x').pathname.slice(1),
+                 workerCheck: request.headers['service-worker'] === 'script' });
       return true;
     },
   });
@@ -26,6 +27,16 @@ module.exports = async function loadChecks(t) {
   const files = await (await fetch(base + 'programs.js')).text();
   const programFiles = (name) => [new RegExp("name: '" + name + "'.*script: '([^']+)', wasm: '([^']+)'").exec(files)]
     .map((m) => [m[1], m[2]])[0];
+  // Whether the browser has looked for a new worker since a time, as the server saw it: awaited
+  // for up to a bound, since the browser chooses when it looks (Firefox at once, Chromium after
+  // the page has loaded, or later when the machine is busy).
+  const workerCheckSince = async (since, boundMs) => {
+    for (const until = Date.now() + boundMs; Date.now() < until;) {
+      if (log.some((r) => r.workerCheck && r.at >= since)) return true;
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+    return false;
+  };
   const kept = (page) => page.evaluate(() => caches.open('relief-page').then((c) => c.keys()).then((k) => k.length));
   const fileCount = (await (await fetch(base + 'offline.js')).text()).match(/^  '[^']+': '[0-9a-f]+',$/gm).length;
 
@@ -49,21 +60,17 @@ module.exports = async function loadChecks(t) {
       await page.goto(base + 'index.html?program=two');
       await t.waitFrames(page, 1);
       expect(await kept(page) >= fileCount, 'the worker keeps ' + await kept(page) + ' of ' + fileCount + ' files');
-      // Every visit has the browser look for a new worker, Firefox at once and Chromium some
-      // seconds later; on a busy machine this visit's look can reach the server after the
-      // reload has begun, so it is awaited (for a while) before the reload's requests count.
-      for (const until = Date.now() + 6000; Date.now() < until;) {
-        if (log.some((r) => r.path === 'offline.js' && r.at >= visited)) break;
-        await new Promise((resolve) => setTimeout(resolve, 20));
-      }
+      // This visit's look for a new worker can reach the server after the reload has begun, so
+      // it is awaited before the reload's requests count.
+      await workerCheckSince(visited, 10000);
       log = [];
+      const reloaded = Date.now();
       await page.goto(base + 'index.html?program=two');
       await t.waitFrames(page, 5);
       const picture = await page.evaluate(() => window.reliefFirstFrameMs);
       t.note('a warm load showed its first picture at ' + picture.toFixed(0) + ' ms, ' +
              (picture - 500).toFixed(0) + ' ms without the program\'s own 500 ms pause');
-      // Chromium looks for a new worker some seconds after the page has loaded.
-      await new Promise((resolve) => setTimeout(resolve, 4000));
+      await workerCheckSince(reloaded, 10000);
       t.note('a reload asked the server for ' + (log.map((r) => r.path).join(', ') || 'nothing'));
       expect(log.length <= 1, 'a reload made ' + log.length + ' requests: ' + log.map((r) => r.path).join(', '));
       offline = true;
@@ -83,18 +90,23 @@ module.exports = async function loadChecks(t) {
       log = [];
       const page = await t.browser.newPage();
       const newCss = () => fetch('page.css').then((r) => r.text()).then((css) => css.includes('a new build'));
-      // The browser looks for a new worker after a visit has loaded (Chromium some seconds after
-      // it): the new build is there by the next visit, or the one after.
-      let visits = 0;
-      do {
-        ++visits;
-        await page.goto(base + 'index.html?program=two');
-        await t.waitFrames(page, 1);
-        await new Promise((resolve) => setTimeout(resolve, 4000));
-      } while (!(await page.evaluate(newCss)) && visits < 5);
-      expect(await page.evaluate(newCss), 'the new build is not used after ' + visits + ' visits');
-      t.note('the new build was used at visit ' + visits);
-      const fetched = log.map((r) => r.path).sort().join(', ');
+      const visited = Date.now();
+      await page.goto(base + 'index.html?program=two');
+      await t.waitFrames(page, 1);
+      // Chromium has been seen to put off its look for a new worker past five visits on two
+      // busy cores (and a page's own registration.update() for most of a minute); a page may
+      // ask for the look itself, and this one is then asked to, and awaited.
+      const looked = await workerCheckSince(visited, 10000);
+      if (!looked) await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+      t.note(looked ? 'the browser looked for a new worker during the visit'
+                    : 'the browser did not look for a new worker within 10 s of the visit; the page asked it to');
+      // The new worker takes over the open page (skipWaiting, clients.claim) ...
+      await page.waitFor(newCss, null, 30000);
+      // ... and the next visit is the new build's.
+      await page.goto(base + 'index.html?program=two');
+      await t.waitFrames(page, 1);
+      expect(await page.evaluate(newCss), 'the next visit does not use the new build');
+      const fetched = [...new Set(log.map((r) => r.path))].sort().join(', ');
       expect(fetched === 'offline.js, page.css', 'the new build fetched ' + fetched);
       await page.close();
     });
