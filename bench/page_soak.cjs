@@ -1,9 +1,10 @@
 // The page left running as a visitor leaves it: a program paced at 70.086 Hz in headless Chromium
 // and Firefox ESR for a long time (10 minutes by default), with the frames it put on the canvas
 // per second, the longest gap between two of them, how many came later than one refresh and a
-// half after the one before, and the page process's memory (and Chromium's script heap) at the
-// start, every few minutes (--every, one report a minute up to 10 minutes, then one every five)
-// and at the end. Pin it to the cores to measure on:
+// half after the one before, and the page process's memory at the start, every few minutes
+// (--every; one report a minute up to 10 minutes, else one every five) and at the end: its
+// resident memory, its share of what it shares (pss), its own (private) memory, and Chromium's
+// script heap. Pin it to the cores to measure on:
 //
 //   taskset -c 2,3 node bench/page_soak.cjs --page build/web --tools build/web-test-tools
 //     [--minutes 10] [--every MINUTES] [--browsers chromium,firefox] [--program one]
@@ -12,7 +13,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { servePage } = require('../tools/serve_page.cjs');
-const { launchBrowser, pageProcessMb } = require('../tests/web/browsers.cjs');
+const { launchBrowser, pageProcessMemory } = require('../tests/web/browsers.cjs');
 
 const kRefreshMs = 1000 / 70.086;
 
@@ -69,9 +70,10 @@ async function soak(browserName, base, scratch) {
         stats.late = 0;
         return taken;
       });
-      return { ...inPage, process: pageProcessMb(browserName) };
+      return { ...inPage, process: pageProcessMemory(browserName) };
     };
-    const memory = (s) => s.process.toFixed(0) + ' MB' + (s.heap === null ? '' : ' (heap ' + s.heap.toFixed(1) + ' MB)');
+    const memory = (s) => s.process.rss.toFixed(0) + ' MB (pss ' + s.process.pss.toFixed(0) + ', own ' + s.process.own.toFixed(0) +
+                          (s.heap === null ? '' : ', script heap ' + s.heap.toFixed(1)) + ')';
     const start = await sample();
     let previous = start, longest = 0, late = 0;
     console.log(browserName + ' Relief' + options.program + ': start, page process ' + memory(start));
