@@ -1,17 +1,18 @@
 # The three everyday commands, each installing the Debian packages it misses first
 # (tools/setup.sh):
 #   make run     builds only the programs and the default relief (build/run) and runs a demo:
-#                PROGRAM=relief-two or relief-three for another
-#   make check   the release build (build/release) and its tests: the loop while changing code
+#                PROGRAM=relief-two, relief-three or relief-explore for another
+#   make check   the release build (build/release) and its tests, the layer check of the includes
+#                among them: the loop while changing code
 #   make test    everything CI runs: the format check, make check, the Debian package and an
-#                installed tree, the sanitizers, clang, the fuzz targets, arm64 and the page
+#                installed tree, the sanitizers (a clang build), the fuzz targets, arm64 and the page
 # `make format` formats every C++ file as .clang-format says.
 
 PROGRAM ?= relief-one
 BUILD := build/release
 
 .PHONY: setup setup-test run-build run build check test format-check format package \
-        package-test uninstall sanitize clang fuzz arm64 web web-test serve bench clean
+        package-test uninstall sanitize-build sanitize fuzz arm64 web web-test serve bench clean
 
 setup:
 	@tools/setup.sh
@@ -38,7 +39,6 @@ check: build
 test: format-check check
 	@$(MAKE) --no-print-directory package-test
 	@$(MAKE) --no-print-directory sanitize
-	@$(MAKE) --no-print-directory clang
 	@$(MAKE) --no-print-directory fuzz
 	@$(MAKE) --no-print-directory arm64
 	@$(MAKE) --no-print-directory web-test
@@ -65,26 +65,23 @@ uninstall:
 package-test: package
 	@tests/package/package_test.sh $(PACKAGE_DIR)/relief_*.deb $(BUILD)
 
-sanitize: setup-test
+# One clang build under ASan and UBSan (build/sanitize) serves three ends: its tests run with
+# every access and every undefined operation checked, it keeps the code portable beyond g++, and
+# its libraries are instrumented for libFuzzer, whose targets it builds too.
+sanitize-build: setup-test
 	@cmake --preset sanitize >/dev/null
 	@cmake --build --preset sanitize
-	@ctest --preset sanitize -j4
 
-# The code built by clang and its unit and program suites run (the end-to-end suites, whole runs
-# of the binaries, run in the two builds above), so it stays portable beyond g++.
-clang: setup-test
-	@cmake --preset clang >/dev/null
-	@cmake --build --preset clang
-	@ctest --preset clang -j4
+sanitize: sanitize-build
+	@ctest --preset sanitize -j4
 
 # Every fuzz target for FUZZ_SECONDS each, on a copy of its seeds in tests/fuzz/corpus.
 FUZZ_SECONDS ?= 10
-fuzz: setup-test
-	@cmake --preset fuzz >/dev/null
-	@cmake --build --preset fuzz
-	@tests/fuzz/run_fuzzers.sh build/fuzz $(FUZZ_SECONDS)
+fuzz: sanitize-build
+	@tests/fuzz/run_fuzzers.sh build/sanitize $(FUZZ_SECONDS)
 
-# The same tests cross-built for arm64 and run under qemu, so the NEON and SVE paths run too.
+# The unit and program suites cross-built for arm64 and run under qemu, so the NEON and SVE paths
+# run too (the end-to-end suites and the relief command are native only).
 arm64:
 	@tools/setup.sh arm64
 	@cmake --preset arm64 >/dev/null
@@ -96,7 +93,8 @@ web: setup-test
 	@cmake --preset web >/dev/null
 	@cmake --build --preset web
 
-# The web suites through node, then the page in headless Chromium against the native build.
+# The web suites through node, then the page in headless Chromium and Firefox ESR against the
+# native build.
 WEB_TOOLS := build/web-test-tools
 web-test: web build
 	@ctest --preset web -j4

@@ -49,7 +49,7 @@ add_subdirectory(docs/man)
 # as copyright, and only there.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
-set(relief_documents building command glossary hosts performance programs recording settings)
+set(relief_documents building code command glossary hosts performance programs recording settings)
 list(TRANSFORM relief_documents PREPEND ${PROJECT_SOURCE_DIR}/docs/)
 list(TRANSFORM relief_documents APPEND .md)
 install(FILES ${relief_documents} ${PROJECT_SOURCE_DIR}/docs/relief-two.gif

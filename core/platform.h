@@ -1,8 +1,8 @@
 #pragma once
 // Every contact the programs have with the machine, behind one interface.
 //
-// A program is a function over a Platform; hosts (headless, window, terminal) implement it, and
-// tests drive whole runs against a scripted one. The operations mirror what the programs need
+// A program is a function over a Platform; hosts (headless, window, terminal, page) implement it,
+// and tests drive whole runs against a scripted one. The operations mirror what the programs need
 // from the PC they were written for, and nothing more.
 
 #include <cstddef>

@@ -107,6 +107,16 @@ void apply_key(ExplorerState& state, ExplorerKey key, LightPos light) {
             state.held = !state.held;
             state.held_at = light;
             break;
+        case 'p':
+        case 'P':
+            state.paused = !state.paused;
+            state.step = false;
+            break;
+        case 'n':
+        case 'N':
+            state.paused = true;
+            state.step = true;
+            break;
         case kEscape:
         case kEnter:
         case 'q':
@@ -127,10 +137,12 @@ View next_view(View view, Technique technique) {
         case View::Slopes:
             return View::Map;
         case View::Map:
-            return technique == Technique::Three ? View::NormalUpper : View::Lit;
+            return technique == Technique::Three ? View::NormalUpper : View::PaletteRamp;
         case View::NormalUpper:
             return View::NormalLower;
         case View::NormalLower:
+            return View::PaletteRamp;
+        case View::PaletteRamp:
             break;
     }
     return View::Lit;
@@ -149,9 +161,11 @@ std::string_view view_name(View view) {
         case View::NormalUpper:
             return "normal map rows 0..99";
         case View::NormalLower:
+            return "normal map rows 100..199";
+        case View::PaletteRamp:
             break;
     }
-    return "normal map rows 100..199";
+    return "palette";
 }
 
 }  // namespace relief

@@ -52,6 +52,7 @@ CostSummary FrameCosts::summary(int64_t now_ns) const {
     for (std::size_t t = 0; t < summary.kernel_ns.size(); ++t)
         summary.kernel_ns[t] = median_of([t](const FrameSample& s) { return s.kernel_ns[t]; });
     summary.relief_ns = median_of([](const FrameSample& s) { return s.relief_ns; });
+    summary.normal_map_ns = median_of([](const FrameSample& s) { return s.normal_map_ns; });
     summary.copy_ns =
         median_of([](const FrameSample& s) { return std::optional<int64_t>(s.copy_ns); });
     return summary;

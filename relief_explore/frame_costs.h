@@ -1,6 +1,7 @@
 #pragma once
 // What the frames of the last second cost: the medians of each technique's kernel time, of the
-// living relief's step and of a 64000-byte copy timed beside them, and the frame rate. Fixed
+// living relief's step and of the normal map built again after it, of a 64000-byte copy timed
+// beside them, and the frame rate. Fixed
 // storage: nothing is allocated from frame to frame.
 
 #include <array>
@@ -17,12 +18,14 @@ struct FrameSample {
     int64_t at_ns = 0;  // when the frame's work began
     std::array<std::optional<int64_t>, kTechniqueCount> kernel_ns{};
     std::optional<int64_t> relief_ns;
+    std::optional<int64_t> normal_map_ns;
     int64_t copy_ns = 0;
 };
 
 struct CostSummary {
     std::array<std::optional<int64_t>, kTechniqueCount> kernel_ns{};
     std::optional<int64_t> relief_ns;
+    std::optional<int64_t> normal_map_ns;
     std::optional<int64_t> copy_ns;
     std::optional<double> frames_per_second;  // from two frames on
 };

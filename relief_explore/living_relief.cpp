@@ -29,7 +29,6 @@ void step_living_relief(const ExplorerBuffers& buffers, LightPos spot) {
         stamp_blob(buffers.relief, blob.column, blob.row, kBlobHeight);
     smooth_heights(buffers.relief, buffers.scratch);
     copy_surface(buffers.scratch, buffers.relief);
-    build_explorer_normal_map(buffers);
 }
 
 void restore_loaded_relief(const ExplorerBuffers& buffers) {

@@ -9,9 +9,9 @@
 namespace relief {
 
 // One frame of the living relief for the light at spot: ReliefTwo's stamp, smoothing and copy
-// back, then the normal map again. The blobs go where ReliefTwo would put them for its light,
-// held to the box its own path keeps to (columns 57..262, rows 48..151), so that they stay on
-// the surface wherever the light is.
+// back (the normal map is then to be built again). The blobs go where ReliefTwo would put them for
+// its light, held to the box its own path keeps to (columns 57..262, rows 48..151), so that they
+// stay on the surface wherever the light is.
 void step_living_relief(const ExplorerBuffers& buffers, LightPos spot);
 
 // The relief as loaded again, and its normal map.

@@ -23,17 +23,22 @@ const char* const kExplorerKeysHelp =
     "  1 2 3    the technique: ReliefOne's analytic light, ReliefTwo's light map,\n"
     "           ReliefThree's normal maps and paired renderer, each in its colours\n"
     "  V        the next view: lit, heights, slopes (horizontal red, vertical green),\n"
-    "           the light map with the cells the light reads, ReliefThree's normal maps\n"
+    "           the light map with the cells the light reads, ReliefThree's normal maps,\n"
+    "           the technique's palette (index 0 on the left, 255 on the right)\n"
     "  C        split down the middle with the next technique, then the one after, then off\n"
     "  D        where the two of the split differ, or back to the split\n"
     "  B        the living relief: ReliefTwo's blobs stamped and smoothed every frame\n"
     "  Space    hold the light where it is, or let it go\n"
+    "  P        pause the light's path and the living relief, or let them go on\n"
+    "  N        one frame on, then paused\n"
     "  arrows   move the light 4 pixels and hold it there\n"
     "  Esc Q    end (Enter too)\n"
     "The light follows the pointer over the picture, and each technique's own path when the\n"
-    "pointer is elsewhere. The status line gives the technique, the light and this machine's\n"
-    "kernel time per frame: the median of the last second, in microseconds and as a multiple\n"
-    "of a 64000-byte copy timed beside it, and the frame rate.\n";
+    "pointer is elsewhere. The status line gives the technique, the view, the light (the\n"
+    "screen pixel level ground shows brightest) and what placed it, and this machine's\n"
+    "kernel time per frame: the median of the last second, in microseconds (us) and as a\n"
+    "multiple of a 64000-byte copy timed beside it; with the living relief, its step's time\n"
+    "(and under 3 the normal maps' building again); and the frame rate.\n";
 
 namespace {
 
@@ -54,9 +59,11 @@ Palette palette_for(const ExplorerState& state, const ExplorerPalettes& palettes
             return palettes.light_map(state.technique);
         case View::NormalUpper:
         case View::NormalLower:
+            return palettes.normal_bytes;
+        case View::PaletteRamp:
             break;
     }
-    return palettes.normal_bytes;
+    return palettes.of(state.technique);
 }
 
 void draw_view(const ExplorerState& state, const ExplorerBuffers& buffers, LightPos light,
@@ -89,6 +96,9 @@ void draw_view(const ExplorerState& state, const ExplorerBuffers& buffers, Light
             break;
         case View::NormalLower:
             show_normal_block(buffers.lower, screen);
+            break;
+        case View::PaletteRamp:
+            show_palette_ramp(screen);
             break;
     }
 }
@@ -138,6 +148,8 @@ int relief_explore(Platform& platform, Stopwatch& stopwatch) {
     // Each path goes on from where it stopped when the light comes back to it.
     std::array<LightPath, 2> paths{LightPath::start(LightPathVariant::A),
                                    LightPath::start(LightPathVariant::B)};
+    // Where each path's light was last, for the frames the path stands still.
+    std::array<std::optional<LightPos>, 2> path_lights{};
     Palette uploaded = palettes.of(Technique::One);
     bool was_living = false;
     FrameCosts costs;
@@ -145,6 +157,9 @@ int relief_explore(Platform& platform, Stopwatch& stopwatch) {
     FrameCounter frames = 0;
     const TickCount start = platform.read_ticks();
     do {
+        // Paused, the path and the living relief stand still but for a step's one frame.
+        const bool moves = !state.paused || state.step;
+        state.step = false;
         LightPos light{};
         LightSource source = LightSource::Path;
         if (state.held) {
@@ -154,16 +169,21 @@ int relief_explore(Platform& platform, Stopwatch& stopwatch) {
             light = {pointer->x, pointer->y};
             source = LightSource::Pointer;
         } else {
-            LightPath& path = paths[own_path(state.technique) == LightPathVariant::A ? 0 : 1];
-            light = spot_of_kernel_light(state.technique, next_light_pos(path, tables));
+            const std::size_t which = own_path(state.technique) == LightPathVariant::A ? 0 : 1;
+            std::optional<LightPos>& last = path_lights[which];
+            if (moves || !last)
+                last = next_light_pos(paths[which], tables);
+            light = spot_of_kernel_light(state.technique, *last);
         }
 
         FrameSample sample;
         sample.at_ns = stopwatch.now_ns();
-        if (state.living)
+        if (state.living && moves) {
             sample.relief_ns = timed(stopwatch, [&] { step_living_relief(views, light); });
-        else if (was_living)
+            sample.normal_map_ns = timed(stopwatch, [&] { build_explorer_normal_map(views); });
+        } else if (!state.living && was_living) {
             restore_loaded_relief(views);
+        }
         was_living = state.living;
         for (const std::optional<Technique> technique :
              {std::optional<Technique>(state.technique), state.compared}) {
@@ -172,9 +192,13 @@ int relief_explore(Platform& platform, Stopwatch& stopwatch) {
             sample.kernel_ns[static_cast<std::size_t>(technique_index(*technique))] =
                 timed(stopwatch, [&] { render_picture(*technique, views, light); });
         }
-        sample.copy_ns = timed(stopwatch, [&] {
+        // The copy is timed on its second run, with both blocks in the cache, so that the unit
+        // stays the same whatever ran before it.
+        const auto copy = [&] {
             std::memcpy(views.scratch.data(), views.relief.data(), kSurfaceBytes);
-        });
+        };
+        copy();
+        sample.copy_ns = timed(stopwatch, copy);
         costs.add(sample);
 
         platform.wait_vertical_retrace();
@@ -202,6 +226,10 @@ int relief_explore(Platform& platform, Stopwatch& stopwatch) {
 
     shut_down(platform, buffers);
     report_rate(platform, "average frames per second: %f\n", frames, start, end);
+    // The costs stay readable after the picture has gone, and where no status line shows.
+    platform.console_print("last status line: ");
+    platform.console_print(status.text());
+    platform.console_print("\n");
     return 0;
 }
 

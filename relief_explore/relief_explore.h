@@ -3,7 +3,8 @@
 // is, and what each of them computes on the way, with what it costs on this machine.
 //
 // It runs the programs' own kernels on the same platform: start-up with its progress dots, a
-// frame loop that ends on Esc, Q or Enter, and the rate report. Each frame places the light
+// frame loop that ends on Esc, Q or Enter, and the rate report, followed by the last status
+// line. Each frame places the light
 // (held, under the pointer, or on the technique's own path), runs the kernels the screen needs,
 // times them, waits for the retrace and puts the chosen view on the screen with its palette;
 // then the status line, and one key.

@@ -56,6 +56,8 @@ void StatusLine::format(const ExplorerState& state, LightPos light, LightSource 
         const std::string_view view = view_name(state.view);
         append(", %.*s", static_cast<int>(view.size()), view.data());
     }
+    if (state.paused)
+        append(", paused");
     append(" | light %d,%d %s", light.x, light.y, source_name(source));
 
     const std::optional<int64_t>& own =
@@ -78,8 +80,16 @@ void StatusLine::format(const ExplorerState& state, LightPos light, LightSource 
             append(" copies");
         }
     }
-    if (state.living && costs.relief_ns)
-        append(" | living relief %.0f us", microseconds(*costs.relief_ns));
+    if (state.living) {
+        append(" | living relief");
+        // Paused, it runs no more: its last second's times would say otherwise for a second.
+        if (costs.relief_ns && !state.paused)
+            append(" %.0f us", microseconds(*costs.relief_ns));
+        const bool normal_maps_shown =
+            state.technique == Technique::Three || state.compared == Technique::Three;
+        if (normal_maps_shown && costs.normal_map_ns && !state.paused)
+            append(", normal maps %.0f us", microseconds(*costs.normal_map_ns));
+    }
     if (costs.frames_per_second)
         append(" | %.1f fps", *costs.frames_per_second);
 }

@@ -6,7 +6,9 @@
 //
 // The times are the medians of the last second: the kernel's, and as a multiple of a 64000-byte
 // copy timed beside it; with a split, both kernels' (left / right); with the living relief, its
-// step's too. Written into fixed storage, so the frame loop allocates nothing for it.
+// step's too, and under ReliefThree the normal map's building again after it. Paused, the
+// living relief has no step to time. Written into fixed storage, so the frame loop allocates
+// nothing for it.
 
 #include <array>
 #include <cstddef>

@@ -123,6 +123,14 @@ void show_normal_block(ConstNormalMapHalf block, VideoMemory screen) {
     }
 }
 
+void show_palette_ramp(VideoMemory screen) {
+    for (int column = 0; column < kSurfaceWidth; ++column) {
+        const auto index = static_cast<uint8_t>(std::clamp(column - kPaletteRampLeft, 0, 255));
+        for (int row = 0; row < kSurfaceHeight; ++row)
+            screen.row(row)[column] = index;
+    }
+}
+
 void show_split(Technique left, ConstFrameBuffer left_picture, Technique right,
                 ConstFrameBuffer right_picture, VideoMemory screen) {
     for (int row = 0; row < kSurfaceHeight; ++row) {

@@ -66,6 +66,11 @@ constexpr int light_map_view_offset(int c) {
 // indices 0..127 of a red ramp and the ny bytes (odd) as 128..255 of a green one.
 void show_normal_block(ConstNormalMapHalf block, VideoMemory screen);
 
+// The palette as a ramp, index i in column kPaletteRampLeft + i from top to bottom, the
+// columns left of it in index 0 and right of it in 255.
+void show_palette_ramp(VideoMemory screen);
+inline constexpr int kPaletteRampLeft = 32;
+
 // The screen split down the middle: columns 0..159 show the left technique's values halved
 // (indices 0..127), columns 160..319 the right one's halved and moved up by 128, each half in
 // its own colours (explorer_palettes.h's split palette).

@@ -47,10 +47,10 @@ target_link_libraries(relief_two_tests PRIVATE relief_two_program)
 relief_web_test(relief_three_tests relief_three/normal_map_test.cpp
                 relief_three/render_paired_test.cpp)
 target_link_libraries(relief_three_tests PRIVATE relief_three_program)
-relief_web_test(program_frame_tests programs/program_frame_test.cpp programs/program_cases.cpp)
-target_link_libraries(program_frame_tests PRIVATE relief_one_program relief_two_program
+relief_web_test(program_run_tests programs/program_runs_test.cpp programs/program_cases.cpp)
+target_link_libraries(program_run_tests PRIVATE relief_one_program relief_two_program
                       relief_three_program)
-foreach(suite relief_one_tests relief_two_tests relief_three_tests program_frame_tests)
+foreach(suite relief_one_tests relief_two_tests relief_three_tests program_run_tests)
     add_test(NAME ${suite}_on_plain_forms COMMAND ${suite})
     set_tests_properties(${suite}_on_plain_forms PROPERTIES ENVIRONMENT RELIEF_SIMD=scalar)
 endforeach()

@@ -19,8 +19,9 @@ packages=(
 
 # The relief command and the tests. stb and CLI11 are the command's header libraries; libvips
 # decodes the pictures relief import reads; giflib and FFmpeg's libraries (with libx264 and
-# libvpx) write relief record's GIF, MP4 and WebM files. gzip compresses the installed manual pages and changelog; groff-base and man-db check
-# the pages; dpkg-dev's dpkg-shlibdeps gives the Debian package its dependencies (make package);
+# libvpx) write relief record's GIF, MP4 and WebM files. gzip compresses the installed manual
+# pages and changelog; groff-base and man-db check the pages; dpkg-dev's dpkg-shlibdeps gives
+# the Debian package its dependencies (make package);
 # lintian, desktop-file-utils and appstream check the package, its menu entries and its metainfo.
 # xvfb, xdotool and imagemagick drive and read a real window (x11-utils' xdpyinfo waits for its
 # server in bench/), openbox manages it where a window manager's part is tested or measured;

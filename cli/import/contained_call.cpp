@@ -11,21 +11,11 @@
 #include <fstream>
 #include <new>
 
+#include "support/address_sanitizer.h"
+
 namespace relief::cli {
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 constexpr std::size_t kMaxReplyBytes = std::size_t{1} << 20;
 constexpr int kOutOfMemoryStatus = 3;

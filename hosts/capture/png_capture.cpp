@@ -1,6 +1,5 @@
 #include "hosts/capture/png_capture.h"
 
-#include <fcntl.h>
 #include <png.h>
 #include <stdio.h>
 #include <unistd.h>
@@ -12,20 +11,19 @@
 #include <cstring>
 #include <system_error>
 
-#include "core/printable_text.h"
 #include "core/surface.h"
 #include "support/replace_file.h"
 #include "support/vga_colour.h"
 
 namespace relief {
 
-namespace {
-
-std::string numbered_name(const std::string& prefix, unsigned number) {
+std::string numbered_png_name(const std::string& prefix, unsigned number) {
     char name[64];
     std::snprintf(name, sizeof name, "%s-%05u.png", prefix.c_str(), number);
     return name;
 }
+
+namespace {
 
 // libpng's own errors are kept here instead of printed: the caller reports one line itself.
 extern "C" void keep_png_error(png_structp png, png_const_charp message) {
@@ -116,58 +114,11 @@ bool write_indexed_png(const std::filesystem::path& path, const IndexedPicture& 
 std::filesystem::path unused_numbered_path(const std::filesystem::path& directory,
                                            const std::string& prefix, unsigned start) {
     for (unsigned n = start;; ++n) {
-        std::filesystem::path candidate = directory / numbered_name(prefix, n);
+        std::filesystem::path candidate = directory / numbered_png_name(prefix, n);
         std::error_code ec;
         if (!std::filesystem::exists(candidate, ec) && !ec)
             return candidate;
     }
-}
-
-bool FrameCapture::open(const std::filesystem::path& directory, std::string& error) {
-    std::error_code ec;
-    std::filesystem::create_directories(directory, ec);
-    if (ec || !std::filesystem::is_directory(directory, ec)) {
-        error = "cannot create the capture folder " + printable_text(directory.string()) +
-                (ec ? ": " + ec.message() : ": not a folder");
-        return false;
-    }
-    // Root passes every permission test, so try a real file: a new one, never through a link
-    // planted under its name (in a shared folder anyone may have put one there), and gone again.
-    const std::string probe = (directory / ".relief-probe-").string() + std::to_string(::getpid());
-    int fd = -1;
-    for (int n = 0; fd < 0 && n < 100; ++n) {
-        const std::string name = n == 0 ? probe : probe + "-" + std::to_string(n);
-        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            ::close(fd);
-            ::unlink(name.c_str());
-        } else if (errno != EEXIST) {
-            break;
-        }
-    }
-    if (fd < 0) {
-        error = "cannot write into the capture folder " + printable_text(directory.string()) +
-                ": " + std::strerror(errno);
-        return false;
-    }
-    directory_ = directory;
-    next_ = 0;
-    active_ = true;
-    return true;
-}
-
-void FrameCapture::capture(const uint8_t* screen, const Palette& palette) {
-    stream_.send(screen, palette);
-    if (!active_)
-        return;
-    std::string error;
-    if (!write_indexed_png(directory_ / numbered_name("frame", next_), screen, palette, error)) {
-        std::fprintf(stderr, "relief: capture stopped: %s\n", error.c_str());
-        active_ = false;
-        failed_ = true;
-        return;
-    }
-    ++next_;
 }
 
 }  // namespace relief

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "core/palette.h"
-#include "support/frame_stream.h"
 #include "support/replace_file.h"
 #include "support/vga_colour.h"
 
@@ -32,31 +31,12 @@ struct IndexedPicture {
 bool write_indexed_png(const std::filesystem::path& path, const IndexedPicture& picture,
                        std::string& error, Placing placing = Placing::Replace);
 
+// prefix-NNNNN.png, the number five digits or more: the name of a captured frame or a screenshot.
+std::string numbered_png_name(const std::string& prefix, unsigned number);
+
 // The path of a new file in directory named prefix-NNNNN.png that does not exist yet, counting
 // up from start; used for screenshots that must never overwrite a file.
 std::filesystem::path unused_numbered_path(const std::filesystem::path& directory,
                                            const std::string& prefix, unsigned start = 0);
-
-// Every frame of a run into DIR/frame-NNNNN.png, numbered from 00000 across the whole run, and
-// onto a frame stream when one is open.
-class FrameCapture {
-  public:
-    // Creates the directory when missing; false (with a reason) when it cannot be written.
-    bool open(const std::filesystem::path& directory, std::string& error);
-    // Also sends every frame onto the descriptor (FrameStream).
-    bool open_stream(int fd, std::string& error) { return stream_.open(fd, error); }
-    bool active() const { return active_ || stream_.active(); }
-    // Writes the next frame. A failed write is reported once on standard error and ends the
-    // capture; the run itself goes on, and ends with status 1 (failed()).
-    void capture(const uint8_t* screen, const Palette& palette);
-    bool failed() const { return failed_ || stream_.failed(); }
-
-  private:
-    FrameStream stream_;
-    std::filesystem::path directory_;
-    unsigned next_ = 0;
-    bool active_ = false;
-    bool failed_ = false;
-};
 
 }  // namespace relief

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "hosts/choice/choose_host.h"
@@ -22,23 +22,6 @@ namespace {
     std::fprintf(stderr, "relief: %s\n", reason.c_str());
     std::exit(2);
 }
-
-}  // namespace
-
-int run_program(Program program, std::string_view title) {
-    return run_program(program, title,
-                       [](const char* name) -> const char* { return std::getenv(name); });
-}
-
-int run_program(Program program, std::string_view title, int argc, char** argv,
-                std::string_view keys_help) {
-    if (const std::optional<int> answered =
-            answer_program_arguments(argc, argv, title, stdout, keys_help))
-        return std::fflush(stdout) == 0 ? *answered : 1;
-    return run_program(program, title);
-}
-
-namespace {
 
 int run_on_chosen_host(Program program, std::string_view title,
                        const EnvironmentLookup& environment) {
@@ -83,8 +66,13 @@ int run_on_chosen_host(Program program, std::string_view title,
 
 }  // namespace
 
-int run_program(Program program, std::string_view title, const EnvironmentLookup& environment) {
-    const int status = run_on_chosen_host(program, title, environment);
+int run_program(Program program, std::string_view title, int argc, char** argv,
+                std::string_view keys_help) {
+    if (const std::optional<int> answered =
+            answer_program_arguments(argc, argv, title, stdout, keys_help))
+        return std::fflush(stdout) == 0 ? *answered : 1;
+    const int status = run_on_chosen_host(
+        program, title, [](const char* name) -> const char* { return std::getenv(name); });
 #ifdef __EMSCRIPTEN__
     // In the page, main's own return after the run has slept (ASYNCIFY) reaches nobody: the
     // run's status is handed over by ending the process here.

@@ -1,8 +1,8 @@
 #pragma once
-// The time a host paces by: the steady clock in every run, less the time the process was
-// stopped. The pacing tests give a host a clock
-// of their own instead, on which time passes only while the host sleeps, so that what the host
-// does refresh by refresh can be counted the same on an idle machine and a busy one.
+// The time a host paces by: the steady clock less the time the process was stopped, and in the
+// page less the time its tab was hidden too (shown_clock.h). The pacing tests give a host a
+// clock of their own instead, on which time passes only while the host sleeps, so that what the
+// host does refresh by refresh can be counted the same on an idle machine and a busy one.
 
 #include <chrono>
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "hosts/capture/png_capture.h"
+#include "hosts/capture/frame_capture.h"
 #include "hosts/contract/host_base.h"
 #include "hosts/contract/host_options.h"
 

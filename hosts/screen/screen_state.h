@@ -8,7 +8,7 @@
 #include "core/palette.h"
 #include "core/platform.h"
 #include "core/screen.h"
-#include "hosts/capture/png_capture.h"
+#include "hosts/capture/frame_capture.h"
 
 namespace relief {
 

@@ -43,8 +43,8 @@ namespace relief {
 struct TerminalDrawing {
     ColourDepth depth = ColourDepth::TrueColour;
     TerminalGraphics graphics = TerminalGraphics::Blocks;
-    bool inside_tmux =
-        false;  // TMUX is set: its cell size is not always true (cell_shape_choice.h)
+    // TMUX is set: its cell size is not always true (cell_shape_choice.h).
+    bool inside_tmux = false;
     bool pixel_mouse = false;  // the terminal can report the mouse in pixels (SGR-Pixels)
 };
 

@@ -2,7 +2,7 @@
 // build no libpng: a page's frames are read from its canvas instead (tests/web/). The page never
 // sets RELIEF_CAPTURE, and a capture asked for anyway is refused before the run starts.
 
-#include "hosts/capture/png_capture.h"
+#include "hosts/capture/frame_capture.h"
 
 namespace relief {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The desktop host: one window for the whole run, opened at the start. The programs' text goes
-// to the terminal as usual; the 320 x 200 mode is shown in the window, letterboxed at the
-// chosen shape, and text mode shows there as a blank screen.
+// to standard output as usual; the window shows the 320 x 200 mode letterboxed at the chosen
+// shape, and text mode as the PC's 80 x 25 text screen (hosts/screen/text_screen.h).
 //
 // The window lives on a thread of its own (WindowPresenter): each finished frame is handed to
 // it at the program's key poll and shown at once, at most once per refresh of a 70.086 Hz

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <memory>
 
+#include "support/address_sanitizer.h"
+
 namespace relief::cli {
 namespace {
 
@@ -55,9 +57,9 @@ TEST(ContainedCall, WorkBeyondItsBudgetOrCrashingEndsWithItsReason) {
 }
 
 TEST(ContainedCall, AllocatingPastItsMemoryIsRefusedNotTaken) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer's shadow memory counts as data: no memory limit there";
-#endif
+    if (kAddressSanitizer) {
+        GTEST_SKIP() << "AddressSanitizer's shadow memory counts as data: no memory limit there";
+    }
     const ContainedReply answer = call_contained(
         [] {
             // Touched, so that it would be taken for real without the limit.

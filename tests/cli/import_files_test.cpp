@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "cli/import/import_core.h"
+#include "support/address_sanitizer.h"
 #include "tests/cli/hostile_pictures.h"
 #include "tests/cli/test_pictures.h"
 #include "tests/end_to_end/run_binary.h"
@@ -31,11 +32,11 @@ RunResult relief_command(const std::filesystem::path& folder, std::vector<std::s
 // a decoder may hold at once (kMaxDecoderBytes), far under the child's budget. AddressSanitizer's
 // shadow memory and quarantine would count too, so its builds leave this out.
 void expect_children_within_memory_budget() {
-#if !defined(__SANITIZE_ADDRESS__)
+    if (kAddressSanitizer)
+        return;
     struct rusage usage {};
     ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
     EXPECT_LE(static_cast<uint64_t>(usage.ru_maxrss) * 1024, uint64_t{100'000'000});
-#endif
 }
 
 std::vector<uint8_t> expected_relief(const TestPicture& picture,

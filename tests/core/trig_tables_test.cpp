@@ -33,7 +33,7 @@ TEST_F(TrigTablesTest, EveryEntryIsTheTruncatedLongDoubleValue) {
     }
 }
 
-TEST_F(TrigTablesTest, TellingEntries) {
+TEST_F(TrigTablesTest, EntriesAtAndBesideTheQuarterTurns) {
     struct Case {
         int index;
         int cos_value;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "hosts/capture/frame_capture.h"
 #include "support/vga_colour.h"
 #include "tests/end_to_end/png_file.h"
 #include "tests/end_to_end/temp_folder.h"

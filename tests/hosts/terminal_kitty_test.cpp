@@ -100,7 +100,7 @@ TEST(KittyBase64, StandardVectors) {
         EXPECT_EQ(base64(text), expected) << text;
 }
 
-TEST(KittyFrame, OneChunkGolden) {
+TEST(KittyFrame, OneChunkAndWhatACutShortFrameLeftOpen) {
     const uint8_t payload[] = {'a', 'b', 'c'};
     const PictureFit fit{10, 4, 5, 2};
     EXPECT_EQ(frame_for(payload, 3, 2, fit),
@@ -214,7 +214,7 @@ TEST(KittyFrame, TheDeleteNamesThePicturesImage) {
     EXPECT_NE(std::string_view(kKittyDeletePicture).find("a=d,d=I,"), std::string_view::npos);
 }
 
-TEST(TerminalGraphicsSetting, Parsing) {
+TEST(TerminalGraphicsSetting, TakesAutoKittyOrBlocksExactly) {
     struct Case {
         const char* value;
         std::optional<GraphicsSetting> setting;

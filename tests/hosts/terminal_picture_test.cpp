@@ -141,7 +141,7 @@ TEST(TerminalColour, DepthFromTheSettingColortermAndTheTerminalsAnswer) {
     }
 }
 
-TEST(TerminalColour, ColourSettingValues) {
+TEST(TerminalColour, TheColourSettingTakesAuto256Or24bitExactly) {
     std::string error;
     EXPECT_EQ(parse_colour_setting(nullptr, error), ColourSetting::Auto);
     EXPECT_EQ(parse_colour_setting("", error), ColourSetting::Auto);

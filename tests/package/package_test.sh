@@ -49,6 +49,7 @@ share/doc/relief/README.md
 share/doc/relief/changelog.gz
 share/doc/relief/copyright
 share/doc/relief/docs/building.md
+share/doc/relief/docs/code.md
 share/doc/relief/docs/command.md
 share/doc/relief/docs/glossary.md
 share/doc/relief/docs/hosts.md

@@ -100,11 +100,11 @@ TEST(FrameLoops, AllocateNothingFromFrameToFrame) {
     }
 }
 
-// The explorer through every view, both ways of comparing and the living relief: its frames
-// allocate nothing either, from the first poll to the last.
+// The explorer through every view, both ways of comparing, the living relief, paused and
+// stepped: its frames allocate nothing either, from the first poll to the last.
 TEST(FrameLoops, TheExplorerAllocatesNothingFromFrameToFrame) {
-    const std::vector<uint8_t> keys{'v', 'v', 'v', '3', 'v', 'v', 'v',
-                                    'c', 'd', 'b', '2', 'c', 'b'};
+    const std::vector<uint8_t> keys{'v', 'v', 'v', '3', 'v', 'v', 'v', 'c',
+                                    'd', 'b', 'p', 'n', '2', 'c', 'b'};
     constexpr uint32_t kFrames = 2;
     CountingPlatform platform(kFrames, keys);
     EXPECT_EQ(relief_explore(platform), 0);

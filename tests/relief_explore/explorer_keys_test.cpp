@@ -9,6 +9,8 @@
 
 #include "core/light_path.h"
 #include "core/surface.h"
+#include "core/trig_tables.h"
+#include "relief_explore/relief_explore.h"
 #include "relief_explore/technique.h"
 #include "relief_two/height_field.h"
 #include "relief_two/smooth_heights.h"
@@ -42,11 +44,14 @@ TEST(ExplorerKeys, EachSequenceLeavesItsStateOnTheStatusLine) {
         {"v", "1 analytic, heights"},
         {"vv", "1 analytic, slopes"},
         {"VVV", "1 analytic, light map"},
-        {"vvvv", "1 analytic, lit"},
+        {"vvvv", "1 analytic, palette"},
+        {"vvvvv", "1 analytic, lit"},
         {"3vvvv", "3 normal maps, normal map rows 0..99"},
         {"3vvvvv", "3 normal maps, normal map rows 100..199"},
-        {"3vvvvvv", "3 normal maps, lit"},
-        {"3vvvv1", "1 analytic, lit"},  // the normal maps are ReliefThree's alone
+        {"3vvvvvv", "3 normal maps, palette"},
+        {"3vvvvvvv", "3 normal maps, lit"},
+        {"3vvvvvv2", "2 light map, palette"},  // every technique has one
+        {"3vvvv1", "1 analytic, lit"},         // the normal maps are ReliefThree's alone
         {"3vv1", "1 analytic, slopes"},
         {"c", "1 analytic / 2 light map, split"},
         {"cc", "1 analytic / 3 normal maps, split"},
@@ -62,19 +67,28 @@ TEST(ExplorerKeys, EachSequenceLeavesItsStateOnTheStatusLine) {
         {"dcc", "1 analytic, lit"},
         {"vd", "1 analytic / 2 light map, difference"},
         {"b", "1 analytic, lit"},
+        {"p", "1 analytic, lit, paused"},
+        {"pP", "1 analytic, lit"},
+        {"n", "1 analytic, lit, paused"},  // a step leaves it paused
+        {"nnp", "1 analytic, lit"},
+        {"cvp", "1 analytic, heights, paused"},
+        {"pc", "1 analytic / 2 light map, split, paused"},
     };
     for (const auto& [keys, state] : cases)
         EXPECT_EQ(state_after(keys), state) << "keys '" << keys << "'";
 }
 
-TEST(ExplorerKeys, EscQAndEnterEndTheRunAndItsRateIsReported) {
+TEST(ExplorerKeys, EscQAndEnterEndTheRunAndItsRateAndLastStatusAreReported) {
     for (const char key : {kEsc, 'q', 'Q', '\r'}) {
         SCOPED_TRACE(static_cast<int>(key));
         ScriptedPlatform platform = explorer_platform(full_steps_relief(), {typed(2, key)});
         run_explorer(platform);
         EXPECT_EQ(platform.frames.size(), 3u);
-        EXPECT_NE(platform.console.find("average frames per second: "), std::string::npos);
-        EXPECT_EQ(platform.console.back(), '\n');
+        const std::size_t rate = platform.console.find("average frames per second: ");
+        ASSERT_NE(rate, std::string::npos);
+        // Then the last frame's status line, for a host that shows none.
+        EXPECT_EQ(platform.console.substr(platform.console.find('\n', rate) + 1),
+                  "last status line: " + platform.status_lines[2] + "\n");
     }
 }
 
@@ -119,6 +133,19 @@ TEST(ExplorerKeys, TheLightComesFromThePathThePointerOrTheHold) {
     EXPECT_EQ(light_of(5), "300,190 pointer");
 }
 
+// One frame of ReliefTwo's second part on the relief, for its light at kernel.
+void living_step(TestSurface& relief, LightPos kernel) {
+    TestSurface smoothed;
+    for (const BlobPoint& blob : blob_positions(kernel))
+        stamp_blob(BumpMap{relief.data()}, blob.column, blob.row, 255);
+    smooth_heights_scalar(ConstBumpMap{relief.data()}, FrameBuffer{smoothed.data()});
+    std::memcpy(relief.data(), smoothed.data(), kSurfaceBytes);
+}
+
+std::vector<uint8_t> bytes_of(const TestSurface& relief) {
+    return {relief.data(), relief.data() + kSurfaceBytes};
+}
+
 // ReliefTwo's second part, with the light under the pointer, under each technique; off, the
 // relief is the one loaded again.
 TEST(ExplorerKeys, TheLivingRelief) {
@@ -136,14 +163,9 @@ TEST(ExplorerKeys, TheLivingRelief) {
 
         TestSurface relief;
         load_relief(loaded, relief);
-        TestSurface smoothed;
         for (int frame = 2; frame < 2 + kLivingFrames; ++frame) {
-            for (const BlobPoint& blob : blob_positions(LightPos{57, 151}))
-                stamp_blob(BumpMap{relief.data()}, blob.column, blob.row, 255);
-            smooth_heights_scalar(ConstBumpMap{relief.data()}, FrameBuffer{smoothed.data()});
-            std::memcpy(relief.data(), smoothed.data(), kSurfaceBytes);
-            ProgramScreens moved(
-                std::vector<uint8_t>(relief.data(), relief.data() + kSurfaceBytes));
+            living_step(relief, {57, 151});
+            ProgramScreens moved(bytes_of(relief));
             EXPECT_TRUE(compare_screen(platform.frames[static_cast<std::size_t>(frame)],
                                        moved.lit(technique, {at.x, at.y})))
                 << "frame " << frame;
@@ -151,6 +173,79 @@ TEST(ExplorerKeys, TheLivingRelief) {
         ProgramScreens as_loaded(loaded);
         EXPECT_TRUE(compare_screen(platform.frames.back(), as_loaded.lit(technique, {at.x, at.y})));
     }
+}
+
+// P stops the light's path and the living relief: the frames stand still, lit as ReliefThree
+// shows the relief as it was; each N moves both one frame on and stops again; P lets them go.
+TEST(ExplorerKeys, PauseHoldsThePathAndTheLivingReliefAndEachStepMovesThemOneFrame) {
+    const std::vector<uint8_t> loaded = bundled_relief();
+    ScriptedPlatform platform =
+        explorer_platform(loaded, {typed(0, '3'), typed(0, 'b'), typed(0, 'p'), typed(2, 'n'),
+                                   typed(0, 'n'), typed(0, 'p'), typed(0, kEsc)});
+    run_explorer(platform);
+    ASSERT_EQ(platform.frames.size(), 9u);
+    // Path B's lights, one a frame that moves: frame 1 has the first, 2 the next, 3..5 stand
+    // still, 6 and 7 are a step each and 8 runs again.
+    LightPath path = LightPath::start(LightPathVariant::B);
+    TrigTables tables;
+    build_trig_tables(tables);
+    std::vector<LightPos> kernel;
+    for (int i = 0; i < 5; ++i)
+        kernel.push_back(next_light_pos(path, tables));
+    const std::size_t path_index[] = {0, 0, 1, 1, 1, 1, 2, 3, 4};  // frame 0 is ReliefOne's
+    const std::size_t living_steps[] = {0, 0, 1, 1, 1, 1, 2, 3, 4};
+
+    TestSurface relief;
+    load_relief(loaded, relief);
+    std::size_t steps = 0;
+    for (std::size_t frame = 1; frame < platform.frames.size(); ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        const LightPos light = kernel[path_index[frame]];
+        for (; steps < living_steps[frame]; ++steps)
+            living_step(relief, light);
+        const LightPos spot = spot_of_kernel_light(Technique::Three, light);
+        EXPECT_TRUE(compare_screen(platform.frames[frame],
+                                   ProgramScreens(bytes_of(relief)).lit(Technique::Three, spot)));
+        const std::string& line = platform.status_lines[frame];
+        EXPECT_NE(line.find("| light " + std::to_string(spot.x) + "," + std::to_string(spot.y) +
+                            " path |"),
+                  std::string::npos)
+            << line;
+        const bool paused = frame >= 3 && frame <= 7;
+        EXPECT_EQ(line.find("3 normal maps, lit, paused |") == 0, paused) << line;
+    }
+}
+
+// A clock that moves 100 ms each time it is read: every part times 100000 us.
+class SlowStopwatch final : public Stopwatch {
+  public:
+    int64_t now_ns() override { return now_ += 100'000'000; }
+
+  private:
+    int64_t now_ = 0;
+};
+
+// The living relief's costs: its step's while it runs, with the normal maps' building again
+// only while ReliefThree is shown, and none while it is paused (frame 4 on).
+TEST(ExplorerKeys, TheLivingReliefsCostsAreTimedWhileItRuns) {
+    ScriptedPlatform platform = explorer_platform(
+        full_steps_relief(), {typed(0, 'b'), typed(1, '3'), typed(0, 'p'), typed(2, kEsc)});
+    SlowStopwatch stopwatch;
+    ASSERT_EQ(relief_explore(platform, stopwatch), 0);
+    const std::vector<std::string>& lines = platform.status_lines;
+    ASSERT_EQ(lines.size(), 8u);
+    const auto ends = [&](std::size_t frame, const std::string& end) {
+        const std::string& line = lines[frame];
+        EXPECT_TRUE(line.size() >= end.size() &&
+                    line.compare(line.size() - end.size(), end.size(), end) == 0)
+            << "frame " << frame << ": " << line;
+    };
+    ends(0, "| 100000 us = 1.0 copies");
+    ends(1, "| 100000 us = 1.0 copies | living relief 100000 us");
+    ends(2, "| 100000 us = 1.0 copies | living relief 100000 us");
+    ends(3, "| 100000 us = 1.0 copies | living relief 100000 us, normal maps 100000 us");
+    for (const std::size_t frame : {4, 5, 6})
+        ends(frame, "| 100000 us = 1.0 copies | living relief");
 }
 
 }  // namespace

@@ -69,6 +69,21 @@ TEST(StatusLine, SaysTheStateTheLightAndTheCosts) {
     EXPECT_EQ(line.text(),
               "1 analytic / 2 light map, split | light -12,327 held | 412 / 300 us = 4.1 / 3.0 "
               "copies | living relief 51 us | 70.1 fps");
+    // Paused, the living relief runs no more, whatever its last second says; ReliefThree's
+    // normal maps are built again after each of its steps, which the line gives while
+    // ReliefThree is shown.
+    state.compared = Technique::Three;
+    state.paused = true;
+    costs.normal_map_ns = 20'000;
+    line.format(state, {1, 2}, LightSource::Path, costs);
+    EXPECT_EQ(line.text(),
+              "1 analytic / 3 normal maps, split, paused | light 1,2 path | 412 us = 4.1 copies | "
+              "living relief | 70.1 fps");
+    state.paused = false;
+    line.format(state, {1, 2}, LightSource::Path, costs);
+    EXPECT_NE(line.text().find("| living relief 51 us, normal maps 20 us |"),
+              std::string_view::npos)
+        << line.text();
     line.format(ExplorerState{}, {0, 0}, LightSource::Path, CostSummary{});
     EXPECT_EQ(line.text(), "1 analytic, lit | light 0,0 path");
 }

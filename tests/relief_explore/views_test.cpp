@@ -1,11 +1,12 @@
 // The explorer's views on small fixtures: a relief with one bump in the slopes view of each
 // technique, the window of light-map cells the light reads, the split and the difference of two
-// techniques, the heights and ReliefThree's normal-map blocks.
+// techniques, the heights, ReliefThree's normal-map blocks and the palettes.
 
 #include "relief_explore/views.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <utility>
@@ -230,6 +231,35 @@ TEST(ExplorerViews, HeightsAndTheNormalMapBlocksAsTheyLieInMemory) {
         upper[i] = lower[i % 2];
     upper[2 * surface_offset(99, 150) + 1] = 128 + (27 >> 1);
     EXPECT_TRUE(compare_screen(frame_after(relief, Technique::Three, {'v', 'v', 'v', 'v'}), upper));
+}
+
+// The palette view: each technique's own colours, index 0 at the left to 255 at the right,
+// one column each from column 32.
+TEST(ExplorerViews, ThePaletteViewIsTheTechniquesColoursInIndexOrder) {
+    Screen ramp{};
+    for (int row = 0; row < kSurfaceHeight; ++row) {
+        for (int column = 0; column < kSurfaceWidth; ++column) {
+            ramp[static_cast<std::size_t>(surface_offset(row, column))] =
+                static_cast<uint8_t>(std::clamp(column - 32, 0, 255));
+        }
+    }
+    const ExplorerPalettes palettes = ExplorerPalettes::build();
+    struct Case {
+        Technique technique;
+        std::vector<char> keys;
+    };
+    const Case cases[] = {
+        {Technique::One, {'v', 'v', 'v', 'v'}},
+        {Technique::Two, {'v', 'v', 'v', 'v'}},
+        {Technique::Three, {'v', 'v', 'v', 'v', 'v', 'v'}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(technique_index(c.technique) + 1);
+        std::optional<Palette> palette;
+        EXPECT_TRUE(compare_screen(
+            frame_after(one_bump(), c.technique, c.keys, std::nullopt, &palette), ramp));
+        EXPECT_EQ(palette, palettes.of(c.technique));
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Whole runs of ReliefTwo against a scripted platform: the keys across the hand-over between its
 // two parts. What all three programs share, its transcript and screens among it, is in
-// tests/programs/program_frame_test.cpp.
+// tests/programs/program_runs_test.cpp.
 
 #include <gtest/gtest.h>
 

@@ -43,7 +43,7 @@ module.exports = async function exploreChecks(t) {
     const page = await open('program=explore');
     await t.waitFrames(page, 5);
     const help = await page.evaluate(() => document.getElementById('explore-help').innerText);
-    for (const key of ['1 2 3', 'V', 'C', 'D', 'B', 'Space', 'arrows', 'Esc Q']) {
+    for (const key of ['1 2 3', 'V', 'C', 'D', 'B', 'Space', 'P', 'N', 'arrows', 'Esc Q']) {
       expect(help.includes(key), 'the help lacks ' + key + ': ' + help);
     }
     expect(await page.evaluate(() => document.getElementById('help').hidden), 'the programs\' help shows too');
@@ -53,6 +53,11 @@ module.exports = async function exploreChecks(t) {
     await waitStatus(page, 'difference');
     await page.click('#explore-keys [data-keys="51"]');
     await waitStatus(page, '3 normal maps / 2 light map, difference');
+    await page.click('#explore-keys [data-keys="112"]');
+    await waitStatus(page, 'difference, paused');
+    await page.click('#explore-keys [data-keys="110"]');
+    await page.click('#explore-keys [data-keys="112"]');
+    await waitStatus(page, 'difference | light');
     await page.click('#explore-keys [data-keys="27"]');
     await t.waitExit(page);
     await page.close();

@@ -45,9 +45,17 @@ module.exports = async function loadChecks(t) {
 
     await check('a reload of the unchanged page costs one request at most, and the page runs offline', async () => {
       const page = await t.browser.newPage();
+      const visited = Date.now();
       await page.goto(base + 'index.html?program=two');
       await t.waitFrames(page, 1);
       expect(await kept(page) >= fileCount, 'the worker keeps ' + await kept(page) + ' of ' + fileCount + ' files');
+      // Every visit has the browser look for a new worker, Firefox at once and Chromium some
+      // seconds later; on a busy machine this visit's look can reach the server after the
+      // reload has begun, so it is awaited (for a while) before the reload's requests count.
+      for (const until = Date.now() + 6000; Date.now() < until;) {
+        if (log.some((r) => r.path === 'offline.js' && r.at >= visited)) break;
+        await new Promise((resolve) => setTimeout(resolve, 20));
+      }
       log = [];
       await page.goto(base + 'index.html?program=two');
       await t.waitFrames(page, 5);

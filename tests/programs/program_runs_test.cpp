@@ -50,10 +50,10 @@ uint32_t total(const std::vector<int>& frames) {
     return sum;
 }
 
-class ProgramFrame : public ::testing::TestWithParam<ProgramCase> {};
+class ProgramRun : public ::testing::TestWithParam<ProgramCase> {};
 
 // Every platform call, in order, of a whole run (program_cases.h describes it).
-TEST_P(ProgramFrame, FullTranscript) {
+TEST_P(ProgramRun, FullTranscript) {
     const ProgramCase& c = GetParam();
     std::deque<ScriptedPress> presses;
     std::vector<int> frames;
@@ -75,7 +75,7 @@ TEST_P(ProgramFrame, FullTranscript) {
 // The screen at every frame's key poll against the program's screens rebuilt from its
 // kernels. The series run different numbers of frames, so a hand-over between ReliefTwo's
 // parts one frame off shows on the frames about it.
-TEST_P(ProgramFrame, ScreenShowsEachFrame) {
+TEST_P(ProgramRun, ScreenShowsEachFrame) {
     const ProgramCase& c = GetParam();
     std::deque<ScriptedPress> presses;
     std::vector<int> frames;
@@ -97,7 +97,7 @@ TEST_P(ProgramFrame, ScreenShowsEachFrame) {
 
 // The key is waiting at the first poll, so the first series runs exactly one frame and counts
 // it; a later series runs until its own key.
-TEST_P(ProgramFrame, KeyPressedDuringStartUpLetsExactlyOneFrameRun) {
+TEST_P(ProgramRun, KeyPressedDuringStartUpLetsExactlyOneFrameRun) {
     const ProgramCase& c = GetParam();
     std::deque<ScriptedPress> presses{{0, {'a'}}};
     std::vector<int> frames{1};
@@ -123,7 +123,7 @@ TEST_P(ProgramFrame, KeyPressedDuringStartUpLetsExactlyOneFrameRun) {
 
 // An extended key is two codes: the 0 ends the last series, and the scan code left waiting
 // answers the final read at once. Nothing is scripted after it, so a further read would throw.
-TEST_P(ProgramFrame, ExtendedKeyEndingTheLastSeriesAlsoAnswersTheLastRead) {
+TEST_P(ProgramRun, ExtendedKeyEndingTheLastSeriesAlsoAnswersTheLastRead) {
     const ProgramCase& c = GetParam();
     std::deque<ScriptedPress> presses;
     std::vector<int> frames;
@@ -154,7 +154,7 @@ TEST_P(ProgramFrame, ExtendedKeyEndingTheLastSeriesAlsoAnswersTheLastRead) {
     EXPECT_EQ(tail.back(), "read_key 72");
 }
 
-TEST_P(ProgramFrame, DisplayReceivesThePaletteOfItsRowOnce) {
+TEST_P(ProgramRun, DisplayReceivesThePaletteOfItsRowOnce) {
     const ProgramCase& c = GetParam();
     ScriptedPlatform platform;
     script(platform, c, std::deque<ScriptedPress>(c.series.size() + 1, ScriptedPress{0, {13}}));
@@ -167,7 +167,7 @@ TEST_P(ProgramFrame, DisplayReceivesThePaletteOfItsRowOnce) {
     EXPECT_EQ(*platform.uploaded_palette, palette);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, ProgramFrame, ::testing::ValuesIn(program_cases()),
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramRun, ::testing::ValuesIn(program_cases()),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A start-up failure of one program: block #failing_block cannot be had, or, when 0, the relief
