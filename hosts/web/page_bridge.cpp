@@ -43,8 +43,8 @@ EM_JS(double, relief_page_hidden_ms, (), {
     return Module.reliefPage.hiddenMs();
 });
 // The waits are unwound by ASYNCIFY (ASYNCIFY_IMPORTS names them) and started through
-// Module.reliefWait (page_module.js), which makes no promise or closure of its own: a run waits
-// thousands of times a second.
+// Module.reliefWait (page_module.js), which adds no promise or closure to the few ASYNCIFY makes
+// for each: a run waits thousands of times a second.
 EM_JS(void, relief_page_sleep, (double milliseconds), {
     Module.reliefWait(Module.reliefPage.sleep, milliseconds);
 });
