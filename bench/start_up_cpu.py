@@ -11,8 +11,12 @@ pinning: started through taskset, a run's figure would also hold taskset's own s
 millisecond. Other work on the machine slows every figure alike, so the load average is printed,
 and the cost of starting /bin/true, the least any program pays here, is measured beside them.
 
+The program "relief" is the command: its --version, a 0-key headless `relief run one` (the
+program's run included) and `relief import` of a small PNG, each with the shared objects the
+command's own process maps.
+
 Usage: bench/start_up_cpu.py [BUILD_DIR] [RUNS] [CORES] [PROGRAM...]
-       bench/start_up_cpu.py build/release 20 4,5 relief-one relief-two relief-three
+       bench/start_up_cpu.py build/release 20 4,5 relief-one relief-two relief-three relief
 """
 
 import os
@@ -22,6 +26,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import zlib
 
 
 def processor_model() -> str:
@@ -80,6 +85,41 @@ def shared_objects(binary, folder, env) -> str:
     return " ".join(os.path.basename(name) for name in names)
 
 
+def command_objects(command, folder, env) -> int:
+    # The command's own process: the first to speak (the programs it starts are others).
+    run = subprocess.run(command, cwd=folder, env=dict(env, LD_DEBUG="files"),
+                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, check=True)
+    maps = re.findall(r"^\s*(\d+):\s+file=\S+ \[\d+\];  generating link map",
+                      run.stderr.decode(errors="replace"), re.MULTILINE)
+    return maps.count(maps[0]) if maps else 0
+
+
+def write_small_png(path):
+    # 64 x 48 grey, a gradient: the least a picture import decodes.
+    width, height = 64, 48
+    rows = b"".join(b"\0" + bytes((x * 4 + y) & 255 for x in range(width)) for y in range(height))
+
+    def chunk(kind, data):
+        return (len(data).to_bytes(4, "big") + kind + data +
+                zlib.crc32(kind + data).to_bytes(4, "big"))
+    header = width.to_bytes(4, "big") + height.to_bytes(4, "big") + bytes((8, 0, 0, 0, 0))
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+                  chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+def measure_command(build, runs, folder, env) -> None:
+    relief = os.path.join(build, "cli", "relief")
+    write_small_png(os.path.join(folder, "small.png"))
+    uses = [("--version", [relief, "--version"]),
+            ("run one, 0 keys, headless", [relief, "run", "one"]),
+            ("import of a 64 x 48 PNG", [relief, "import", "small.png", "-o", "small.dat"])]
+    for name, command in uses:
+        samples = [cpu_ms(command, folder, env) for _ in range(runs)]
+        print(f"relief {name}: CPU {spread(samples)}; "
+              f"{command_objects(command, folder, env)} shared objects")
+
+
 def main() -> int:
     build = os.path.realpath(sys.argv[1] if len(sys.argv) > 1 else "build/release")
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 20
@@ -95,6 +135,13 @@ def main() -> int:
         true = [cpu_ms(["/bin/true"], folder, env) for _ in range(runs)]
         print(f"/bin/true: CPU {spread(true)}")
         for program in programs:
+            if program == "relief":
+                try:
+                    measure_command(build, runs, folder, env)
+                except RuntimeError as failure:
+                    print(failure, file=sys.stderr)
+                    return 1
+                continue
             binary = os.path.join(build, program.replace("relief-", "relief_"), program)
             try:
                 whole = [cpu_ms([binary], folder, env) for _ in range(runs)]

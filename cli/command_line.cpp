@@ -16,6 +16,7 @@
 #include "cli/record_command.h"
 #include "cli/run_command.h"
 #include "cli/shell_completion.h"
+#include "cli/standard_output.h"
 #include "core/printable_text.h"
 
 namespace relief::cli {
@@ -281,8 +282,9 @@ std::optional<std::string> unknown_word(const CLI::App& app) {
     return "unexpected argument '" + word + "'";
 }
 
-// Prints text as it is: 0, or 1 when standard output cannot take it.
+// Prints text as it is: 0, or 1 when standard output cannot take it (a closed pipe too).
 int print_as_is(const std::string& text) {
+    let_closed_pipes_fail_writes();
     std::string error;
     if (write_standard_output(text, error))
         return 0;
@@ -349,8 +351,9 @@ int relief_main(int argc, char** argv) {
     if (help_command) {
         if (help_topic.empty())
             return print_help(app, app);
+        // A hidden command stays hidden here too.
         for (const CLI::App* command : app.get_subcommands({}))
-            if (command->get_name() == help_topic)
+            if (command->get_name() == help_topic && !command->get_group().empty())
                 return print_help(app, *command);
         return refuse(app, help_command,
                       "unknown command " + quoted_with_nearest(help_topic, subcommand_names(app)));

@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "cli/help_text.h"
-#include "cli/import/import_picture.h"
+#include "cli/import/contained_import.h"
 #include "cli/import/input_file.h"
-#include "cli/import/preview.h"
+#include "cli/import/picture_decoding.h"
 #include "cli/standard_output.h"
 #include "core/printable_text.h"
 #include "support/replace_file.h"
@@ -50,9 +50,14 @@ void say(const std::string& line) {
 // 0, or the status of the failure with its reason in error.
 int write_outputs(const ImportRequest& request, const Relief& relief, std::string& error) {
     std::optional<std::vector<uint8_t>> preview;
-    if (!request.preview.empty() && !(preview = preview_png(relief, error))) {
-        error = request.preview.string() + ": " + error;
-        return 2;
+    if (!request.preview.empty()) {
+        const PictureDecoding* decoding = load_picture_decoding(error);
+        if (decoding == nullptr)
+            return 2;
+        if (!(preview = decoding->preview_png(relief, error))) {
+            error = request.preview.string() + ": " + error;
+            return 2;
+        }
     }
     if (names_standard_output(request.output)) {
         std::filesystem::path preview_temporary;
@@ -94,8 +99,12 @@ std::optional<Relief> import_picture_file_bytes(const std::filesystem::path& pic
                                                 std::span<const uint8_t> bytes,
                                                 const ImportOptions& options,
                                                 std::string_view subcommand, std::string& error) {
+    const PictureDecoding* decoding = load_picture_decoding(error);
+    if (decoding == nullptr)
+        return std::nullopt;
     std::string why;
-    const std::optional<PictureRelief> relief = import_picture_contained(bytes, options, why);
+    const std::optional<PictureRelief> relief =
+        import_picture_contained(*decoding, bytes, options, why);
     if (!relief) {
         error = input_name(picture) + ": " + why;
         return std::nullopt;

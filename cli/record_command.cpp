@@ -21,6 +21,7 @@
 #include "cli/help_text.h"
 #include "cli/install_layout.h"
 #include "cli/program_launch.h"
+#include "cli/record/recording_encoders.h"
 #include "cli/record_progress.h"
 #include "cli/relief_source.h"
 #include "cli/run_folder.h"
@@ -222,15 +223,16 @@ class TemporaryOutput {
     std::filesystem::path path_;
 };
 
-std::unique_ptr<FrameEncoder> make_encoder(RecordingFormat format, const EncoderFile& file,
+std::unique_ptr<FrameEncoder> make_encoder(const RecordingEncoders& encoders,
+                                           RecordingFormat format, const EncoderFile& file,
                                            unsigned scale, std::string& error) {
     switch (format) {
         case RecordingFormat::Gif:
-            return make_gif_encoder(file, scale, error);
+            return encoders.make_gif_encoder(file, scale, error);
         case RecordingFormat::Mp4:
-            return make_video_encoder(file, VideoCodec::H264, scale, error);
+            return encoders.make_video_encoder(file, VideoCodec::H264, scale, error);
         case RecordingFormat::WebM:
-            return make_video_encoder(file, VideoCodec::Vp9, scale, error);
+            return encoders.make_video_encoder(file, VideoCodec::Vp9, scale, error);
     }
     return nullptr;
 }
@@ -374,6 +376,9 @@ int relief_record(const RecordRequest& request) {
         relief_bytes(request.relief, request.import, "record", failure.reason);
     if (!relief)
         return fail({2, failure.reason});
+    const RecordingEncoders* encoders = load_recording_encoders(failure.reason);
+    if (encoders == nullptr)
+        return fail({2, failure.reason});
 
     // From here on a signal ends the recording by the way that removes what it wrote. Reads
     // are not restarted, so the recorder notices it at once.
@@ -394,10 +399,12 @@ int relief_record(const RecordRequest& request) {
     TemporaryOutput temporary;
     if (!to_standard_output && !temporary.make(request.output, failure.reason))
         return fail({2, failure.reason});
-    const EncoderFile file = to_standard_output
-                                 ? EncoderFile(STDOUT_FILENO, output_name(request.output))
-                                 : EncoderFile(temporary.path(), request.output.string());
-    std::unique_ptr<FrameEncoder> encoder = make_encoder(*format, file, scale, failure.reason);
+    // The output as every later line names it: a path can hold any byte.
+    const std::string shown = printable_text(output_name(request.output), kMaxReasonChars);
+    const EncoderFile file = to_standard_output ? EncoderFile(STDOUT_FILENO, shown)
+                                                : EncoderFile(temporary.path(), shown);
+    std::unique_ptr<FrameEncoder> encoder =
+        make_encoder(*encoders, *format, file, scale, failure.reason);
     if (!encoder)
         return fail({2, failure.reason});
     std::optional<RunFolder> folder = RunFolder::make(*relief, failure.reason);
@@ -421,7 +428,7 @@ int relief_record(const RecordRequest& request) {
     if (!recorded || failure.status != 0)
         return fail(failure);
     if (!to_standard_output && !temporary.place(request.output, failure.reason))
-        return fail({1, failure.reason});
+        return fail({1, printable_text(failure.reason, kMaxReasonChars)});
 
     const double made_s =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -434,17 +441,17 @@ int relief_record(const RecordRequest& request) {
     }
     const unsigned width = 320 * scale;
     const unsigned height = 240 * scale;
-    char line[512];
+    char figures[256];
     std::snprintf(
-        line, sizeof line, "%s: %s (%.2f s at 70.086 Hz%s) in %s, %u x %u%s, made in %.1f s\n",
-        output_name(request.output).c_str(),
+        figures, sizeof figures, "%s (%.2f s at 70.086 Hz%s) in %s, %u x %u%s, made in %.1f s\n",
         counted(recorded->refreshes, "refresh", "refreshes").c_str(),
         recorded->refreshes * double(kRefreshTicks) / kRefreshRate,
         recorded->program_ended ? ", until the program ended" : "",
         counted(pictures, "picture", "pictures").c_str(), width, height, size.c_str(), made_s);
+    const std::string line = shown + ": " + figures;
     // With the recording on standard output, the line that sums it up goes with the messages.
     if (to_standard_output) {
-        std::fputs(line, stderr);
+        std::fputs(line.c_str(), stderr);
         return 0;
     }
     if (!write_standard_output(line, why))

@@ -34,9 +34,11 @@ extern "C" void forward_signal(int signal_number, siginfo_t* info, void*) {
         ::kill(child, signal_number);
 }
 
-[[noreturn]] void fail(const std::string& reason) {
+// command: the subcommand that failed, run or explore.
+[[noreturn]] void fail(const char* command, const std::string& reason) {
     // Paths can hold any byte; none reaches the terminal as it is.
-    std::fprintf(stderr, "relief run: %s\n", printable_text(reason, kMaxReasonChars).c_str());
+    std::fprintf(stderr, "relief %s: %s\n", command,
+                 printable_text(reason, kMaxReasonChars).c_str());
     std::exit(2);
 }
 
@@ -77,21 +79,23 @@ Settings settings_of(const RunRequest& request, const UserEnvironment& environme
 }
 
 int relief_run(const RunRequest& request) {
+    const char* command = request.program == "explore" ? "explore" : "run";
     // The program reads its keys from standard input (the terminal display): a relief cannot
     // come that way too.
     if (names_standard_input(request.relief))
-        fail("--relief -: standard input is the program's keyboard; name the relief's file");
+        fail(command,
+             "--relief -: standard input is the program's keyboard; name the relief's file");
     std::string error;
     const std::optional<std::filesystem::path> binary = find_program_binary(request.program, error);
     if (!binary)
-        fail(error);
+        fail(command, error);
     const std::optional<std::vector<uint8_t>> relief =
-        relief_bytes(request.relief, request.import, "run", error);
+        relief_bytes(request.relief, request.import, command, error);
     if (!relief)
-        fail(error);
+        fail(command, error);
     std::optional<RunFolder> folder = RunFolder::make(*relief, error);
     if (!folder)
-        fail(error);
+        fail(command, error);
 
     catch_command_signals(forward_signal, SA_RESTART);
     ProgramLaunch launch;
@@ -103,7 +107,7 @@ int relief_run(const RunRequest& request) {
     const pid_t child = launch_program(launch, error);
     if (child < 0) {
         folder.reset();
-        fail(error);
+        fail(command, error);
     }
     const int status = wait_for_program(child);
     running_child = 0;

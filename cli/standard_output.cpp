@@ -29,13 +29,17 @@ bool take_standard_output_for_data(std::string& error) {
             "pipe it, or name a file";
         return false;
     }
+    let_closed_pipes_fail_writes();
+    return true;
+}
+
+void let_closed_pipes_fail_writes() {
     if (!signal_ignored(SIGPIPE)) {
         struct sigaction failing_write {};
         failing_write.sa_handler = let_the_pipe_write_fail;
         sigemptyset(&failing_write.sa_mask);
         ::sigaction(SIGPIPE, &failing_write, nullptr);
     }
-    return true;
 }
 
 }  // namespace relief::cli

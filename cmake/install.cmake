@@ -1,10 +1,11 @@
-# What `cmake --install` puts where: the command and the programs in bin, the window module in
-# lib/relief, the default relief in share/relief, the manual pages, the documents, and what a
-# desktop needs (menu entries, icons, AppStream metadata); `make uninstall` takes it away again.
+# What `cmake --install` puts where: the command and the programs in bin, the modules (the
+# window's, the picture import's, the recording's) in lib/relief, the default relief in
+# share/relief, the manual pages, the documents, and what a desktop needs (menu entries, icons,
+# AppStream metadata); `make uninstall` takes it away again.
 #
 # The installed tree finds itself from its own executables (cli/install_layout.h,
-# hosts/window/window_loader.cpp): the programs beside relief, ../share/relief/bumpmap.dat and
-# ../lib/relief/relief-window.so. So the module goes to lib/relief literally, not to
+# support/relief_module.cpp): the programs beside relief, ../share/relief/bumpmap.dat and
+# ../lib/relief/relief-*.so. So the modules go to lib/relief literally, not to
 # CMAKE_INSTALL_LIBDIR (lib/x86_64-linux-gnu under /usr on Debian), the data to share, and the
 # programs to one folder right under the prefix (bin).
 # Nothing of the tests, benchmarks or tools is installed.
@@ -23,13 +24,17 @@ set(relief_elf_files)
 foreach(program ${relief_programs})
     list(APPEND relief_elf_files ${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${program}>)
 endforeach()
+set(relief_modules relief_import_module relief_record_module)
 if(RELIEF_WITH_WINDOW)
-    # Loaded with dlopen, never run: no execute bit.
-    install(TARGETS relief_window_module
-            LIBRARY DESTINATION lib/relief
-            PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-    list(APPEND relief_elf_files lib/relief/$<TARGET_FILE_NAME:relief_window_module>)
+    list(APPEND relief_modules relief_window_module)
 endif()
+# Loaded with dlopen, never run: no execute bit.
+install(TARGETS ${relief_modules}
+        LIBRARY DESTINATION lib/relief
+        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+foreach(module ${relief_modules})
+    list(APPEND relief_elf_files lib/relief/$<TARGET_FILE_NAME:${module}>)
+endforeach()
 # A stripped install (cmake --install --strip, the package) drops the compiler's .comment too,
 # as Debian's own packages do; strip alone keeps it.
 list(TRANSFORM relief_elf_files REPLACE "(.+)" "\"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\\1\"")

@@ -1,7 +1,7 @@
 # The Debian package (cpack, the DEB generator): what `cmake --install` puts under /usr, with its
 # dependencies read from the binaries by dpkg-shlibdeps (dpkg-dev), which
-# cmake/package_dependencies.cmake runs: what the programs need is Depends, what only the window
-# module needs (SDL2, X11) Recommends, as the programs run in a terminal or headless without it.
+# cmake/package_dependencies.cmake runs: what the programs and the command's modules need is
+# Depends, what only the window module needs (SDL2, X11) Recommends, as the programs run in a terminal or headless without it.
 # `make package` writes it to build/package/.
 set(RELIEF_PACKAGE_MAINTAINER
     "relief maintainers <maintainers@users.noreply.c-seed-9d678d8f.example>"
@@ -42,12 +42,17 @@ set(relief_package_programs)
 foreach(program relief relief-one relief-two relief-three relief-explore)
     list(APPEND relief_package_programs "$<TARGET_FILE:${program}>")
 endforeach()
+set(relief_package_command_modules)
+foreach(module relief_import_module relief_record_module)
+    list(APPEND relief_package_command_modules "$<TARGET_FILE:${module}>")
+endforeach()
 set(relief_package_module)
 if(RELIEF_WITH_WINDOW)
     set(relief_package_module "$<TARGET_FILE:relief_window_module>")
 endif()
 file(GENERATE OUTPUT ${CPACK_RELIEF_BINARIES}
      CONTENT "set(relief_programs \"${relief_package_programs}\")
+set(relief_command_modules \"${relief_package_command_modules}\")
 set(relief_module \"${relief_package_module}\")\n")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)

@@ -1,7 +1,7 @@
 # Run by cpack before it packages (CPACK_PROJECT_CONFIG_FILE): the package's Depends and
-# Recommends from the built binaries, by dpkg-shlibdeps. The programs' libraries are Depends;
-# the window module's are Recommends, less those already in Depends (dpkg-shlibdeps keeps each
-# package in its strongest field).
+# Recommends from the built binaries, by dpkg-shlibdeps. The libraries of the programs and of the
+# command's modules (picture import, recording) are Depends; the window module's are Recommends,
+# less those already in Depends (dpkg-shlibdeps keeps each package in its strongest field).
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
     return()
 endif()
@@ -19,10 +19,15 @@ file(REMOVE_RECURSE ${scratch})
 file(WRITE ${scratch}/debian/control "")
 file(MAKE_DIRECTORY ${staged}/DEBIAN)
 file(COPY ${relief_programs} DESTINATION ${staged}/usr/bin)
+file(COPY ${relief_command_modules} DESTINATION ${staged}/usr/lib/relief)
 set(arguments)
 foreach(program IN LISTS relief_programs)
     get_filename_component(name ${program} NAME)
     list(APPEND arguments -e${staged}/usr/bin/${name})
+endforeach()
+foreach(module IN LISTS relief_command_modules)
+    get_filename_component(name ${module} NAME)
+    list(APPEND arguments -e${staged}/usr/lib/relief/${name})
 endforeach()
 if(relief_module)
     file(COPY ${relief_module} DESTINATION ${staged}/usr/lib/relief)

@@ -113,6 +113,16 @@ bool simd_scalar_forced() {
     return dispatch_state().scalar_forced;
 }
 
+bool simd_path_takes_avx2() {
+#if HWY_ARCH_X86
+    const int64_t bits = active_simd_target().bits;
+    // Lower bits are wider targets in Highway's numbering.
+    return bits != 0 && bits <= HWY_AVX2;
+#else
+    return false;
+#endif
+}
+
 std::size_t active_simd_table_slot() {
     return dispatch_state().table_slot;
 }

@@ -42,6 +42,11 @@ const SimdTarget& active_simd_target();
 // True when the kernels must run their plain scalar forms.
 bool simd_scalar_forced();
 
+// Whether the path in use may run code written for AVX2: a vector target of AVX2 or wider (x86
+// only). Code with an AVX2 form of its own beside the kernels' tables (the window's scaling) asks
+// this, so the one choice (RELIEF_SIMD) holds for it too.
+bool simd_path_takes_avx2();
+
 // The active target's slot in a kernel's table of forms (core/simd_table.h).
 std::size_t active_simd_table_slot();
 

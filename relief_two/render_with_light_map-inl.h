@@ -36,9 +36,24 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 #if HWY_TARGET != HWY_SCALAR
 
+// b's bits flipped by an xor with ones, all bits set (all_ones).
 template <class D8, class V8>
-HWY_INLINE V8 slope_bytes(D8 d8, V8 a, V8 b) {
-    return hn::Sub(rounded_average_lanes(a, hn::Not(b)), hn::Set(d8, 1));
+HWY_INLINE V8 slope_bytes(D8 d8, V8 a, V8 b, V8 ones) {
+    return hn::Sub(rounded_average_lanes(a, hn::Xor(b, ones)), hn::Set(d8, 1));
+}
+
+// A vector of all bits set, made once per frame. In WebAssembly the compiler would turn each xor
+// with it into a v128.not, which V8 compiles to two instructions (a fresh all-ones, then the
+// xor) on every group of pixels; hidden from the compiler behind an empty asm, it stays one
+// register and each flip one xor (ReliefTwo's renderer 23.8-24.4 against 25.0-25.6 us a frame
+// in node's V8).
+template <class D8>
+HWY_INLINE auto all_ones(D8 d8) {
+    auto ones = hn::Set(d8, 0xFF);
+#if HWY_TARGET == HWY_WASM
+    __asm__("" : "+r"(ones.raw));
+#endif
+    return ones;
 }
 
 // All 200 rows of target from heights and the light map's folded quadrant, for d16 that
@@ -49,12 +64,13 @@ HWY_INLINE void render_with_light_map_rows(D16 d16, ConstBumpMap heights,
                                            FrameBuffer target) {
     const hn::Rebind<uint8_t, D16> d8_narrow;
     const auto last_fold = hn::Set(d16, kLightQuadrantSide - 1);
+    const auto ones = all_ones(d8_narrow);
     const auto slopes = [&](int row, size_t column, auto& nx16, auto& ny16) {
         const uint8_t* p = heights.row(row) + column;
         const auto nx =
-            slope_bytes(d8_narrow, hn::LoadU(d8_narrow, p - 1), hn::LoadU(d8_narrow, p + 1));
+            slope_bytes(d8_narrow, hn::LoadU(d8_narrow, p - 1), hn::LoadU(d8_narrow, p + 1), ones);
         const auto ny = slope_bytes(d8_narrow, hn::LoadU(d8_narrow, p - kSurfaceWidth),
-                                    hn::LoadU(d8_narrow, p + kSurfaceWidth));
+                                    hn::LoadU(d8_narrow, p + kSurfaceWidth), ones);
         nx16 = hn::PromoteTo(d16, nx);
         ny16 = hn::PromoteTo(d16, ny);
     };

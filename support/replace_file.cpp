@@ -26,17 +26,29 @@ int create_temporary_beside(const std::filesystem::path& path, std::filesystem::
     return fd;
 }
 
-bool regular_file_or_none(const std::filesystem::path& path, std::string& error) {
+namespace {
+
+// Whether what stands at path may be replaced: nothing, a regular file, or (when links is true)
+// a symbolic link; false with "path: not a regular file" in error otherwise.
+bool replaceable(const std::filesystem::path& path, bool links, std::string& error) {
     struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode))
+    if (::lstat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode) ||
+        (links && S_ISLNK(status.st_mode)))
         return true;  // nothing there (or nothing to see: the rename will say)
     error = path.string() + ": not a regular file";
     return false;
 }
 
+}  // namespace
+
+bool regular_file_or_none(const std::filesystem::path& path, std::string& error) {
+    return replaceable(path, false, error);
+}
+
 bool place_temporary(const std::filesystem::path& temporary, const std::filesystem::path& path,
                      Placing placing, std::string& error) {
-    if (placing == Placing::ReplaceRegularFile && !regular_file_or_none(path, error)) {
+    if (placing != Placing::KeepExisting &&
+        !replaceable(path, placing == Placing::Replace, error)) {
         ::unlink(temporary.c_str());
         return false;
     }

@@ -16,7 +16,9 @@ int create_temporary_beside(const std::filesystem::path& path, std::filesystem::
 
 // What replace_file does with a file that already stands at the path.
 enum class Placing {
-    Replace,  // the file (or a symbolic link, as itself) is replaced
+    // A regular file, or a symbolic link as itself (its target is never written), is replaced;
+    // a folder, a device, a FIFO or a socket is refused as "not a regular file".
+    Replace,
     // For a file the user names: a regular file is replaced; anything else standing there (a
     // folder, a device, a FIFO, a socket, a symbolic link) is refused as "not a regular file",
     // since renaming over it replaces the entry itself (as root, /dev/full with a plain file).

@@ -6,6 +6,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "cli/import/file_kind.h"
 #include "cli/import/import_core.h"
+#include "cli/import/input_file.h"
 #include "cli/import/luma_averager.h"
 #include "cli/import/picture_header.h"
 
@@ -28,6 +30,7 @@ struct PageImport {
     Relief relief{};
     std::vector<uint8_t> head;
     std::string kind;
+    std::string refusal;
 };
 PageImport state;
 
@@ -92,6 +95,21 @@ EMSCRIPTEN_KEEPALIVE const char* relief_file_kind() {
         state.kind = relief::cli::known_file_kind(head).value_or("");
     }
     return state.kind.c_str();
+}
+
+// The largest file relief import reads, for the page to refuse a larger one before reading it.
+EMSCRIPTEN_KEEPALIVE double relief_max_input_bytes() {
+    return static_cast<double>(relief::cli::kMaxInputBytes);
+}
+
+// Why relief import would refuse a picture of width x height ("too large: ..."), or "" when it
+// would take it: the page decodes with the browser, and holds its pictures to the same bounds.
+EMSCRIPTEN_KEEPALIVE const char* relief_picture_size_refusal(int width, int height) {
+    state.refusal.clear();
+    relief::cli::picture_size_within_limits(static_cast<uint64_t>(std::max(width, 0)),
+                                            static_cast<uint64_t>(std::max(height, 0)),
+                                            state.refusal);
+    return state.refusal.c_str();
 }
 
 }  // extern "C"

@@ -8,6 +8,21 @@
 
 namespace relief::cli {
 
+bool picture_size_within_limits(uint64_t width, uint64_t height, std::string& error) {
+    if (width == 0 || height == 0) {
+        error = "corrupt (no pixels)";
+        return false;
+    }
+    if (width > kMaxPictureSide || height > kMaxPictureSide ||
+        width * height > static_cast<uint64_t>(kMaxPicturePixels)) {
+        error = "too large: " + std::to_string(width) + " x " + std::to_string(height) +
+                " pixels (at most " + std::to_string(kMaxPicturePixels / 1'000'000) +
+                " million, no side over " + std::to_string(kMaxPictureSide) + ")";
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
 using namespace std::string_view_literals;
@@ -52,22 +67,6 @@ uint64_t mib(uint64_t bytes) {
     return (bytes + (uint64_t{1} << 20) - 1) >> 20;
 }
 
-// The size checks every format shares; false with the reason in error.
-bool size_within_limits(uint64_t width, uint64_t height, std::string& error) {
-    if (width == 0 || height == 0) {
-        error = "corrupt (no pixels)";
-        return false;
-    }
-    if (width > kMaxPictureSide || height > kMaxPictureSide ||
-        width * height > static_cast<uint64_t>(kMaxPicturePixels)) {
-        error = "too large: " + std::to_string(width) + " x " + std::to_string(height) +
-                " pixels (at most " + std::to_string(kMaxPicturePixels / 1'000'000) +
-                " million, no side over " + std::to_string(kMaxPictureSide) + ")";
-        return false;
-    }
-    return true;
-}
-
 bool decoder_memory_within_limit(const PictureHeader& header, const char* what, std::string& error,
                                  uint64_t limit = kMaxDecoderBytes) {
     if (header.decoder_bytes <= limit)
@@ -89,7 +88,7 @@ std::optional<PictureHeader> png_header(std::span<const uint8_t> b, std::string&
     }
     const uint64_t width = be32(b, 16);
     const uint64_t height = be32(b, 20);
-    if (!size_within_limits(width, height, error))
+    if (!picture_size_within_limits(width, height, error))
         return std::nullopt;
     const unsigned depth = b[24];
     const unsigned colour_type = b[25];
@@ -234,7 +233,7 @@ std::optional<PictureHeader> jpeg_header(std::span<const uint8_t> b, std::string
         error = "corrupt or truncated (no JPEG frame header)";
         return std::nullopt;
     }
-    if (!size_within_limits(width, height, error))
+    if (!picture_size_within_limits(width, height, error))
         return std::nullopt;
     PictureHeader header{PictureFormat::Jpeg, static_cast<int>(width), static_cast<int>(height),
                          progressive ? coefficient_bytes : 0};
@@ -268,7 +267,7 @@ std::optional<PictureHeader> gif_header(std::span<const uint8_t> b, std::string&
             break;
         }
     }
-    if (!size_within_limits(width, height, error))
+    if (!picture_size_within_limits(width, height, error))
         return std::nullopt;
     // The decoder draws the frame onto a canvas of 4 bytes a pixel, and keeps a copy of the
     // frame's indices: 4.8 bytes a pixel measured on a 4096 x 4096 GIF.
@@ -306,7 +305,7 @@ std::optional<PictureHeader> webp_header(std::span<const uint8_t> b, std::string
         error = "corrupt or truncated (no WebP header)";
         return std::nullopt;
     }
-    if (!size_within_limits(width, height, error))
+    if (!picture_size_within_limits(width, height, error))
         return std::nullopt;
     const PictureHeader header{PictureFormat::Webp, static_cast<int>(width),
                                static_cast<int>(height), whole ? width * height * 4 : 0};
@@ -384,7 +383,7 @@ std::optional<PictureHeader> tiff_header(std::span<const uint8_t> b, std::string
                 break;
         }
     }
-    if (!size_within_limits(width, height, error))
+    if (!picture_size_within_limits(width, height, error))
         return std::nullopt;
     if (bits == 0 || bits > 64 || samples == 0 || samples > 64) {
         error = "corrupt (a TIFF of " + std::to_string(samples) + " samples of " +
@@ -445,7 +444,7 @@ std::optional<PictureHeader> heif_header(std::span<const uint8_t> b, std::string
         error = "corrupt or truncated (no HEIF picture size)";
         return std::nullopt;
     }
-    if (!size_within_limits(width, height, error))
+    if (!picture_size_within_limits(width, height, error))
         return std::nullopt;
     const PictureHeader header{PictureFormat::Heif, static_cast<int>(width),
                                static_cast<int>(height), width * height * 13 / 2};

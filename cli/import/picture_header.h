@@ -38,6 +38,11 @@ struct PictureHeader {
     uint64_t decoder_bytes = 0;  // held at once while decoding, beyond a few rows
 };
 
+// The size checks every format shares, and the page's for the pictures its browser decoded:
+// false with the reason in error ("too large: 100000 x 100000 pixels (...)", "corrupt (no
+// pixels)").
+bool picture_size_within_limits(uint64_t width, uint64_t height, std::string& error);
+
 // The format whose first bytes these are, or nothing.
 std::optional<PictureFormat> picture_format(std::span<const uint8_t> bytes);
 

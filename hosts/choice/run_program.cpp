@@ -12,6 +12,7 @@
 #include "hosts/choice/host_table.h"
 #include "hosts/choice/program_arguments.h"
 #include "hosts/contract/host_options.h"
+#include "hosts/process/exit_signals.h"
 #include "support/standard_descriptors.h"
 
 namespace relief {
@@ -19,6 +20,10 @@ namespace relief {
 namespace {
 
 [[noreturn]] void refuse(const std::string& reason) {
+    // A signal that came while a host was being chosen (a terminal's answers awaited) ended
+    // the run, and no answer is the reason then: the status is the signal's.
+    if (const int signal_number = pending_exit_signal(); signal_number != 0)
+        std::exit(128 + signal_number);
     std::fprintf(stderr, "relief: %s\n", reason.c_str());
     std::exit(2);
 }

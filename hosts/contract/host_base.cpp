@@ -14,7 +14,7 @@
 namespace relief {
 
 HostBase::HostBase(const HostOptions& options, FrameCapture capture, RetraceWait retrace,
-                   Pacing pacing, RawInput raw, HostClock& clock)
+                   Pacing pacing, RawInput raw, HostClock& clock, ConsoleDots dots)
     : screen_(std::move(capture)),
       clock_(clock),
       retrace_(clock.now()),
@@ -31,7 +31,8 @@ HostBase::HostBase(const HostOptions& options, FrameCapture capture, RetraceWait
     // On a terminal the text and the dots must appear in the order they are produced.
     if (stdout_is_terminal_)
         std::setvbuf(stdout, nullptr, _IONBF, 0);
-    dots_fd_ = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (dots == ConsoleDots::ControllingTerminal)
+        open_dots_terminal();
     keys_ = make_key_source(options.key_script, raw, [this] { exit_if_signalled(); });
 }
 
@@ -39,6 +40,11 @@ HostBase::~HostBase() {
     restore();
     if (dots_fd_ >= 0)
         ::close(dots_fd_);
+}
+
+void HostBase::open_dots_terminal() {
+    if (dots_fd_ < 0)
+        dots_fd_ = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
 }
 
 void HostBase::console_print(std::string_view text) {
@@ -126,6 +132,7 @@ void HostBase::run_unseen() {
         retrace_wait_ = RetraceWait::Paced;
         pacing_ = pace_setting_.value_or(Pacing::Display);
         tell_unseen_ = true;
+        open_dots_terminal();
         return;
     }
     retrace_wait_ = RetraceWait::Immediate;

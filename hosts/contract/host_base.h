@@ -25,12 +25,22 @@ enum class RetraceWait {
     Paced,      // waits for the next refresh of the 70.086 Hz retrace clock
 };
 
+// Where the progress dots go (console_put_char).
+enum class ConsoleDots {
+    // Straight to the controlling terminal, when there is one, as the PC wrote them to its
+    // screen wherever standard output went; else into standard output.
+    ControllingTerminal,
+    // Into standard output with the rest of the text: a host with no screen (headless), unless a
+    // person at a terminal watches its run (run_unseen).
+    StandardOutput,
+};
+
 class HostBase : public Platform {
   public:
     // The options are checked already; the capture folder is opened by the caller. pacing is
     // the host's default when RELIEF_PACE is unset. The clock outlives the host.
     HostBase(const HostOptions& options, FrameCapture capture, RetraceWait retrace, Pacing pacing,
-             RawInput raw, HostClock& clock);
+             RawInput raw, HostClock& clock, ConsoleDots dots = ConsoleDots::ControllingTerminal);
     ~HostBase() override;
 
     void console_print(std::string_view text) override;
@@ -101,10 +111,10 @@ class HostBase : public Platform {
     virtual void release_display() {}
 
     // Nothing here shows the picture (no desktop, no terminal that draws). A run whose keys
-    // come from a person at a terminal is then paced as a display would pace it, and one line on
-    // standard error, when the picture would appear, says that there is none and that a key
-    // ends the run; a scripted run (RELIEF_KEYS, or standard input not a terminal) runs as fast
-    // as the machine allows, as headless.
+    // come from a person at a terminal is then paced as a display would pace it, its dots go to
+    // the terminal, and one line on standard error, when the picture would appear, says that
+    // there is none and that a key ends the run; a scripted run (RELIEF_KEYS, or standard input not
+    // a terminal) runs as fast as the machine allows, as headless.
     void run_unseen();
 
     const ScreenState& screen_state() const { return screen_; }
@@ -124,6 +134,8 @@ class HostBase : public Platform {
     void start_text_on_fresh_line();
     // A newline when standard output is a terminal and the last text did not end its line.
     void end_open_line();
+    // The progress dots' way to the controlling terminal, when there is one.
+    void open_dots_terminal();
 
     BlockHeap heap_;
     ScreenState screen_;

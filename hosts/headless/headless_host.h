@@ -1,7 +1,8 @@
 #pragma once
 // The host without a display: for benchmarks, captures and unattended runs. The screen lives in
 // memory and can be captured frame by frame; the retrace does not wait; keys come from a script
-// (RELIEF_KEYS) or from standard input. Everything it does is what every host shares.
+// (RELIEF_KEYS) or from standard input; the progress dots go into standard output with the
+// text, as it has no screen to put them on. Everything it does is what every host shares.
 
 #include "hosts/contract/host_base.h"
 #include "hosts/contract/host_entry.h"
@@ -14,7 +15,7 @@ class HeadlessHost final : public HostBase {
     HeadlessHost(const HostOptions& options, FrameCapture capture,
                  HostClock& clock = steady_host_clock())
         : HostBase(options, std::move(capture), RetraceWait::Immediate, Pacing::Max,
-                   RawInput::WhenReadingKeys, clock) {}
+                   RawInput::WhenReadingKeys, clock, ConsoleDots::StandardOutput) {}
     ~HeadlessHost() override { restore(); }
 
     // The host was picked because nothing else could show the run (HostBase::run_unseen).

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "core/printable_text.h"
 #include "core/surface.h"
 
 namespace relief {
@@ -54,13 +55,13 @@ std::optional<std::vector<PointerStep>> parse_pointer_script(std::string_view te
                                                                       : semicolon - position);
         const std::optional<PointerStep> step = parse_step(entry);
         if (!step) {
-            error = "RELIEF_POINTER: '" + std::string(entry) +
-                    "' is not X,Y@FRAME (X 0..319, Y 0..199) or none@FRAME (in a list such as "
+            error = "RELIEF_POINTER: " + quoted_text(entry) +
+                    " is not X,Y@FRAME (X 0..319, Y 0..199) or none@FRAME (in a list such as "
                     "160,100@0;40,20@70)";
             return std::nullopt;
         }
         if (!steps.empty() && step->from_frame < steps.back().from_frame) {
-            error = "RELIEF_POINTER: '" + std::string(entry) + "' comes before frame " +
+            error = "RELIEF_POINTER: " + quoted_text(entry) + " comes before frame " +
                     std::to_string(steps.back().from_frame) + " of the entry ahead of it";
             return std::nullopt;
         }

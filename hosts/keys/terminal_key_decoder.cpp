@@ -27,6 +27,13 @@ bool is_control_byte(uint8_t byte) {
     return byte < 0x20 || byte == 127;
 }
 
+// What follows an Esc to start a string: DCS, APC, OSC.
+bool starts_string(uint8_t byte) {
+    return byte == 'P' || byte == '_' || byte == ']';
+}
+
+constexpr uint8_t kBell = 0x07;  // ends an OSC string as ST does
+
 // Keys named by a number are all below this; larger numbers, however many digits, stay here.
 constexpr unsigned kNoKeyNumber = 1000;
 // A mouse report's numbers stay below this, however many digits come.
@@ -154,6 +161,10 @@ void TerminalKeyDecoder::feed_byte(uint8_t byte, std::deque<uint8_t>& keys) {
         // A control byte: it was no sequence after all (Alt+[ and then pasted text, say).
         discarding_ = false;
     }
+    if (string_) {
+        feed_string_byte(byte, keys);
+        return;
+    }
     if (pending_ == 0) {
         if (byte == kEsc)
             buffer_[pending_++] = byte;
@@ -164,6 +175,11 @@ void TerminalKeyDecoder::feed_byte(uint8_t byte, std::deque<uint8_t>& keys) {
     if (pending_ == 1) {
         if (byte == '[' || byte == 'O') {
             buffer_[pending_++] = byte;
+            return;
+        }
+        if (starts_string(byte)) {
+            buffer_[pending_++] = byte;
+            string_ = true;
             return;
         }
         // Esc and then anything else (Alt+key, or Esc typed twice): the Esc stood alone.
@@ -206,6 +222,38 @@ void TerminalKeyDecoder::feed_byte(uint8_t byte, std::deque<uint8_t>& keys) {
     }
 }
 
+void TerminalKeyDecoder::feed_string_byte(uint8_t byte, std::deque<uint8_t>& keys) {
+    if (string_escape_) {
+        string_escape_ = false;
+        pending_ = 0;
+        string_ = false;
+        if (byte == '\\')
+            return;  // ST: the whole string is no key
+        // An Esc that starts something else ends the string unfinished, as terminals take it.
+        buffer_[pending_++] = kEsc;
+        feed_byte(byte, keys);
+        return;
+    }
+    if (byte == kBell) {
+        pending_ = 0;
+        string_ = false;
+        return;
+    }
+    if (byte == kEsc) {
+        string_escape_ = true;
+        return;
+    }
+    if (is_control_byte(byte)) {
+        // No terminal's string holds one: Alt and a key were typed, and then this.
+        flush_pending(keys);
+        feed_byte(byte, keys);
+        return;
+    }
+    // Only the start is kept, to give back should the string turn out to be typed.
+    if (pending_ < kMaxSequence)
+        buffer_[pending_++] = byte;
+}
+
 void TerminalKeyDecoder::finish_sequence(std::deque<uint8_t>& keys) {
     const uint8_t final_byte = buffer_[pending_ - 1];
     uint8_t scan = 0;
@@ -237,8 +285,12 @@ void TerminalKeyDecoder::finish_sequence(std::deque<uint8_t>& keys) {
 void TerminalKeyDecoder::flush_pending(std::deque<uint8_t>& keys) {
     for (std::size_t i = 0; i < pending_; ++i)
         keys.push_back(plain_key(buffer_[i]));
+    if (string_escape_)
+        keys.push_back(pc_key::kEscape);
     pending_ = 0;
     discarding_ = false;
+    string_ = false;
+    string_escape_ = false;
     mouse_ = Mouse::None;  // a report cut short is no key
 }
 

@@ -14,6 +14,11 @@
 // SGR-Pixels, in pixels, with numbers of any length) and the older X10 ones (ESC [ M and three
 // bytes) are taken whole and leave only the pointer's place, in mouse(); one cut short is
 // dropped without a key. A terminal left in a mouse mode by something else cannot end a run.
+//
+// Nor can the strings a terminal sends back (DCS ESC P, APC ESC _ and OSC ESC ] up to ST or
+// BEL: an answer to a query that came too late, a kitty graphics reply): they give no key. One
+// that a control byte or a time-out cuts short was typed after all (Alt+P), and is as Alt and
+// a key are.
 
 #include <cstddef>
 #include <cstdint>
@@ -57,8 +62,15 @@ class TerminalKeyDecoder {
     static constexpr std::size_t kMaxSequence = 16;
     std::size_t pending_ = 0;
     uint8_t buffer_[kMaxSequence] = {};
+    // Feeds a byte of a string (pending_ holds its start).
+    void feed_string_byte(uint8_t byte, std::deque<uint8_t>& keys);
+
     // Inside an over-long sequence, until its final byte, a control byte or a flush.
     bool discarding_ = false;
+    // Inside a string, its first bytes in buffer_; and whether an Esc, which may start its ST,
+    // came last.
+    bool string_ = false;
+    bool string_escape_ = false;
     Mouse mouse_ = Mouse::None;
     int mouse_field_ = 0;  // the SGR number being read (button, x, y), or the X10 byte
     int mouse_numbers_[3] = {};

@@ -60,9 +60,10 @@ void TerminalAnswerParser::feed(uint8_t byte) {
         case State::Text:
             if (byte == kEsc) {
                 sequence_.assign(1, c);
+                overlong_ = false;
                 state_ = State::Escape;
             } else {
-                typed_ += c;
+                type({&c, 1});
             }
             return;
         case State::Escape:
@@ -72,25 +73,25 @@ void TerminalAnswerParser::feed(uint8_t byte) {
             } else if (c == 'P' || c == '_') {
                 state_ = State::String;
             } else if (byte == kEsc) {
-                typed_ += sequence_.substr(0, 1);  // a lone Esc, then the start of another
+                type(std::string_view(sequence_).substr(0, 1));  // a lone Esc, then another
                 sequence_.assign(1, c);
             } else {
-                typed_ += sequence_;  // Alt and a key, or an SS3 key: typed
+                type(sequence_);  // Alt and a key, or an SS3 key: typed
                 state_ = State::Text;
             }
             return;
         case State::Csi:
-            sequence_ += c;
+            keep(c);
             if (byte >= 0x40 && byte <= 0x7e)
                 finish_csi();
             return;
         case State::String:
-            sequence_ += c;
+            keep(c);
             if (byte == kEsc)
                 state_ = State::StringEscape;
             return;
         case State::StringEscape:
-            sequence_ += c;
+            keep(c);
             if (c == '\\')
                 finish_string();
             else
@@ -99,8 +100,21 @@ void TerminalAnswerParser::feed(uint8_t byte) {
     }
 }
 
+void TerminalAnswerParser::keep(char c) {
+    if (sequence_.size() < kMaxAnswerSequenceBytes)
+        sequence_ += c;
+    else
+        overlong_ = true;
+}
+
+void TerminalAnswerParser::type(std::string_view keys) {
+    typed_.append(keys.substr(0, kMaxTypedBytes - std::min(typed_.size(), kMaxTypedBytes)));
+}
+
 void TerminalAnswerParser::finish_csi() {
     state_ = State::Text;
+    if (overlong_)
+        return;
     // The device attributes: ESC [ ? ... c.
     if (sequence_.size() >= 4 && sequence_[2] == '?' && sequence_.back() == 'c') {
         answers_.answered = true;
@@ -115,11 +129,13 @@ void TerminalAnswerParser::finish_csi() {
         answers_.pixel_mouse = value == "1" || value == "2" || value == "3";
         return;
     }
-    typed_ += sequence_;  // a cursor or function key
+    type(sequence_);  // a cursor or function key
 }
 
 void TerminalAnswerParser::finish_string() {
     state_ = State::Text;
+    if (overlong_)
+        return;
     const std::string_view body = std::string_view(sequence_).substr(2, sequence_.size() - 4);
     if (sequence_[1] == 'P') {
         // DECRQSS: "1$r" and the setting when valid, "0$r" when not.

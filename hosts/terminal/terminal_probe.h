@@ -28,7 +28,11 @@ struct TerminalAnswers {
 // reports can come in pixels (DECRQM of mode 1016), then the device attributes.
 std::string terminal_queries(bool ask_graphics);
 
-// Sorts what the terminal sends back, byte by byte, into answers and keys typed meanwhile.
+// Sorts what the terminal sends back, byte by byte, into answers and keys typed meanwhile. A
+// terminal that sends garbage costs a bounded amount of memory: a sequence longer than any
+// answer is dropped whole, and typed keys beyond a bound are lost.
+inline constexpr std::size_t kMaxAnswerSequenceBytes = 256;
+inline constexpr std::size_t kMaxTypedBytes = 4096;
 class TerminalAnswerParser {
   public:
     void feed(uint8_t byte);
@@ -36,16 +40,23 @@ class TerminalAnswerParser {
     bool done() const { return answers_.answered; }
     const TerminalAnswers& answers() const { return answers_; }
     // Bytes that were no answer: keys typed while the queries were out, with the start of a
-    // sequence still unfinished.
-    std::string typed() const { return state_ == State::Text ? typed_ : typed_ + sequence_; }
+    // sequence still unfinished (unless it has outgrown every answer).
+    std::string typed() const {
+        return state_ == State::Text || overlong_ ? typed_ : typed_ + sequence_;
+    }
 
   private:
     enum class State { Text, Escape, Csi, String, StringEscape };
     void finish_csi();
     void finish_string();
+    // A byte of the sequence being read; one beyond the longest answer makes it no answer.
+    void keep(char c);
+    // Keys typed, up to as many as anyone types while the queries are out.
+    void type(std::string_view keys);
 
     State state_ = State::Text;
-    std::string sequence_;  // the sequence being read, from its Esc on
+    std::string sequence_;   // the sequence being read, from its Esc on
+    bool overlong_ = false;  // the sequence outgrew every answer: it is dropped at its end
     std::string typed_;
     TerminalAnswers answers_;
 };

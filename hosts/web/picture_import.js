@@ -34,42 +34,53 @@ self.ReliefPictureImport = (function () {
   }
 
   // One of: { relief: bytes, note } to run on, { picture: ImageBitmap } to import, or
-  // { refused: reason }.
+  // { refused: reason }. Only what is used is read: the first bytes, which tell the kind, and a
+  // relief's 64000; a picture is held to the bounds relief import holds it to.
   async function examine(file) {
-    const bytes = new Uint8Array(await file.arrayBuffer());
     const m = await module();
-    const kind = kindOf(m, bytes);
-    if (bytes.length === kReliefBytes && !kind) return { relief: bytes, note: file.name + ': a relief' };
+    const largest = m._relief_max_input_bytes();
+    if (file.size > largest) return { refused: file.name + ': too large (over ' + largest / 2 ** 30 + ' GiB)' };
+    const kind = kindOf(m, new Uint8Array(await file.slice(0, 1024).arrayBuffer()));
+    const reliefOf = async () => new Uint8Array(await file.slice(0, kReliefBytes).arrayBuffer());
+    if (file.size === kReliefBytes && !kind) return { relief: await reliefOf(), note: file.name + ': a relief' };
     let picture = null;
     try {
       picture = await createImageBitmap(file, { imageOrientation: 'from-image' });
     } catch (error) { /* not a picture this browser decodes */ }
-    if (picture) return { picture };
+    if (picture) {
+      const refusal = m.UTF8ToString(m._relief_picture_size_refusal(picture.width, picture.height));
+      if (!refusal) return { picture };
+      picture.close();
+      return { refused: file.name + ': ' + refusal };
+    }
     if (kind.endsWith('picture')) return { refused: file.name + ': ' + kind + ', which this browser cannot decode' };
     if (kind) return { refused: file.name + ': ' + kind + ', neither a picture nor a relief' };
-    if (bytes.length === 0) return { refused: file.name + ': an empty file, neither a picture nor a relief' };
+    if (file.size === 0) return { refused: file.name + ': an empty file, neither a picture nor a relief' };
     // Read as the programs read any file: a short one leaves the rest at height 0, a long
     // one is cut.
-    const note = bytes.length < kReliefBytes
-      ? bytes.length + ' bytes: the rest of the relief is flat'
-      : bytes.length + ' bytes: the first 64000 are used';
-    return { relief: bytes, note: file.name + ': ' + note };
+    const note = file.size < kReliefBytes
+      ? file.size + ' bytes: the rest of the relief is flat'
+      : file.size + ' bytes: the first 64000 are used';
+    return { relief: await reliefOf(), note: file.name + ': ' + note };
   }
 
   // The picture's rows given to the import's core for one fit; then relief(options) gives a
   // relief for any invert, levels and blur. oneShade: the part used has one shade only.
   async function prepare(picture, fit) {
     const m = await module();
+    // A canvas of one strip, drawn strip by strip: the picture's pixels are never all held
+    // twice.
+    const rows = Math.min(kStripRows, picture.height);
     const canvas = document.createElement('canvas');
     canvas.width = picture.width;
-    canvas.height = picture.height;
+    canvas.height = rows;
     const context = canvas.getContext('2d', { willReadFrequently: true });
-    context.drawImage(picture, 0, 0);
-    const rows = Math.min(kStripRows, picture.height);
     const strip = m._relief_import_begin(picture.width, picture.height, kFits[fit], rows);
     for (let y = 0; y < picture.height; y += rows) {
       const count = Math.min(rows, picture.height - y);
-      m.HEAPU8.set(context.getImageData(0, y, picture.width, count).data, strip);
+      context.clearRect(0, 0, picture.width, rows);
+      context.drawImage(picture, 0, y, picture.width, count, 0, 0, picture.width, count);
+      m.HEAPU8.set(context.getImageData(0, 0, picture.width, count).data, strip);
       m._relief_import_add_rows(count);
     }
     const oneShade = m._relief_import_end() !== 0;

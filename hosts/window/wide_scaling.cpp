@@ -1,5 +1,6 @@
 #include "hosts/window/wide_scaling.h"
 
+#include "core/simd_dispatch.h"
 #include "hosts/window/picture_scaler.h"
 
 #if defined(__x86_64__)
@@ -35,7 +36,8 @@ __attribute__((target("avx2"))) inline __m256i blend_lanes(__m256i a, __m256i b,
 }  // namespace
 
 bool wide_scaling_available() {
-    return __builtin_cpu_supports("avx2");
+    // The kernels' choice, which the processor's check and RELIEF_SIMD made.
+    return simd_path_takes_avx2();
 }
 
 __attribute__((target("avx2"))) void widen_chunks_wide(const uint32_t* source,

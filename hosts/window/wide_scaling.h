@@ -1,6 +1,7 @@
 #pragma once
 // The scaler's two hot loops in 256-bit vectors, for processors with AVX2: the build targets
-// baseline x86-64, so these are compiled for AVX2 on their own and chosen at run time.
+// baseline x86-64, so these are compiled for AVX2 on their own and chosen at run time, as the
+// kernels' vector forms are.
 //
 // A row is widened eight target pixels at a time: eight source pixels loaded from the chunk's
 // base, each target pixel's two sources picked from them by a permute, and blended by its own
@@ -25,7 +26,8 @@ struct ChunkTaps {
     uint8_t take[8] = {};
 };
 
-// Whether this processor runs the functions below.
+// Whether the functions below are to run: this processor has AVX2 and the vector path in use
+// (RELIEF_SIMD; core/simd_dispatch.h) reaches it.
 bool wide_scaling_available();
 
 // count chunks of source into line: 8 * count pixels. Source holds base + 8 pixels for every

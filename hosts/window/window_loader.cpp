@@ -1,25 +1,14 @@
 #include "hosts/window/window_loader.h"
 
-#include <dlfcn.h>
-
-#include <filesystem>
-
 #include "hosts/process/character_locale.h"
 #include "hosts/window/window_options.h"
+#include "support/relief_module.h"
 
 namespace relief {
 
 namespace {
 
 using EntryFunction = const HostEntry* (*)();
-
-// The module's place relative to the program: lib/relief/ beside the programs' bin/ (or, in the
-// build tree, beside each program's folder).
-std::filesystem::path module_path() {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return program.parent_path().parent_path() / "lib" / "relief" / "relief-window.so";
-}
 
 // The window host's own entry, loaded once; nullptr with the reason when it cannot be.
 const HostEntry* window_host(std::string& reason) {
@@ -28,19 +17,10 @@ const HostEntry* window_host(std::string& reason) {
         return loaded;
     // Before the desktop's libraries start: they read the title in the character type.
     use_utf8_character_type();
-    const std::filesystem::path path = module_path();
-    // Never unloaded: its code runs until the process ends.
-    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr) {
-        const char* why = ::dlerror();
-        reason = std::string("cannot load the window host: ") + (why != nullptr ? why : "");
+    const auto entry = reinterpret_cast<EntryFunction>(relief_module_entry(
+        "relief-window.so", "relief_window_host_entry", "the window host", reason));
+    if (entry == nullptr)
         return nullptr;
-    }
-    const auto entry = reinterpret_cast<EntryFunction>(::dlsym(module, "relief_window_host_entry"));
-    if (entry == nullptr) {
-        reason = "cannot load the window host: " + path.string() + " is not the window host";
-        return nullptr;
-    }
     loaded = entry();
     return loaded;
 }

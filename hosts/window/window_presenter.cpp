@@ -8,6 +8,7 @@
 #include <cstring>
 #include <future>
 
+#include "core/printable_text.h"
 #include "core/surface.h"
 #include "hosts/capture/png_capture.h"
 #include "hosts/keys/pc_keys.h"
@@ -435,10 +436,14 @@ void WindowPresenter::save_screenshot() {
         !settings_.console_at_line_start()) {
         std::fputc('\n', stderr);
     }
+    // The folder is a setting's, which can hold any byte.
+    constexpr std::size_t kPathChars = 4096;
     if (saved)
-        std::fprintf(stderr, "relief: screenshot saved as %s\n", path.c_str());
+        std::fprintf(stderr, "relief: screenshot saved as %s\n",
+                     printable_text(path.string(), kPathChars).c_str());
     else
-        std::fprintf(stderr, "relief: screenshot not saved: %s\n", error.c_str());
+        std::fprintf(stderr, "relief: screenshot not saved: %s\n",
+                     printable_text(error, kPathChars).c_str());
 }
 
 bool WindowPresenter::save_text_screen(const std::filesystem::path& path, const TextScreen& text,

@@ -1,9 +1,12 @@
 // relief's command line as people type it: mistyped commands and options named with the nearest
 // known word, help asked for in each way, numbers and keys checked before anything runs, help
-// wrapped to 80 columns off a terminal, and standard output that cannot be written.
+// wrapped to 80 columns off a terminal, standard output that cannot be written, and the large
+// libraries each command loads.
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
 #include <sstream>
 
 #include "cli/help_text.h"
@@ -11,6 +14,7 @@
 #include "cli/option_checks.h"
 #include "hosts/keys/key_script.h"
 #include "tests/cli/relief_command.h"
+#include "tests/cli/test_pictures.h"
 #include "tests/support/files.h"
 
 namespace relief::testing {
@@ -43,6 +47,9 @@ TEST(CommandLine, BadLinesSayWhatWasWrongWithTheNearestWordAndStatusTwo) {
         {{"run", "one", "two"}, "relief run: unexpected argument 'two' (see relief run --help)\n"},
         {{"help", "rn"},
          "relief help: unknown command 'rn'; did you mean 'run'? (see relief help --help)\n"},
+        // The hidden command has no help to show.
+        {{"help", "completion"},
+         "relief help: unknown command 'completion' (see relief help --help)\n"},
         {{}, "relief: A subcommand is required (see relief --help)\n"},
     };
     const TempFolder user;
@@ -162,24 +169,71 @@ TEST(CommandLine, TheNearestWordIsASlipOfTheFingersOrNothing) {
 
 TEST(CommandLine, AStandardOutputThatCannotBeWrittenIsStatusOneWithAReason) {
     const TempFolder user;
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"--help"}, {"help", "record"}, {"--version"}}) {
-        SCOPED_TRACE(arguments.front());
-        CommandRun run = command(arguments);
-        run.standard_output = "/dev/full";
-        const CommandResult result = run_relief(user.path(), run);
-        EXPECT_EQ(result.result.exit_status, 1);
-        EXPECT_EQ(result.result.standard_error,
-                  "relief: cannot write to standard output: No space left on device\n");
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--help"},
+                                                      {"help", "record"},
+                                                      {"--version"},
+                                                      {"completion", "bash"}}) {
+        for (const FailingOutput output : {FailingOutput::FullDisk, FailingOutput::ClosedPipe}) {
+            const bool closed = output == FailingOutput::ClosedPipe;
+            SCOPED_TRACE(arguments.front() +
+                         (closed ? " into a closed pipe" : " into a full disk"));
+            const CommandResult result =
+                run_relief(user.path(), writing_into(command(arguments), output));
+            EXPECT_EQ(result.result.exit_status, 1);
+            EXPECT_EQ(result.result.signal, 0);
+            EXPECT_EQ(result.result.standard_error,
+                      std::string("relief: cannot write to standard output: ") +
+                          (closed ? "Broken pipe\n" : "No space left on device\n"));
+        }
     }
     // The recording's closing line: the recording is whole and in place all the same.
-    CommandRun record = command({"record", "one", "-o", "x.gif", "--frames", "1"});
-    record.standard_output = "/dev/full";
-    const CommandResult recorded = run_relief(user.path(), record);
+    const CommandResult recorded = run_relief(
+        user.path(), writing_into(command({"record", "one", "-o", "x.gif", "--frames", "1"}),
+                                  FailingOutput::FullDisk));
     EXPECT_EQ(recorded.result.exit_status, 1);
     EXPECT_EQ(recorded.result.standard_error,
               "relief record: cannot write to standard output: No space left on device\n");
     EXPECT_TRUE(std::filesystem::is_regular_file(user.path() / "x.gif"));
+}
+
+// libvips, FFmpeg and giflib are loaded by the commands that use them alone: the picture import
+// by an import, the encoders by a recording, neither by help, the version or a run on a relief
+// file. The loader names every object it maps, dlopen's too, under LD_DEBUG.
+TEST(CommandLine, EachCommandLoadsOnlyTheLargeLibrariesItUses) {
+    const TempFolder user;
+    write_file_bytes(user.path() / "p.png",
+                     encode_picture(pattern_picture(64, 48, 3), Format::Png));
+    struct Case {
+        std::vector<std::string> arguments;
+        std::set<std::string> wanted;  // of libvips, libavcodec, libgif
+    };
+    const Case cases[] = {
+        {{"--version"}, {}},
+        {{"help", "record"}, {}},
+        {{"completion", "bash"}, {}},
+        {{"run", "one", "--display", "none", "--keys", "0"}, {}},
+        {{"import", "p.png", "-o", "p.dat"}, {"libvips"}},
+        {{"run", "one", "--relief", "p.png", "--display", "none", "--keys", "0"}, {"libvips"}},
+        {{"record", "one", "-o", "x.gif", "--frames", "1"}, {"libavcodec", "libgif"}},
+    };
+    const std::regex mapped(R"(file=(?:\S*/)?([^/\s]+?)\.so\S* \[\d+\];  generating link map)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
+        CommandRun run = command(c.arguments);
+        run.standard_output = "/dev/null";
+        run.environment = {{"LD_DEBUG", "files"}};
+        const CommandResult result = run_relief(user.path(), run);
+        EXPECT_EQ(result.result.exit_status, 0) << result.result.standard_error;
+        const std::string& said = result.result.standard_error;
+        std::set<std::string> loaded;
+        for (auto it = std::sregex_iterator(said.begin(), said.end(), mapped);
+             it != std::sregex_iterator(); ++it) {
+            const std::string library = (*it)[1].str();
+            if (library == "libvips" || library == "libavcodec" || library == "libgif")
+                loaded.insert(library);
+        }
+        EXPECT_EQ(loaded, c.wanted);
+    }
 }
 
 }  // namespace

@@ -300,6 +300,11 @@ TEST(ImportFiles, BadAndHostilePicturesAreOneLineAndStatusTwoAndTouchNoFile) {
          "not a regular file",
          [](auto& f) { std::filesystem::create_directory(f / "in"); }},
         {"a FIFO", {}, "not a regular file", [](auto& f) { ::mkfifo((f / "in").c_str(), 0600); }},
+        // Endless: refused before a byte is read.
+        {"a link to a device",
+         {},
+         "not a regular file",
+         [](auto& f) { std::filesystem::create_symlink("/dev/zero", f / "in"); }},
         {"empty", {}, "empty"},
         {"not a picture", text_bytes("hello\n"), "not a picture in a format relief reads"},
         // Formats relief no longer reads (their decoders are not ones kept for hostile files).

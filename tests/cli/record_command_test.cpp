@@ -171,6 +171,27 @@ TEST(ReliefRecord, AFailureOrASignalLeavesTheOldFileAndNoOther) {
     }
 }
 
+// A name can hold any byte: the file takes it as given, and the lines that name it show its
+// control bytes escaped, whether the recording is made or fails.
+TEST(ReliefRecord, AnOutputNamedWithControlBytesIsSaidEscaped) {
+    const std::string name = "\x1b]0;title\x07\x1b[2J.gif";
+    const std::string said = "\\x1b]0;title\\x07\\x1b[2J.gif: ";
+    CommandRun made = command({"record", "one", "-o", name, "--frames", "2"});
+    CommandRun full = command({"record", "one", "-o", name, "--frames", "200"});
+    full.file_size_limit = 100000;
+    for (const CommandRun* run : {&made, &full}) {
+        const TempFolder user;
+        const CommandResult recorded = run_relief(user.path(), *run);
+        const bool fits = recorded.result.exit_status == 0;
+        EXPECT_EQ(fits, run == &made) << recorded.result.standard_error;
+        const std::string& line =
+            fits ? recorded.result.standard_output : recorded.result.standard_error;
+        EXPECT_EQ(line.find(fits ? said : "relief record: " + said), 0u) << line;
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\x1b'), 0) << line;
+        EXPECT_EQ(std::filesystem::exists(user.path() / name), fits);
+    }
+}
+
 // round(100 t(n)) for the start of refresh n of the 70.086 Hz display.
 int64_t display_centiseconds(int64_t refresh) {
     return (200 * refresh * cli::kRefreshTicks + cli::kRefreshRate) / (2 * cli::kRefreshRate);

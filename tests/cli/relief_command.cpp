@@ -61,6 +61,14 @@ CommandRun command(std::vector<std::string> arguments) {
     return run;
 }
 
+CommandRun writing_into(CommandRun run, FailingOutput output) {
+    if (output == FailingOutput::ClosedPipe)
+        run.standard_output_closed = true;
+    else
+        run.standard_output = "/dev/full";
+    return run;
+}
+
 CommandResult run_relief(const std::filesystem::path& folder, const CommandRun& run) {
     const TempFolder temp, streams;
     SpawnRequest request;

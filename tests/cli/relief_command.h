@@ -34,6 +34,11 @@ struct CommandResult {
 
 CommandRun command(std::vector<std::string> arguments);
 
+// A standard output that cannot take what is written: a full disk (/dev/full), or a pipe whose
+// reader has gone.
+enum class FailingOutput { FullDisk, ClosedPipe };
+CommandRun writing_into(CommandRun run, FailingOutput output);
+
 // Runs relief to its end (at most 60 s) in folder.
 CommandResult run_relief(const std::filesystem::path& folder, const CommandRun& run);
 

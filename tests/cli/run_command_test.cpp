@@ -55,7 +55,12 @@ const Program kPrograms[] = {
     {"three", RELIEF_THREE_BINARY, "2"},
 };
 
-TEST(ReliefRun, FramesEqualADirectRunOnTheSameBytes) {
+// One test a program, so that their runs (each with the program's own half-second pause) go on
+// side by side.
+class ReliefRunOfEachProgram : public ::testing::TestWithParam<Program> {};
+
+TEST_P(ReliefRunOfEachProgram, FramesEqualADirectRunOnTheSameBytes) {
+    const Program& program = GetParam();
     const TempFolder user;
     // A relief file, a picture (imported with the default options), and the default relief.
     std::vector<uint8_t> heights(kSurfaceBytes);
@@ -95,30 +100,31 @@ TEST(ReliefRun, FramesEqualADirectRunOnTheSameBytes) {
          {imported_with_options.begin(), imported_with_options.end()}},
         {"default relief", {}, read_file_bytes(RELIEF_DEFAULT_RELIEF)},
     };
-    for (const Program& program : kPrograms) {
-        for (const Source& source : sources) {
-            SCOPED_TRACE(std::string(program.name) + " on the " + source.name);
-            std::filesystem::remove_all(user.path() / "frames");
-            std::vector<std::string> arguments = {"run",    program.name, "--display", "none",
-                                                  "--keys", program.keys, "--capture", "frames"};
-            arguments.insert(arguments.end(), source.option.begin(), source.option.end());
-            const CommandResult via = run_relief(user.path(), command(arguments));
-            ASSERT_EQ(via.result.exit_status, 0) << via.result.standard_error;
-            EXPECT_EQ(via.left_in_temp, 0);
+    for (const Source& source : sources) {
+        SCOPED_TRACE(std::string(program.name) + " on the " + source.name);
+        std::filesystem::remove_all(user.path() / "frames");
+        std::vector<std::string> arguments = {"run",    program.name, "--display", "none",
+                                              "--keys", program.keys, "--capture", "frames"};
+        arguments.insert(arguments.end(), source.option.begin(), source.option.end());
+        const CommandResult via = run_relief(user.path(), command(arguments));
+        ASSERT_EQ(via.result.exit_status, 0) << via.result.standard_error;
+        EXPECT_EQ(via.left_in_temp, 0);
 
-            const TempFolder direct;
-            write_file_bytes(direct.path() / "bumpmap.dat", source.bytes);
-            const RunResult run = run_binary(program_run(program.binary, direct.path(), {},
-                                                         {{"RELIEF_DISPLAY", "none"},
-                                                          {"RELIEF_KEYS", program.keys},
-                                                          {"RELIEF_CAPTURE", "frames"}}));
-            ASSERT_EQ(run.exit_status, 0) << run.standard_error;
-            const auto expected = frames_in(direct.path() / "frames");
-            ASSERT_GE(expected.size(), 3u);
-            EXPECT_TRUE(frames_in(user.path() / "frames") == expected);
-        }
+        const TempFolder direct;
+        write_file_bytes(direct.path() / "bumpmap.dat", source.bytes);
+        const RunResult run = run_binary(program_run(program.binary, direct.path(), {},
+                                                     {{"RELIEF_DISPLAY", "none"},
+                                                      {"RELIEF_KEYS", program.keys},
+                                                      {"RELIEF_CAPTURE", "frames"}}));
+        ASSERT_EQ(run.exit_status, 0) << run.standard_error;
+        const auto expected = frames_in(direct.path() / "frames");
+        ASSERT_GE(expected.size(), 3u);
+        EXPECT_TRUE(frames_in(user.path() / "frames") == expected);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, ReliefRunOfEachProgram, ::testing::ValuesIn(kPrograms),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // The program runs in a folder of its own: every folder it writes to is the user's.
 TEST(ReliefRun, CapturesAndScreenshotsLandInTheCallersFolder) {
@@ -256,6 +262,8 @@ TEST(ReliefRun, ABadReliefOrProgramIsOneLineAndStatusTwoBeforeAnythingRuns) {
         {{"run", "explore"}, "explore not in {one,two,three}"},
         {{"explore", "--display", "paper"}, "paper not in"},
         {{"explore", "--relief", "short.dat"}, "64000 bytes (63999 bytes)"},
+        {{"explore", "--relief", "missing.dat"}, "missing.dat: No such file or directory"},
+        {{"explore", "--relief", "broken.png"}, "broken.png: "},
         {{"explore", "one"}, "one"},
         {{"explore", "--keys", "5"}, "--keys"},
         {{"paint"}, "unknown command 'paint'"},
@@ -269,6 +277,10 @@ TEST(ReliefRun, ABadReliefOrProgramIsOneLineAndStatusTwoBeforeAnythingRuns) {
             << run.result.standard_error;
         EXPECT_NE(run.result.standard_error.find(c.reason), std::string::npos)
             << run.result.standard_error;
+        // The line names the command that failed.
+        const std::string& word = c.arguments.front();
+        const std::string by = word == "paint" ? "relief: " : "relief " + word + ": ";
+        EXPECT_EQ(run.result.standard_error.rfind(by, 0), 0u) << run.result.standard_error;
         EXPECT_EQ(run.result.standard_output, "");
         EXPECT_EQ(run.left_in_temp, 0);
     }

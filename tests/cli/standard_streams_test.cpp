@@ -183,31 +183,27 @@ TEST(StandardStreams, AStandardOutputThatCannotTakeTheDataIsStatusOneWithAReason
                      encode_picture(pattern_picture(64, 48, 3), Format::Png));
     struct Case {
         std::vector<std::string> arguments;
-        bool closed;  // a closed pipe, else /dev/full
+        FailingOutput output;
         const char* said;
     };
     const Case cases[] = {
         {{"import", "p.png", "-o", "-"},
-         false,
+         FailingOutput::FullDisk,
          "relief import: cannot write to standard output: No space left on device\n"},
         {{"import", "p.png", "-o", "-", "--preview", "look.png"},
-         true,
+         FailingOutput::ClosedPipe,
          "relief import: cannot write to standard output: Broken pipe\n"},
         {{"record", "one", "-o", "-", "--frames", "40"},
-         false,
+         FailingOutput::FullDisk,
          "relief record: standard output: cannot write a picture: No space left on device\n"},
         {{"record", "one", "-o", "-", "--format", "webm", "--frames", "40"},
-         true,
+         FailingOutput::ClosedPipe,
          "relief record: standard output: cannot write: Broken pipe\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.said);
-        CommandRun run = command(c.arguments);
-        if (c.closed)
-            run.standard_output_closed = true;
-        else
-            run.standard_output = "/dev/full";
-        const CommandResult result = run_relief(user.path(), run);
+        const CommandResult result =
+            run_relief(user.path(), writing_into(command(c.arguments), c.output));
         EXPECT_EQ(result.result.exit_status, 1);
         EXPECT_EQ(result.result.signal, 0);
         EXPECT_EQ(result.result.standard_error, c.said);

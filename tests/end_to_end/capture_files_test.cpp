@@ -1,8 +1,9 @@
 // What relief-one leaves on disk, and how it ends, when its files or descriptors are not what
-// it expects: a disk that fills up mid-capture, a link planted where a frame goes, a run refused
-// before it starts, a parent that closed a standard descriptor.
+// it expects: a disk that fills up mid-capture, a link, a FIFO or a folder where a frame goes, a
+// run refused before it starts, a parent that closed a standard descriptor.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
@@ -77,6 +78,36 @@ TEST(CaptureFiles, ALinkPlantedAtAFramesNameIsReplacedNotWrittenThrough) {
     IndexedImage image;
     EXPECT_TRUE(read_png(planted, image));
     EXPECT_EQ(count_files(folder.path() / "capture"), 4);
+}
+
+// A FIFO or a folder where a frame goes is no file to replace: it stays, the capture stops
+// there with one line, and the run fails.
+TEST(CaptureFiles, AFrameNameTakenByAnythingButAFileOrLinkStopsTheCapture) {
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path&);
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const fs::path& where) { ASSERT_EQ(::mkfifo(where.c_str(), 0600), 0); }},
+        {"a folder", [](const fs::path& where) { fs::create_directory(where); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const RunRequest request = four_captured_frames(folder);
+        fs::create_directory(folder.path() / "capture");
+        const fs::path taken = folder.path() / "capture" / "frame-00001.png";
+        c.make(taken);
+        const fs::file_type type = fs::symlink_status(taken).type();
+
+        const RunResult run = run_binary(request);
+        EXPECT_EQ(run.exit_status, 1);
+        EXPECT_EQ(run.standard_error,
+                  "relief: capture stopped: " + taken.string() + ": not a regular file\n");
+        EXPECT_EQ(fs::symlink_status(taken).type(), type);
+        EXPECT_TRUE(fs::is_regular_file(folder.path() / "capture" / "frame-00000.png"));
+        EXPECT_EQ(count_files(folder.path() / "capture"), 2) << "a temporary file was left";
+    }
 }
 
 TEST(CaptureFiles, ARunRefusedBeforeItStartsMakesNoCaptureFolder) {

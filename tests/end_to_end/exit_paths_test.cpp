@@ -100,6 +100,7 @@ std::vector<SignalCase> signal_cases() {
         Ending ending;
     };
     const Named signals[] = {
+        {"Hangup", SIGHUP, Ending::Clean},
         {"Quit", SIGQUIT, Ending::Clean},
         {"Interrupt", SIGINT, Ending::Clean},
         {"Terminate", SIGTERM, Ending::Clean},
@@ -142,6 +143,28 @@ TEST_F(ExitPaths, ATerminalThatStoppedReadingDoesNotHoldTheEnd) {
     ASSERT_FALSE(result.timed_out) << "the run waited for a terminal that does not read";
     EXPECT_EQ(result.exit_status, 128 + SIGTERM);
     EXPECT_TRUE(same_settings(before, pty.settings()));
+}
+
+// A terminal that never answers the start-up queries: a signal while the answers are awaited
+// ends the run then, the terminal given back and nothing drawn.
+TEST_F(ExitPaths, ASignalWhileTheAnswersAreAwaitedGivesTheTerminalBack) {
+    for (const int signal_number : {SIGHUP, SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal_number);
+        std::string error;
+        PtySession silent;
+        silent.answer_queries(false);
+        ASSERT_TRUE(silent.open(100, 40, error)) << error;
+        const struct termios settings = silent.settings();
+        silent.start(RELIEF_ONE_BINARY, folder.path(), {{"RELIEF_DISPLAY", "terminal"}});
+        // The request for the device attributes goes out last.
+        ASSERT_TRUE(silent.read_until("\x1b[c", seconds(20))) << silent.output();
+        silent.send_signal(signal_number);
+        const RunResult result = silent.wait(seconds(20));
+        ASSERT_FALSE(result.timed_out);
+        EXPECT_EQ(result.exit_status, 128 + signal_number) << silent.output();
+        EXPECT_TRUE(same_settings(settings, silent.settings()));
+        EXPECT_EQ(silent.output().find(kEnterPicture), std::string::npos);
+    }
 }
 
 TEST_F(ExitPaths, SignalsIgnoredAtStartStayIgnored) {

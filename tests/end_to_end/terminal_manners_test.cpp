@@ -1,5 +1,6 @@
-// What a terminal that cannot show a picture gets (nothing but text), and what a run leaves in
-// the terminal's input at its end (every key it did not read), on a pty of its own.
+// What a terminal that cannot show a picture gets (nothing but text), where the progress dots go
+// when standard output is redirected, and what a run leaves in the terminal's input at its end
+// (every key it did not read), on a pty of its own.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 #include "tests/end_to_end/pty_session.h"
 #include "tests/end_to_end/temp_folder.h"
+#include "tests/support/files.h"
 
 namespace relief::testing {
 namespace {
@@ -109,6 +111,45 @@ TEST_F(TerminalManners, ARunNothingShowsSaysSoAndEndsOnAKey) {
             EXPECT_LT(banner, out.find("\x1b[c")) << "the terminal was asked before the banner";
         else
             EXPECT_EQ(out.find('\x1b'), std::string::npos);
+    }
+}
+
+// Standard output redirected from a terminal: a headless run (asked for, or with scripted keys)
+// keeps its dots with its text; a run a person watches with nothing to show it puts them on the
+// terminal, as the PC put them on its screen.
+TEST_F(TerminalManners, RedirectedTextKeepsItsDotsUnlessAPersonWatches) {
+    const std::string dots = "initializing please wait...";
+    const std::string notice = "relief: no picture here";
+    struct Case {
+        Settings settings;
+        bool watched;
+    };
+    const Case cases[] = {
+        {{{"RELIEF_DISPLAY", "none"}, {"RELIEF_KEYS", "0"}}, false},
+        {{{"TERM", "dumb"}, {"RELIEF_KEYS", "0"}}, false},
+        {{{"TERM", "dumb"}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings.size() == 1 ? "watched" : c.settings.front().second);
+        PtySession session;
+        std::string error;
+        ASSERT_TRUE(session.open(100, 40, error)) << error;
+        session.start("/bin/sh", folder.path(), c.settings, {},
+                      {"-c", "exec \"$0\" > out.txt", RELIEF_ONE_BINARY});
+        if (c.watched) {
+            ASSERT_TRUE(session.read_until(notice, seconds(20))) << session.output();
+            session.type("\r");
+            // The report goes to the file, so there is nothing to wait for: the second key as
+            // ARunNothingShowsSaysSoAndEndsOnAKey types it, a while after the first.
+            session.read_for(std::chrono::milliseconds(1500));
+            session.type("\r");
+        }
+        const RunResult result = session.wait(seconds(30));
+        EXPECT_EQ(result.exit_status, 0);
+        const std::string text = read_file_text(folder.path() / "out.txt");
+        EXPECT_NE(text.find("average frames per second: "), std::string::npos) << text;
+        EXPECT_EQ(text.find(dots) == std::string::npos, c.watched) << text;
+        EXPECT_EQ(session.output().find("..") != std::string::npos, c.watched) << session.output();
     }
 }
 

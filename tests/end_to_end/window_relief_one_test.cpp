@@ -142,7 +142,8 @@ class WindowedReliefOne : public ::testing::Test {
 
 TEST_F(WindowedReliefOne, ShowsTheLitReliefAt4To3AndEndsOnAKey) {
     const fs::path capture = folder.path() / "cap";
-    start({{"RELIEF_CAPTURE", capture.string()}, {"RELIEF_SCREENSHOTS", "shots"}});
+    // The screenshots' folder has an escape sequence in its name, which the message escapes.
+    start({{"RELIEF_CAPTURE", capture.string()}, {"RELIEF_SCREENSHOTS", "shots\x1b[7m"}});
 
     // The first window on a 1280 x 1024 desktop: 960 x 720, the mode at 4:3, filled.
     EXPECT_EQ(window_size(), std::make_pair(960, 720));
@@ -229,7 +230,7 @@ TEST_F(WindowedReliefOne, ShowsTheLitReliefAt4To3AndEndsOnAKey) {
     // Ctrl+F5 saves the screen in the capture format into RELIEF_SCREENSHOTS (made when
     // missing, taken from the program's folder), and is not a key for the program.
     key("ctrl+F5");
-    const fs::path saved = folder.path() / "shots" / "screenshot-00000.png";
+    const fs::path saved = folder.path() / "shots\x1b[7m" / "screenshot-00000.png";
     IndexedImage image;
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!read_png(saved, image) && std::chrono::steady_clock::now() < give_up)
@@ -244,7 +245,8 @@ TEST_F(WindowedReliefOne, ShowsTheLitReliefAt4To3AndEndsOnAKey) {
     const RunResult run = program.wait(std::chrono::seconds(20));
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.standard_error, "relief: screenshot saved as " + saved.string() + "\n");
+    EXPECT_EQ(run.standard_error, "relief: screenshot saved as " + folder.path().string() +
+                                      "/shots\\x1b[7m/screenshot-00000.png\n");
     ASSERT_GE(run.standard_output.size(), kReportStart.size());
     EXPECT_EQ(run.standard_output.substr(0, kReportStart.size()), kReportStart);
     EXPECT_EQ(run.standard_output.back(), '\n');

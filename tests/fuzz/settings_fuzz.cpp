@@ -1,6 +1,7 @@
 // The settings read from the environment, with an environment the fuzzer writes: lines
 // NAME=VALUE (a name may be given more than once; the first wins, as getenv finds it). Each
-// reader either succeeds with no complaint or fails naming the variable at fault.
+// reader either succeeds with no complaint or fails naming the variable at fault in a line
+// that is safe to print.
 
 #include <cstddef>
 #include <cstdint>
@@ -33,7 +34,13 @@ std::map<std::string, std::string, std::less<>> environment_from(std::string_vie
     return environment;
 }
 
+// A refusal names the variable at fault, and quotes its value escaped: the line goes to a
+// terminal.
 bool names_a_setting(const std::string& error) {
+    for (const char c : error) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return false;
+    }
     return error.rfind("RELIEF_", 0) == 0 && error.find(": ") != std::string::npos;
 }
 

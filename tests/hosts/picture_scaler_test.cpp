@@ -11,8 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/simd_dispatch.h"
 #include "core/surface.h"
 #include "hosts/window/viewport.h"
+#include "hosts/window/wide_scaling.h"
 
 namespace relief {
 namespace {
@@ -186,6 +188,19 @@ TEST(PictureScaler, DrawsOnlyTheRowsOfChangedSourceRows) {
         }
         EXPECT_EQ(std::vector<RowBand>(bands.begin(), bands.end()), expected_bands);
     }
+}
+
+// The window's vector loops follow the kernels' path: RELIEF_SIMD=scalar (or a target short of
+// AVX2) gives the plain loops there too.
+TEST(PictureScaler, TakesItsVectorLoopsOnlyOnAPathOfAvx2OrWider) {
+    const SimdTarget before = active_simd_target();
+    for (const SimdTarget& path : available_simd_targets()) {
+        SCOPED_TRACE(path.name);
+        use_simd_target(path);
+        const bool avx2_or_wider = path.name == "avx2" || path.name.rfind("avx3", 0) == 0;
+        EXPECT_EQ(wide_scaling_available(), avx2_or_wider);
+    }
+    use_simd_target(before);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "hosts/headless/headless_host.h"
 
 namespace relief {
@@ -28,12 +30,34 @@ TEST(PointerScriptParse, ReadsPositionsAndNoneFromTheirFrames) {
 }
 
 TEST(PointerScriptParse, RefusesMalformedEntriesAndFramesOutOfOrder) {
-    for (const char* text : {"", ";", "1,2@3;", "1,2", "1,2@", "@3", "1@3", "1,2,3@4", "320,0@0",
-                             "0,200@0", "-1,0@0", "+1,0@0", "1, 2@3", "1,2@3 ", "1,2@-3", "none",
-                             "off@3", "1,2@9;1,2@8", "1,2@99999999999"}) {
+    for (const char* text : {"",
+                             ";",
+                             "1,2@3;",
+                             "1,2",
+                             "1,2@",
+                             "@3",
+                             "1@3",
+                             "1,2,3@4",
+                             "320,0@0",
+                             "0,200@0",
+                             "-1,0@0",
+                             "+1,0@0",
+                             "1, 2@3",
+                             "1,2@3 ",
+                             "1,2@-3",
+                             "none",
+                             "off@3",
+                             "1,2@9;1,2@8",
+                             "1,2@99999999999",
+                             "\x1b[2J\n1,2@3",
+                             "1,2@9;\x1b]0;x\x07@8"}) {
         std::string error;
         EXPECT_FALSE(parse_pointer_script(text, error).has_value()) << "'" << text << "'";
         EXPECT_EQ(error.rfind("RELIEF_POINTER: ", 0), 0u) << error;
+        // The entry is quoted escaped: the line goes to a terminal.
+        EXPECT_TRUE(std::none_of(error.begin(), error.end(), [](unsigned char c) {
+            return c < 0x20 || c == 0x7F;
+        })) << error;
     }
 }
 

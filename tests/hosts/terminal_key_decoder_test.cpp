@@ -104,6 +104,13 @@ TEST(TerminalKeyDecoder, TurnsBytesAndSequencesIntoPcCodes) {
         {"Esc ends an over-long sequence", "\x1b[0123456789012345678\x1b[A", ext(kUp)},
         // 4294967307 is 11 (F1) once wrapped at 32 bits.
         {"parameter too large for any key", "\x1b[4294967307~z", {'z'}},
+        // What a terminal sends back is no key, however late it comes.
+        {"a colour answer", "a\x1bP1$r48:2:1:2:3m\x1b\\b", {'a', 'b'}},
+        {"a kitty graphics reply", "\x1b_Gi=31;EINVAL:bad format\x1b\\z", {'z'}},
+        {"an OSC answer ended by BEL", "\x1b]11;rgb:0000/0000/0000\x07z", {'z'}},
+        {"an over-long string", "\x1bP" + std::string(1000, 'q') + "\x1b\\z", {'z'}},
+        {"a string cut short by a key's sequence", "\x1bPq\x1b[A", ext(kUp)},
+        {"Alt+P, then Enter", "\x1bP\r", {kEscape, 'P', kEnter}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(decode(c.bytes, c.bytes.size()), c.codes) << c.name;
@@ -150,6 +157,8 @@ TEST(TerminalKeyDecoder, TimeOutReturnsToPlainKeys) {
     using namespace pc_key;
     const std::vector<FlushCase> cases = {
         {"lone Esc", "\x1b", {kEscape}, "a", {'a'}},
+        {"Alt+P", "\x1bP", {kEscape, 'P'}, "a", {'a'}},
+        {"Alt+], then Esc", "\x1b]\x1b", {kEscape, ']', kEscape}, "\x1b[A", ext(kUp)},
         {"Alt+[ and pasted text", "\x1b[0123456789012345678", {}, "\x1b[A", ext(kUp)},
         {"Alt+[ and pasted text, then Enter", "\x1b[0123456789012345678", {}, "\r", {kEnter}},
         {"Alt+[ and pasted text, then a letter", "\x1b[0123456789012345678", {}, "z", {'z'}},

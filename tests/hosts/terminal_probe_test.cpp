@@ -79,6 +79,37 @@ TEST(TerminalAnswerParser, KeysTypedMeanwhileAreKeptInOrder) {
     EXPECT_FALSE(parsed("b\x1b[1;").done());
 }
 
+// A terminal that floods garbage: a string or a control sequence that never ends, or bytes
+// that are no sequence at all, cost a bounded amount of memory, and the real answers after a
+// sequence that outgrew every answer are still read. The overlong sequence is given back as no
+// keys: it was never typed.
+TEST(TerminalAnswerParser, GarbageIsBoundedAndTheAnswersAfterItAreRead) {
+    const std::string megabyte(std::size_t{1} << 20, '4');
+    const std::string answers = "\x1bP1$r48:2:1:2:3m\x1b\\" + std::string(kAttributes);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool true_colour;
+        std::size_t typed;
+    };
+    const Case cases[] = {
+        {"a string", "\x1bP1$r" + megabyte + "\x1b\\" + answers, true, 0},
+        {"the 24-bit colour named at the end of an overlong answer",
+         "\x1bP1$r" + megabyte + "48:2:1:2:3m\x1b\\" + kAttributes, false, 0},
+        {"a control sequence", "\x1b[" + megabyte + "m" + answers, true, 0},
+        {"text", megabyte + answers, true, kMaxTypedBytes},
+    };
+    for (const Case& c : cases) {
+        const TerminalAnswerParser parser = parsed(c.bytes);
+        EXPECT_TRUE(parser.done()) << c.name;
+        EXPECT_EQ(parser.answers().true_colour, c.true_colour) << c.name;
+        EXPECT_EQ(parser.typed().size(), c.typed) << c.name;
+    }
+    // Still going when the time runs out.
+    for (const char* start : {"\x1b_G", "\x1b["})
+        EXPECT_EQ(parsed(start + megabyte).typed(), "") << start;
+}
+
 TEST(TerminalQueries, AttributesLastAndGraphicsOnlyWhenAsked) {
     const std::string plain = terminal_queries(false);
     const std::string with_graphics = terminal_queries(true);

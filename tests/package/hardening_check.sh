@@ -35,6 +35,10 @@ fail() {
 
 # The libc functions FORTIFY_SOURCE puts a checked form in place of, where it can.
 guarded='memcpy|memmove|memset|strcpy|strncpy|strcat|strncat|sprintf|snprintf|vsprintf|vsnprintf|printf|fprintf|vfprintf|read|fgets|fread|realpath|getcwd'
+# The command's modules make no such call into a buffer whose size the compiler knows (they copy
+# rows and containers sized at run time, and print nothing), so they hold no checked form to
+# see: for them FORTIFY is the compile commands' to show, as with --fortify-by-flags.
+by_flags_alone='relief-import\.so|relief-record\.so'
 
 for elf in "$@"; do
     name=$(basename "$elf")
@@ -52,7 +56,9 @@ for elf in "$@"; do
     readelf -lW "$elf" | grep -q GNU_RELRO || fail "$name: no RELRO segment"
     grep -Eq 'BIND_NOW|FLAGS_1.* NOW' <<<"$dynamic" || fail "$name: no BIND_NOW (partial RELRO)"
     grep -qx '__stack_chk_fail' <<<"$symbols" || fail "$name: no stack protector"
-    if [ $fortify_symbols -eq 1 ] && grep -Eqx "($guarded)" <<<"$symbols" &&
+    if grep -Eqx "($by_flags_alone)" <<<"$name"; then
+        [ -n "$commands" ] || fail "$name: FORTIFY shows only in the compile commands (give them)"
+    elif [ $fortify_symbols -eq 1 ] && grep -Eqx "($guarded)" <<<"$symbols" &&
         ! grep -Eqx '__[a-z0-9_]+_chk' <<<"$symbols"; then
         fail "$name: calls $(grep -Ex "($guarded)" <<<"$symbols" | head -n 3 | paste -sd ' ') but no checked form (FORTIFY_SOURCE)"
     fi

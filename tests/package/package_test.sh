@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The Debian package and `cmake --install`, each unpacked into a scratch folder of its own and
 # run from there: every file where it belongs and nothing else, the package's control fields (the
-# libraries the programs need in Depends, the window module's own in Recommends, no maintainer
-# scripts), lintian's errors and warnings, no RPATH into anywhere, Debian's hardening in every
-# binary, the menu entries, icons, metainfo and the documents' links, relief run, relief record,
-# the window module and the bash completion working from a tree that is not where it was built,
-# the programs without the window's libraries, each menu entry opening its window, and make
-# uninstall.
+# libraries the programs and the command's modules need in Depends, the window module's own in
+# Recommends, no maintainer scripts), lintian's errors and warnings, no RPATH into anywhere,
+# Debian's hardening in every binary, the menu entries, icons, metainfo and the documents' links,
+# relief run, relief record, relief import, the modules and the bash completion working from a
+# tree that is not where it was built, relief itself without libvips and FFmpeg, the programs
+# without the window's libraries, each menu entry opening its window, and make uninstall.
 #
 #   tests/package/package_test.sh DEB BUILD_DIR
 set -uo pipefail
@@ -39,6 +39,8 @@ bin/relief-explore
 bin/relief-one
 bin/relief-three
 bin/relief-two
+lib/relief/relief-import.so
+lib/relief/relief-record.so
 lib/relief/relief-window.so
 share/applications/relief-explore.desktop
 share/applications/relief-one.desktop
@@ -81,8 +83,12 @@ share/zsh/vendor-completions/_relief"
 program_files() {
     echo "$1"/bin/relief "$1"/bin/relief-{one,two,three,explore}
 }
+# What needs its libraries installed with the package: the programs and the command's modules.
+depended_files() {
+    echo "$(program_files "$1")" "$1"/lib/relief/relief-{import,record}.so
+}
 elf_files() {
-    echo "$(program_files "$1")" "$1"/lib/relief/relief-window.so
+    echo "$(depended_files "$1")" "$1"/lib/relief/relief-window.so
 }
 
 # Where the system's loader finds a library ("libpng16.so.16").
@@ -182,7 +188,7 @@ check_without_window_libraries() {
     fi
     local module_only library hidden=()
     # shellcheck disable=SC2046
-    module_only=$(comm -13 <(needed_libraries $(program_files "$prefix")) \
+    module_only=$(comm -13 <(needed_libraries $(depended_files "$prefix")) \
         <(needed_libraries "$prefix/lib/relief/relief-window.so"))
     for library in $module_only; do
         package_names "$recommends" | grep -qxF "$(owner_of "$library")" || continue
@@ -291,6 +297,31 @@ check_tree() {
     elif [ "$(head -c 6 "$here/out.gif" 2>/dev/null)" != "GIF89a" ]; then
         fail "$name: relief record one wrote no GIF89a file"
     fi
+    # The recording imported as a picture.
+    out=$(cd "$here" && "$prefix/bin/relief" import out.gif -o imported.dat 2>&1)
+    status=$?
+    size=$(stat -c %s "$here/imported.dat" 2>/dev/null)
+    if [ $status -ne 0 ] || [ "$size" != 64000 ]; then
+        fail "$name: relief import gave status $status and ${size:-no} bytes: $out"
+    fi
+    # Each of the command's modules moved away: the command that needs it says so and does
+    # nothing, the others run on.
+    local command file what
+    for command in "import out.gif -o moved.dat:relief-import.so:the picture import" \
+        "record one --frames 1 -o moved.gif:relief-record.so:the recording encoders"; do
+        IFS=: read -r command file what <<<"$command"
+        mv "$prefix/lib/relief/$file" "$scratch/moved-module.so"
+        # shellcheck disable=SC2086
+        out=$(cd "$here" && "$prefix/bin/relief" $command 2>&1)
+        status=$?
+        if [ $status -ne 2 ] || ! grep -q "^relief ${command%% *}: cannot load $what: " <<<"$out" ||
+            [ -e "$here/${command##* }" ]; then
+            fail "$name: relief ${command%% *} without $file gave status $status: $out"
+        fi
+        out=$(cd "$here" && "$prefix/bin/relief" run one --display none --keys 0 2>&1) ||
+            fail "$name: relief run one without $file failed: $out"
+        mv "$scratch/moved-module.so" "$prefix/lib/relief/$file"
+    done
 }
 
 # The package.
@@ -317,10 +348,10 @@ owner_of() {
     owner=$( { dpkg -S "$path" || dpkg -S "$(realpath "$path")"; } 2>/dev/null | head -n 1)
     echo "${owner%%:*}"
 }
-# Every library the programs need comes from a package Depends names; one only the window
-# module needs, from one Depends or Recommends names.
+# Every library the programs and the command's modules need comes from a package Depends names;
+# one only the window module needs, from one Depends or Recommends names.
 # shellcheck disable=SC2046
-program_needs=$(needed_libraries $(program_files "$root/usr"))
+program_needs=$(needed_libraries $(depended_files "$root/usr"))
 module_needs=$(comm -13 <(echo "$program_needs") \
     <(needed_libraries "$root/usr/lib/relief/relief-window.so"))
 [ "$(wc -l <<<"$program_needs")" -ge 5 ] ||
@@ -341,8 +372,13 @@ for known in libsdl2 libx11; do
     grep -q "$known" <<<"$recommends" || fail "Recommends names no $known"
     grep -q "$known" <<<"$depends" && fail "Depends names $known, which only the window needs"
 done
-grep -q libpng <<<"$depends" || fail "Depends names no libpng"
-# No maintainer scripts: the one library is the window module, which only the programs load.
+for known in libpng libvips libavcodec libgif; do
+    grep -q "$known" <<<"$depends" || fail "Depends names no $known"
+done
+# relief itself links neither libvips nor FFmpeg nor giflib: its modules do.
+relief_needs=$(needed_libraries "$root/usr/bin/relief")
+grep -E 'libvips|libav|libgif' <<<"$relief_needs" && fail "relief links its modules' libraries"
+# No maintainer scripts: the libraries are relief's modules, which only relief's binaries load.
 members=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -v '^$' | LC_ALL=C sort |
     paste -sd ' ')
 [ "$members" = "control md5sums" ] || fail "the package's control files are $members"

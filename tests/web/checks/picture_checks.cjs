@@ -122,6 +122,10 @@ module.exports = async function pictureChecks(t) {
     { name: 'broken.png', bytes: Buffer.concat([Buffer.from('89504e470d0a1a0a', 'hex'), Buffer.alloc(500, 9)]), says: 'broken.png: a PNG picture, which this browser cannot decode', runs: false },
     { name: 'short.dat', bytes: Buffer.alloc(1000, 40), says: 'short.dat: 1000 bytes: the rest of the relief is flat', runs: true },
     { name: 'long.dat', bytes: Buffer.alloc(100000, 40), says: 'long.dat: 100000 bytes: the first 64000 are used', runs: true },
+    // Wider than relief import takes, though the browser decodes it: refused as relief import
+    // refuses it.
+    { name: 'wide.png', bytes: t.PNG.sync.write(new t.PNG({ width: 40000, height: 1 })),
+      says: 'wide.png: too large: 40000 x 1 pixels (at most 268 million, no side over 32768)', runs: false },
   ];
   await check('files that are no picture: raw ones of another size run with a notice, the rest are refused', async () => {
     const page = await open('program=one');

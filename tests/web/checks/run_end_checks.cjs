@@ -41,6 +41,33 @@ module.exports = async function runEndChecks(t) {
     await page.close();
   });
 
+  // Hostile addresses: each bad value is said as the native programs say it, with status 2
+  // and nothing run; an unknown program is the first one; a list of keys as long as an
+  // address holds is read as any other.
+  const hostile = [
+    { query: 'keys=5,,x', says: 'relief: RELIEF_KEYS: ', exit: 2 },
+    { query: 'keys=99999999999999999999', says: 'relief: RELIEF_KEYS: ', exit: 2 },
+    { query: 'keys=' + '1,'.repeat(100000) + '1', says: 'average frames per second', exit: 0 },
+    { query: 'pointer=1,2@3;%00', says: 'relief: RELIEF_POINTER: ', exit: 2 },
+    { query: 'hold=%F0%9F%92%A5', says: 'relief: RELIEF_HOLD: ', exit: 2 },
+    { query: 'simd=' + 'x'.repeat(5000), says: 'relief: RELIEF_SIMD: ', exit: 2 },
+    { query: 'pace=%1B%5B2J&keys=3', says: 'relief: RELIEF_PACE: ', exit: 2 },
+    { query: 'program=%3Cscript%3E&keys=3', says: 'average frames per second', exit: 0 },
+  ];
+  await check('hostile addresses: a bad setting is one line and status 2, the rest runs', async () => {
+    for (const c of hostile) {
+      const page = await open(c.query);
+      await t.waitExit(page);
+      const [exit, text] = await page.evaluate(() => [window.reliefExit, document.getElementById('text').textContent]);
+      expect(exit === c.exit && text.includes(c.says),
+             c.query.slice(0, 40) + ': exit ' + exit + ', ' + JSON.stringify(text.slice(0, 200)));
+      // The one line is the program's standard error, which the console shows as an error too.
+      const errors = page.errors.filter((error) => !error.startsWith('relief: '));
+      expect(errors.length === 0, c.query.slice(0, 40) + ': ' + errors.join(' | '));
+      await page.close();
+    }
+  });
+
   await check('every program ends without an error in the console, the page\'s icon included', async () => {
     for (const [program, keys] of [['one', '5'], ['two', '5,5'], ['three', '5']]) {
       const page = await open('program=' + program + '&keys=' + keys);
