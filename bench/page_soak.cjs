@@ -1,24 +1,32 @@
 // The page left running as a visitor leaves it: a program paced at 70.086 Hz in headless Chromium
 // and Firefox ESR for a long time (10 minutes by default), with the frames it put on the canvas
 // per second, the longest gap between two of them, how many came later than one refresh and a
-// half after the one before, and the page process's memory (and Chromium's script heap) at the
-// start and the end, minute by minute. Pin it to the cores to measure on:
+// half after the one before, and the page process's memory at the start, every few minutes
+// (--every; one report a minute up to 10 minutes, else one every five) and at the end: its
+// resident memory, its share of what it shares (pss), its own (private) memory, and Chromium's
+// script heap. Pin it to the cores to measure on:
 //
 //   taskset -c 2,3 node bench/page_soak.cjs --page build/web --tools build/web-test-tools
-//     [--seconds 600] [--browsers chromium,firefox] [--program one]
+//     [--minutes 10] [--every MINUTES] [--browsers chromium,firefox] [--program one]
 'use strict';
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { servePage } = require('../tools/serve_page.cjs');
-const { launchBrowser, pageProcessMb } = require('../tests/web/browsers.cjs');
+const { launchBrowser, pageProcessMemory } = require('../tests/web/browsers.cjs');
 
 const kRefreshMs = 1000 / 70.086;
 
-const options = { seconds: '600', browsers: 'chromium,firefox', program: 'one' };
+const options = { minutes: '10', browsers: 'chromium,firefox', program: 'one' };
 for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
 if (!options.page || !options.tools) {
   console.error('page soak: --page and --tools are needed');
+  process.exit(2);
+}
+const kMinutes = Number(options.minutes);
+const kEveryMinutes = Number(options.every || (kMinutes <= 10 ? 1 : 5));
+if (!(kMinutes > 0) || !(kEveryMinutes > 0)) {
+  console.error('page soak: --minutes and --every take a number of minutes above 0');
   process.exit(2);
 }
 
@@ -62,27 +70,28 @@ async function soak(browserName, base, scratch) {
         stats.late = 0;
         return taken;
       });
-      return { ...inPage, process: pageProcessMb(browserName) };
+      return { ...inPage, process: pageProcessMemory(browserName) };
     };
-    const memory = (s) => s.process.toFixed(0) + ' MB' + (s.heap === null ? '' : ' (heap ' + s.heap.toFixed(1) + ' MB)');
+    const memory = (s) => s.process.rss.toFixed(0) + ' MB (pss ' + s.process.pss.toFixed(0) + ', own ' + s.process.own.toFixed(0) +
+                          (s.heap === null ? '' : ', script heap ' + s.heap.toFixed(1)) + ')';
     const start = await sample();
     let previous = start, longest = 0, late = 0;
     console.log(browserName + ' Relief' + options.program + ': start, page process ' + memory(start));
-    const total = Number(options.seconds);
+    const total = kMinutes * 60;
     for (let elapsed = 0; elapsed < total;) {
-      const step = Math.min(60, total - elapsed);
+      const step = Math.min(kEveryMinutes * 60, total - elapsed);
       await new Promise((resolve) => setTimeout(resolve, step * 1000));
       elapsed += step;
       const now = await sample();
       const rate = (now.frames - previous.frames) * 1000 / (now.now - previous.now);
       longest = Math.max(longest, now.longest);
       late += now.late;
-      console.log('  ' + String(elapsed).padStart(4) + ' s: ' + rate.toFixed(2) + ' fps, longest gap ' +
+      console.log('  ' + (elapsed / 60).toFixed(1).padStart(5) + ' min: ' + rate.toFixed(2) + ' fps, longest gap ' +
                   now.longest.toFixed(1) + ' ms, ' + now.late + ' late, page process ' + memory(now));
       previous = now;
     }
     const rate = (previous.frames - start.frames) * 1000 / (previous.now - start.now);
-    console.log(browserName + ' Relief' + options.program + ' over ' + total + ' s: ' + rate.toFixed(2) +
+    console.log(browserName + ' Relief' + options.program + ' over ' + kMinutes + ' min: ' + rate.toFixed(2) +
                 ' fps shown, longest gap ' + longest.toFixed(1) + ' ms (' + (longest / kRefreshMs).toFixed(2) +
                 ' refreshes), ' + late + ' frames later than 1.5 refreshes; page process ' + memory(start) +
                 ' -> ' + memory(previous));

@@ -107,9 +107,12 @@
     view.style.touchAction = wanted ? 'none' : '';
     view.style.cursor = wanted ? 'crosshair' : '';
   }
+  // The explorer's line changes with every frame: its text is replaced in the one text node
+  // rather than a node made per frame.
+  const runStatusText = runStatus.appendChild(document.createTextNode(''));
   function showStatus(line) {
     window.reliefStatus = line;
-    runStatus.textContent = line;
+    runStatusText.data = line;
   }
 
   // The panels of one program (data-programs="explore") show while it is chosen; the page's
@@ -153,16 +156,17 @@
   function makeRun() {
     let retired = false;
     let released = false;
-    const never = new Promise(() => {});
-    // One channel carries every turn of the run: the run awaits one turn at a time, and a
-    // channel made per turn (thousands a second) is never closed, so the browser's memory grew
-    // by hundreds of megabytes a minute and its collections cost shown frames.
+    // The run waits thousands of times a second, one wait at a time, so a wait makes nothing:
+    // one channel carries every turn (a channel made per turn is never closed, and the
+    // browser's memory grew by hundreds of megabytes a minute), and the module's resume for the
+    // wait under way is kept here.
     const turns = new MessageChannel();
-    let endTurn = null;
-    turns.port1.onmessage = () => { const resume = endTurn; endTurn = null; onceShown(resume); };
+    let resumeRun = null;
+    const endWait = () => { if (!retired) onceShown(resumeRun); };
+    turns.port1.onmessage = endWait;
     // A replaced run stays asleep for good, and its module is let go: a wait under way when it
     // was replaced never ends, and nothing it still does reaches the page.
-    const live = (body) => (...args) => (retired ? undefined : body(...args));
+    const live = (body) => (arg) => (retired ? undefined : body(arg));
     const page = {
       retire() {
         retired = true;
@@ -194,16 +198,13 @@
       released() { return released; },
       waitingForRefresh() { ++window.reliefRefreshes; },
       hiddenMs,
-      sleep(ms) {
-        if (retired) return never;
-        return new Promise((resume) => setTimeout(() => { if (!retired) onceShown(resume); }, ms));
+      sleep(resume, ms) {
+        resumeRun = resume;
+        if (!retired) setTimeout(endWait, ms);
       },
-      yieldTurn() {
-        if (retired) return never;
-        return new Promise((resume) => {
-          endTurn = resume;
-          turns.port2.postMessage(0);
-        });
+      yieldTurn(resume) {
+        resumeRun = resume;
+        if (!retired) turns.port2.postMessage(0);
       },
     };
     return page;

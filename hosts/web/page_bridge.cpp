@@ -10,7 +10,7 @@ EM_JS(void, relief_page_show_mode, (int graphics), {
     Module.reliefPage.showMode(graphics !== 0);
 });
 EM_JS(void, relief_page_present, (const uint8_t* rgba), {
-    Module.reliefPage.present(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4));
+    Module.reliefPage.present(Module.reliefPixels(rgba, 320 * 200 * 4));
 });
 EM_JS(int, relief_page_peek_key, (), {
     return Module.reliefPage.peekKey();
@@ -42,11 +42,14 @@ EM_JS(void, relief_page_waiting_for_refresh, (), {
 EM_JS(double, relief_page_hidden_ms, (), {
     return Module.reliefPage.hiddenMs();
 });
-EM_ASYNC_JS(void, relief_page_sleep, (double milliseconds), {
-    await Module.reliefPage.sleep(milliseconds);
+// The waits are unwound by ASYNCIFY (ASYNCIFY_IMPORTS names them) and started through
+// Module.reliefWait (page_module.js), which adds no promise or closure to the few ASYNCIFY makes
+// for each: a run waits thousands of times a second.
+EM_JS(void, relief_page_sleep, (double milliseconds), {
+    Module.reliefWait(Module.reliefPage.sleep, milliseconds);
 });
-EM_ASYNC_JS(void, relief_page_yield, (), {
-    await Module.reliefPage.yieldTurn();
+EM_JS(void, relief_page_yield, (), {
+    Module.reliefWait(Module.reliefPage.yieldTurn, 0);
 });
 // clang-format on
 

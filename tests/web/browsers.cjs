@@ -84,9 +84,11 @@ async function launchChromium({ executable, tools, scratch, viewport }) {
   };
 }
 
-// The resident memory, in MB, of the largest of the browser's processes that show pages (its
-// renderers, Firefox's tab processes): the page's own process, where a leak of the page shows.
-function pageProcessMb(browserName) {
+// The memory, in MB, of the largest of the browser's processes that show pages (its renderers,
+// Firefox's tab processes): the page's own process, where a leak of the page shows. rss is all
+// it has in memory, shared libraries and memory shared with the browser's other processes
+// included; pss shares those among the processes that map them; own is its private memory alone.
+function pageProcessMemory(browserName) {
   const isPageProcess = browserName === 'firefox'
     ? (command) => command.includes('-contentproc') && / tab$/.test(command.trim())
     : (command) => command.includes('--type=renderer');
@@ -105,16 +107,23 @@ function pageProcessMb(browserName) {
       if (!ours.has(pid) && ours.has(parent)) { ours.add(pid); grew = true; }
     }
   }
-  let largest = 0;
+  let largest = { rss: 0, pss: 0, own: 0 };
   for (const pid of ours) {
     try {
       const command = fs.readFileSync('/proc/' + pid + '/cmdline', 'latin1').replace(/\0/g, ' ');
       if (!isPageProcess(command)) continue;
-      const rss = /VmRSS:\s+([0-9]+)/.exec(fs.readFileSync('/proc/' + pid + '/status', 'latin1'));
-      if (rss) largest = Math.max(largest, Number(rss[1]) / 1024);
+      const rollup = fs.readFileSync('/proc/' + pid + '/smaps_rollup', 'latin1');
+      const kb = (field) => Number((new RegExp('^' + field + ':\\s+([0-9]+)', 'm').exec(rollup) || [0, 0])[1]);
+      const memory = { rss: kb('Rss') / 1024, pss: kb('Pss') / 1024,
+                       own: (kb('Private_Clean') + kb('Private_Dirty')) / 1024 };
+      if (memory.rss > largest.rss) largest = memory;
     } catch (error) { /* gone meanwhile */ }
   }
   return largest;
+}
+
+function pageProcessMb(browserName) {
+  return pageProcessMemory(browserName).rss;
 }
 
 // name: chromium or firefox; executable defaults to Debian's.
@@ -125,4 +134,4 @@ function launchBrowser(name, { executable, tools, scratch, viewport }) {
                   scratch, viewport });
 }
 
-module.exports = { launchBrowser, pageProcessMb, kExecutables };
+module.exports = { launchBrowser, pageProcessMemory, pageProcessMb, kExecutables };

@@ -13,6 +13,26 @@ function countChannels() {
   };
 }
 
+// Counts what a run could make with each of its waits (thousands a second) or frames: the turns
+// posted, the promises chained, the views taken of the module's memory, and the nodes put in the
+// run's status line.
+function countWaitObjects() {
+  const counts = { turns: 0, thens: 0, views: 0, statusNodes: 0 };
+  window.reliefTestCounts = counts;
+  const count = (prototype, name, counter) => {
+    const original = prototype[name];
+    prototype[name] = function (...args) { ++counts[counter]; return original.apply(this, args); };
+  };
+  count(MessagePort.prototype, 'postMessage', 'turns');
+  count(Promise.prototype, 'then', 'thens');
+  count(Uint8Array.prototype, 'subarray', 'views');
+  document.addEventListener('DOMContentLoaded', () => {
+    new MutationObserver((records) => {
+      for (const record of records) counts.statusNodes += record.addedNodes.length;
+    }).observe(document.getElementById('run-status'), { childList: true });
+  });
+}
+
 // Lets the test hide and show the page as a tab going to the background and back.
 function controlVisibility() {
   let hidden = false;
@@ -63,6 +83,36 @@ module.exports = async function pacingChecks(t) {
     if (heap0 !== null) expect(heap1 - heap0 < 4, 'the script heap grew from ' + heap0.toFixed(1) + ' to ' + heap1.toFixed(1) + ' MB');
     expect(process1 - process0 < 64, 'the page process grew from ' + process0.toFixed(0) + ' to ' + process1.toFixed(0) + ' MB');
     await page.close();
+  });
+
+  // Counted between two moments of the run, so the page's start and the test's own calls are
+  // left out; a few of each are allowed for the test's polls.
+  await check('ReliefOne and the explorer: 300 frames make no promise, view or node per wait or frame', async () => {
+    for (const [program, status] of [['one', false], ['explore', true]]) {
+      const page = await open('program=' + program, { init: countWaitObjects });
+      await t.waitFrames(page, 20);
+      const taken = () => page.evaluate(() => ({ ...window.reliefTestCounts, frames: window.reliefFrames }));
+      const before = await taken();
+      await t.waitFrames(page, before.frames + 300);
+      const after = await taken();
+      const made = (name) => after[name] - before[name];
+      const frames = made('frames');
+      // The run waits in many turns for each refresh: the counting sees its waits.
+      expect(made('turns') >= frames, program + ': ' + made('turns') + ' turns posted for ' + frames + ' frames');
+      expect(made('thens') <= 10, program + ': ' + made('thens') + ' promises chained in ' + frames + ' frames');
+      // The explorer's status line is decoded from the module's memory every frame.
+      const views = made('views') - (status ? frames : 0);
+      expect(views <= 10, program + ': ' + made('views') + ' views of the module\'s memory in ' + frames + ' frames');
+      expect(made('statusNodes') === 0, program + ': ' + made('statusNodes') + ' nodes added to the status line');
+      if (status) {
+        const shown = await page.evaluate(() => {
+          const line = document.getElementById('run-status');
+          return line.textContent === window.reliefStatus && getComputedStyle(line).display !== 'none';
+        });
+        expect(shown, 'the explorer\'s status line is not shown as the run gives it');
+      }
+      await page.close();
+    }
   });
 
   await check('ReliefOne: a hidden page stops the run, which goes on once it is shown', async () => {
